@@ -1,0 +1,525 @@
+// The ECS world: resources (one value per type), entities with components,
+// queries, deferred commands, a parent/child hierarchy and events.
+//
+// Invariants:
+// - Queries visit entities in ascending entity index, so iteration is reproducible.
+// - Queries iterate over a snapshot of matching entities: structural changes made
+//   from inside a query callback are safe, but references handed to the callback
+//   are only valid until the next structural change of that component type.
+// - Deferred commands (World::commands) are applied by the schedule after each
+//   system, so systems ordered after it see the changes in the same frame.
+#pragma once
+
+#include <algorithm>
+#include <cassert>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <typeindex>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace brunvalder::ecs {
+
+struct Entity {
+  uint32_t index = UINT32_MAX;
+  uint32_t generation = 0;
+
+  static constexpr Entity null() { return Entity{}; }
+  constexpr bool is_null() const { return index == UINT32_MAX; }
+  constexpr uint64_t bits() const { return (uint64_t(generation) << 32) | index; }
+  friend constexpr bool operator==(Entity a, Entity b) {
+    return a.index == b.index && a.generation == b.generation;
+  }
+  friend constexpr bool operator<(Entity a, Entity b) { return a.bits() < b.bits(); }
+};
+
+namespace detail {
+
+inline size_t next_type_id() {
+  static size_t counter = 0;
+  return counter++;
+}
+template <class T>
+size_t type_id() {
+  static const size_t id = next_type_id();
+  return id;
+}
+
+struct PoolBase {
+  virtual ~PoolBase() = default;
+  virtual void erase(uint32_t index) = 0;
+  virtual bool contains(uint32_t index) const = 0;
+};
+
+// Sparse set: dense arrays of (entity index, value), sorted lazily.
+template <class T>
+class Pool final : public PoolBase {
+ public:
+  bool contains(uint32_t index) const override {
+    return index < sparse_.size() && sparse_[index] != 0;
+  }
+  T* get(uint32_t index) {
+    if (!contains(index)) return nullptr;
+    return &data_[sparse_[index] - 1];
+  }
+  T& put(uint32_t index, T value) {
+    if (index >= sparse_.size()) sparse_.resize(index + 1, 0);
+    if (sparse_[index] != 0) {
+      data_[sparse_[index] - 1] = std::move(value);
+      return data_[sparse_[index] - 1];
+    }
+    if (!dense_.empty() && dense_.back() > index) sorted_ = false;
+    dense_.push_back(index);
+    data_.push_back(std::move(value));
+    sparse_[index] = static_cast<uint32_t>(dense_.size());
+    return data_.back();
+  }
+  void erase(uint32_t index) override {
+    if (!contains(index)) return;
+    const uint32_t pos = sparse_[index] - 1;
+    const uint32_t last = static_cast<uint32_t>(dense_.size() - 1);
+    if (pos != last) {
+      dense_[pos] = dense_[last];
+      data_[pos] = std::move(data_[last]);
+      sparse_[dense_[pos]] = pos + 1;
+      sorted_ = false;
+    }
+    dense_.pop_back();
+    data_.pop_back();
+    sparse_[index] = 0;
+  }
+  size_t size() const { return dense_.size(); }
+  // Entity indices in ascending order.
+  const std::vector<uint32_t>& indices() {
+    if (!sorted_) sort();
+    return dense_;
+  }
+
+ private:
+  void sort() {
+    std::vector<uint32_t> order(dense_.size());
+    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [&](uint32_t a, uint32_t b) { return dense_[a] < dense_[b]; });
+    std::vector<uint32_t> nd;
+    std::vector<T> ndata;
+    nd.reserve(dense_.size());
+    ndata.reserve(dense_.size());
+    for (uint32_t o : order) {
+      nd.push_back(dense_[o]);
+      ndata.push_back(std::move(data_[o]));
+    }
+    dense_ = std::move(nd);
+    data_ = std::move(ndata);
+    for (uint32_t i = 0; i < dense_.size(); ++i) sparse_[dense_[i]] = i + 1;
+    sorted_ = true;
+  }
+
+  std::vector<uint32_t> sparse_;
+  std::vector<uint32_t> dense_;
+  std::vector<T> data_;
+  bool sorted_ = true;
+};
+
+struct ResourceBase {
+  virtual ~ResourceBase() = default;
+};
+template <class T>
+struct ResourceBox final : ResourceBase {
+  explicit ResourceBox(T v) : value(std::move(v)) {}
+  T value;
+};
+
+}  // namespace detail
+
+// Hierarchy components, kept in step by World::set_parent and despawn_recursive.
+struct Parent {
+  Entity entity;
+};
+struct Children {
+  std::vector<Entity> list;
+};
+
+class World;
+
+// Deferred structural changes, applied in the order they were recorded.
+class Commands {
+ public:
+  explicit Commands(World& w) : world_(w) {}
+  // The entity exists at once (without components); its components arrive on apply.
+  Entity spawn();
+  template <class... C>
+  Entity spawn_with(C... components);
+  template <class C>
+  void insert(Entity e, C component);
+  template <class C>
+  void remove(Entity e);
+  void despawn(Entity e);
+  void despawn_recursive(Entity e);
+  void set_parent(Entity child, Entity parent);
+  // Any change to the world, run on apply.
+  void add(std::function<void(World&)> f) { queue_.push_back(std::move(f)); }
+
+  bool empty() const { return queue_.empty(); }
+  void apply();
+
+ private:
+  World& world_;
+  std::vector<std::function<void(World&)>> queue_;
+};
+
+// Double-buffered event queue, a resource of the world. Events live for two
+// frame updates, so a reader that runs once per frame sees each event once.
+template <class T>
+class Events {
+ public:
+  void send(T e) { current_.push_back({next_id_++, std::move(e)}); }
+  // Called once per frame by the application.
+  void update() {
+    previous_ = std::move(current_);
+    current_.clear();
+  }
+  void clear() {
+    previous_.clear();
+    current_.clear();
+  }
+  // Visits events with id >= cursor in send order and moves the cursor past them.
+  template <class F>
+  void read(uint64_t& cursor, F&& f) const {
+    for (const auto* buf : {&previous_, &current_})
+      for (const auto& [id, ev] : *buf)
+        if (id >= cursor) {
+          f(ev);
+          cursor = id + 1;
+        }
+  }
+  std::vector<T> drain() {
+    std::vector<T> out;
+    for (auto* buf : {&previous_, &current_})
+      for (auto& [id, ev] : *buf) out.push_back(std::move(ev));
+    clear();
+    return out;
+  }
+
+ private:
+  std::vector<std::pair<uint64_t, T>> previous_, current_;
+  uint64_t next_id_ = 0;
+};
+
+// A system's read position in one event queue (keep it as system state).
+template <class T>
+struct EventReader {
+  uint64_t cursor = 0;
+  template <class F>
+  void read(const Events<T>& events, F&& f) {
+    events.read(cursor, std::forward<F>(f));
+  }
+};
+
+template <class... Ts>
+class Query;
+
+class World {
+ public:
+  World() : commands_(*this) {}
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // --- resources ---
+  template <class T>
+  T& insert_resource(T value) {
+    auto& slot = resources_[std::type_index(typeid(T))];
+    slot = std::make_unique<detail::ResourceBox<T>>(std::move(value));
+    return static_cast<detail::ResourceBox<T>*>(slot.get())->value;
+  }
+  template <class T>
+  T* try_resource() {
+    auto it = resources_.find(std::type_index(typeid(T)));
+    if (it == resources_.end()) return nullptr;
+    return &static_cast<detail::ResourceBox<T>*>(it->second.get())->value;
+  }
+  template <class T>
+  T& resource() {
+    T* r = try_resource<T>();
+    if (!r) throw std::logic_error(std::string("missing resource ") + typeid(T).name());
+    return *r;
+  }
+  template <class T>
+  bool has_resource() {
+    return try_resource<T>() != nullptr;
+  }
+  template <class T>
+  void remove_resource() {
+    resources_.erase(std::type_index(typeid(T)));
+  }
+
+  // --- events ---
+  // Registers Events<T> as a resource that the application updates every frame.
+  template <class T>
+  Events<T>& add_event() {
+    if (auto* e = try_resource<Events<T>>()) return *e;
+    event_updaters_.push_back([](World& w) { w.resource<Events<T>>().update(); });
+    return insert_resource(Events<T>{});
+  }
+  template <class T>
+  void send_event(T e) {
+    resource<Events<T>>().send(std::move(e));
+  }
+  void update_events() {
+    for (auto& f : event_updaters_) f(*this);
+  }
+
+  // --- entities ---
+  Entity spawn() {
+    uint32_t index;
+    if (!free_.empty()) {
+      index = free_.back();
+      free_.pop_back();
+    } else {
+      index = static_cast<uint32_t>(generations_.size());
+      generations_.push_back(0);
+      alive_.push_back(false);
+    }
+    alive_[index] = true;
+    ++alive_count_;
+    return Entity{index, generations_[index]};
+  }
+  template <class... C>
+  Entity spawn_with(C... components) {
+    Entity e = spawn();
+    (insert(e, std::move(components)), ...);
+    return e;
+  }
+  bool alive(Entity e) const {
+    return !e.is_null() && e.index < alive_.size() && alive_[e.index] &&
+           generations_[e.index] == e.generation;
+  }
+  size_t entity_count() const { return alive_count_; }
+
+  // Removes the entity and its components; unlinks it from its parent.
+  void despawn(Entity e) {
+    if (!alive(e)) return;
+    if (auto* p = get<Parent>(e)) {
+      if (auto* ch = get<Children>(p->entity)) {
+        auto& l = ch->list;
+        l.erase(std::remove(l.begin(), l.end(), e), l.end());
+      }
+    }
+    if (auto* ch = get<Children>(e)) {
+      for (Entity c : ch->list)
+        if (alive(c)) pool<Parent>().erase(c.index);
+    }
+    for (auto& p : pools_)
+      if (p) p->erase(e.index);
+    alive_[e.index] = false;
+    ++generations_[e.index];
+    free_.push_back(e.index);
+    --alive_count_;
+  }
+  // Removes the entity and all its descendants.
+  void despawn_recursive(Entity e) {
+    if (!alive(e)) return;
+    std::vector<Entity> stack{e}, order;
+    while (!stack.empty()) {
+      Entity x = stack.back();
+      stack.pop_back();
+      if (!alive(x)) continue;
+      order.push_back(x);
+      if (auto* ch = get<Children>(x))
+        for (Entity c : ch->list) stack.push_back(c);
+    }
+    for (auto it = order.rbegin(); it != order.rend(); ++it) despawn(*it);
+  }
+  void despawn_descendants(Entity e) {
+    if (auto* ch = get<Children>(e)) {
+      auto list = ch->list;
+      for (Entity c : list) despawn_recursive(c);
+    }
+  }
+  // Makes child a child of parent (appended last), detaching it from an old parent.
+  void set_parent(Entity child, Entity parent) {
+    if (!alive(child) || !alive(parent) || child == parent) return;
+    if (auto* old = get<Parent>(child)) {
+      if (old->entity == parent) return;
+      if (auto* ch = get<Children>(old->entity)) {
+        auto& l = ch->list;
+        l.erase(std::remove(l.begin(), l.end(), child), l.end());
+      }
+    }
+    insert(child, Parent{parent});
+    if (auto* ch = get<Children>(parent))
+      ch->list.push_back(child);
+    else
+      insert(parent, Children{{child}});
+  }
+
+  // --- components ---
+  template <class C>
+  C& insert(Entity e, C component) {
+    assert(alive(e) && "insert on a dead entity");
+    return pool<C>().put(e.index, std::move(component));
+  }
+  template <class C>
+  void remove(Entity e) {
+    if (alive(e)) pool<C>().erase(e.index);
+  }
+  template <class C>
+  C* get(Entity e) {
+    if (!alive(e)) return nullptr;
+    return pool<C>().get(e.index);
+  }
+  template <class C>
+  bool has(Entity e) {
+    return alive(e) && pool<C>().contains(e.index);
+  }
+  // The live entity handle for an index (for pools, which store indices).
+  Entity entity_at(uint32_t index) const { return Entity{index, generations_[index]}; }
+
+  // --- queries ---
+  template <class... Ts>
+  Query<Ts...> query() {
+    return Query<Ts...>(*this);
+  }
+  // Calls f(Entity, Ts&...) for every entity holding all Ts, in entity order.
+  template <class... Ts, class F>
+  void each(F&& f) {
+    query<Ts...>().each(std::forward<F>(f));
+  }
+
+  // --- deferred commands ---
+  Commands& commands() { return commands_; }
+  void apply_commands() {
+    // Commands recorded while applying are applied too, in order.
+    while (!commands_.empty()) commands_.apply();
+  }
+
+  template <class C>
+  detail::Pool<C>& pool() {
+    const size_t id = detail::type_id<C>();
+    if (id >= pools_.size()) pools_.resize(id + 1);
+    if (!pools_[id]) pools_[id] = std::make_unique<detail::Pool<C>>();
+    return static_cast<detail::Pool<C>&>(*pools_[id]);
+  }
+  bool has_component_id(size_t id, uint32_t index) const {
+    return id < pools_.size() && pools_[id] && pools_[id]->contains(index);
+  }
+
+ private:
+  std::unordered_map<std::type_index, std::unique_ptr<detail::ResourceBase>> resources_;
+  std::vector<std::function<void(World&)>> event_updaters_;
+  std::vector<std::unique_ptr<detail::PoolBase>> pools_;
+  std::vector<uint32_t> generations_;
+  std::vector<bool> alive_;
+  std::vector<uint32_t> free_;
+  size_t alive_count_ = 0;
+  Commands commands_;
+};
+
+// A query over entities holding every T in Ts, with extra with/without filters.
+template <class... Ts>
+class Query {
+  static_assert(sizeof...(Ts) >= 1, "a query needs at least one component type");
+
+ public:
+  explicit Query(World& w) : world_(w) {}
+  template <class C>
+  Query& with() {
+    with_.push_back(detail::type_id<C>());
+    world_.pool<C>();
+    return *this;
+  }
+  template <class C>
+  Query& without() {
+    without_.push_back(detail::type_id<C>());
+    world_.pool<C>();
+    return *this;
+  }
+  // Matching entities in ascending index order.
+  std::vector<Entity> entities() {
+    (world_.pool<Ts>(), ...);
+    using First = std::tuple_element_t<0, std::tuple<Ts...>>;
+    std::vector<Entity> out;
+    for (uint32_t idx : world_.pool<First>().indices())
+      if (matches(idx)) out.push_back(world_.entity_at(idx));
+    return out;
+  }
+  template <class F>
+  void each(F&& f) {
+    for (Entity e : entities()) {
+      if (!world_.alive(e)) continue;
+      auto ptrs = std::make_tuple(world_.pool<Ts>().get(e.index)...);
+      if (!all_present(ptrs)) continue;
+      std::apply([&](auto*... p) { f(e, *p...); }, ptrs);
+    }
+  }
+  size_t count() { return entities().size(); }
+  // The only match; nullopt when there are none or several.
+  std::optional<Entity> single() {
+    auto es = entities();
+    if (es.size() != 1) return std::nullopt;
+    return es.front();
+  }
+
+ private:
+  template <class Tuple>
+  static bool all_present(const Tuple& t) {
+    return std::apply([](auto*... p) { return ((p != nullptr) && ...); }, t);
+  }
+  bool matches(uint32_t idx) {
+    if (!(world_.pool<Ts>().contains(idx) && ...)) return false;
+    for (size_t id : with_)
+      if (!world_.has_component_id(id, idx)) return false;
+    for (size_t id : without_)
+      if (world_.has_component_id(id, idx)) return false;
+    return true;
+  }
+
+  World& world_;
+  std::vector<size_t> with_, without_;
+};
+
+// --- Commands templates ---
+inline Entity Commands::spawn() { return world_.spawn(); }
+
+template <class... C>
+Entity Commands::spawn_with(C... components) {
+  Entity e = world_.spawn();
+  (insert(e, std::move(components)), ...);
+  return e;
+}
+
+template <class C>
+void Commands::insert(Entity e, C component) {
+  queue_.push_back([e, c = std::make_shared<C>(std::move(component))](World& w) {
+    if (w.alive(e)) w.insert(e, std::move(*c));
+  });
+}
+
+template <class C>
+void Commands::remove(Entity e) {
+  queue_.push_back([e](World& w) { w.remove<C>(e); });
+}
+
+inline void Commands::despawn(Entity e) {
+  queue_.push_back([e](World& w) { w.despawn(e); });
+}
+inline void Commands::despawn_recursive(Entity e) {
+  queue_.push_back([e](World& w) { w.despawn_recursive(e); });
+}
+inline void Commands::set_parent(Entity child, Entity parent) {
+  queue_.push_back([child, parent](World& w) { w.set_parent(child, parent); });
+}
+inline void Commands::apply() {
+  auto q = std::move(queue_);
+  queue_.clear();
+  for (auto& f : q) f(world_);
+}
+
+}  // namespace brunvalder::ecs

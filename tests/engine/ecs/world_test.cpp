@@ -1,0 +1,136 @@
+#include "engine/ecs/world.h"
+
+#include <gtest/gtest.h>
+
+using namespace brunvalder::ecs;
+
+namespace {
+struct Pos {
+  int x;
+};
+struct Vel {
+  int v;
+};
+struct Tag {};
+struct Counter {
+  int n = 0;
+};
+}  // namespace
+
+TEST(World, ResourcesHoldOneValuePerType) {
+  World w;
+  EXPECT_EQ(w.try_resource<Counter>(), nullptr);
+  w.insert_resource(Counter{3});
+  EXPECT_EQ(w.resource<Counter>().n, 3);
+  w.insert_resource(Counter{5});  // replaces
+  EXPECT_EQ(w.resource<Counter>().n, 5);
+  w.remove_resource<Counter>();
+  EXPECT_FALSE(w.has_resource<Counter>());
+  EXPECT_THROW(w.resource<Counter>(), std::logic_error);
+}
+
+TEST(World, QueriesFilterAndVisitInEntityOrder) {
+  World w;
+  std::vector<Entity> es;
+  for (int i = 0; i < 6; ++i) es.push_back(w.spawn());
+  // insert out of order so the dense arrays are unsorted
+  for (int i : {5, 1, 3, 0, 4, 2}) w.insert(es[i], Pos{i});
+  for (int i : {4, 3, 0}) w.insert(es[i], Vel{10 * i});
+  w.insert(es[3], Tag{});
+
+  std::vector<int> seen;
+  w.each<Pos>([&](Entity, Pos& p) { seen.push_back(p.x); });
+  EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+
+  seen.clear();
+  w.query<Pos, Vel>().without<Tag>().each([&](Entity, Pos& p, Vel& v) { seen.push_back(p.x + v.v); });
+  EXPECT_EQ(seen, (std::vector<int>{0, 44}));
+
+  EXPECT_EQ(w.query<Pos>().with<Tag>().single(), es[3]);
+  EXPECT_FALSE(w.query<Pos>().single().has_value());
+}
+
+TEST(World, DespawnInvalidatesHandlesAndReusesIndices) {
+  World w;
+  Entity a = w.spawn_with(Pos{1});
+  w.despawn(a);
+  EXPECT_FALSE(w.alive(a));
+  EXPECT_EQ(w.get<Pos>(a), nullptr);
+  Entity b = w.spawn();
+  EXPECT_EQ(b.index, a.index);
+  EXPECT_NE(b.generation, a.generation);
+  EXPECT_FALSE(w.has<Pos>(b));
+}
+
+TEST(World, StructuralChangesInsideAQueryAreSafe) {
+  World w;
+  for (int i = 0; i < 100; ++i) w.spawn_with(Pos{i});
+  int visits = 0;
+  w.each<Pos>([&](Entity e, Pos& p) {
+    ++visits;
+    if (p.x % 2 == 0) w.despawn(w.entity_at(e.index + 1));  // despawn a later one
+    w.spawn_with(Pos{1000});                              // and grow the pool
+  });
+  EXPECT_EQ(visits, 50);
+  EXPECT_EQ(w.query<Pos>().count(), 100u);  // 100 - 50 despawned + 50 spawned
+}
+
+TEST(Commands, AreDeferredUntilApplied) {
+  World w;
+  auto& c = w.commands();
+  Entity e = c.spawn_with(Pos{7});
+  EXPECT_TRUE(w.alive(e));
+  EXPECT_FALSE(w.has<Pos>(e));
+  c.insert(e, Vel{2});
+  c.remove<Vel>(e);
+  c.insert(e, Tag{});
+  w.apply_commands();
+  EXPECT_EQ(w.get<Pos>(e)->x, 7);
+  EXPECT_FALSE(w.has<Vel>(e));
+  EXPECT_TRUE(w.has<Tag>(e));
+  c.despawn(e);
+  EXPECT_TRUE(w.alive(e));
+  w.apply_commands();
+  EXPECT_FALSE(w.alive(e));
+}
+
+TEST(Hierarchy, DespawnRecursiveRemovesDescendantsAndUnlinks) {
+  World w;
+  Entity root = w.spawn(), a = w.spawn(), b = w.spawn(), c = w.spawn(), other = w.spawn();
+  w.set_parent(a, root);
+  w.set_parent(b, root);
+  w.set_parent(c, a);
+  ASSERT_EQ(w.get<Children>(root)->list, (std::vector<Entity>{a, b}));
+  w.set_parent(b, other);  // reparent
+  EXPECT_EQ(w.get<Children>(root)->list, (std::vector<Entity>{a}));
+  w.despawn_recursive(a);
+  EXPECT_FALSE(w.alive(a));
+  EXPECT_FALSE(w.alive(c));
+  EXPECT_TRUE(w.get<Children>(root)->list.empty());
+  EXPECT_TRUE(w.alive(b));
+}
+
+TEST(Events, EachReaderSeesEveryEventOnceAcrossFrameUpdates) {
+  World w;
+  auto& ev = w.add_event<int>();
+  EventReader<int> r;
+  std::vector<int> got;
+  ev.send(1);
+  ev.send(2);
+  r.read(ev, [&](int v) { got.push_back(v); });
+  w.update_events();
+  ev.send(3);
+  r.read(ev, [&](int v) { got.push_back(v); });
+  EXPECT_EQ(got, (std::vector<int>{1, 2, 3}));
+  // An event survives one update for late readers, then is gone.
+  EventReader<int> late;
+  std::vector<int> late_got;
+  late.read(ev, [&](int v) { late_got.push_back(v); });
+  EXPECT_EQ(late_got, (std::vector<int>{1, 2, 3}));
+  w.update_events();
+  w.update_events();
+  EventReader<int> later;
+  int n = 0;
+  later.read(ev, [&](int) { ++n; });
+  EXPECT_EQ(n, 0);
+}
