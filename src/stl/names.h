@@ -1,0 +1,24 @@
+// The faction and unit name tables the model files need (Part 0.1: faction
+// display names and keys, `kind_class_name`, `unit_name`). They belong to the
+// simulation's game-data tables; these are a stand-in with the same values
+// until that module exists, after which the calls should go to it.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace brunvalder::stl::detail {
+
+inline constexpr int kFactionCount = 3;
+inline constexpr int kKindCount = 21;
+
+// "Menschen", "Orks", "Elfen" (factions 0..2).
+std::string_view faction_display_name(uint8_t faction);
+// "menschen", "orks", "elfen".
+std::string_view faction_key(uint8_t faction);
+// The kind's German class name ("Arbeiter" … "Held"), the same for every faction.
+std::string_view kind_class_name(uint8_t kind);
+// The faction's display name of the kind ("Tagelöhner", "Häuptling Grubnak", …).
+std::string_view unit_name(uint8_t faction, uint8_t kind);
+
+}  // namespace brunvalder::stl::detail
