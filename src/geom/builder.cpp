@@ -1,4 +1,4 @@
-// Part 4.102: placement arithmetic, joints, named meshes, struts and wings.
+// Placement arithmetic, joints, named meshes, struts and wings.
 #include "geom/builder.h"
 
 #include <cmath>

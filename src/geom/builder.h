@@ -1,4 +1,4 @@
-// Part 4.102: the model part builder. A design is a sequence of calls on a
+// The model part builder. A design is a sequence of calls on a
 // `ModelBuilder` that place parts (one library mesh each, with a transform and
 // a material slot) and limbs (joints the world view animates), and fetch or
 // create named meshes in the shared `MeshLibrary`. Also the design record
@@ -42,7 +42,7 @@ struct ModelPart {
   Quat rotation{};                     // relative to the attach target; not normalised here
   Vec3 position{};
   Vec3 scale{1.0f, 1.0f, 1.0f};
-  uint8_t material = 0;                // palette slot 0..16 (Part 4.105)
+  uint8_t material = 0;                // palette slot 0..16
   uint8_t flag = 0;                    // effect kind; 5 = left out when flattened. Always 0 here.
   friend bool operator==(const ModelPart&, const ModelPart&) = default;
 };
@@ -87,7 +87,7 @@ MeshIndex mesh_by_name(MeshLibrary& library, std::string_view name, Build&& buil
 }
 
 // Library indices of the twelve shared primitive meshes, in the order of
-// Part 0.4: rocks 0..5, then "cube", "cyl8", "cone", "sphere", "sphere_lo", "torus".
+// Rocks 0..5, then "cube", "cyl8", "cone", "sphere", "sphere_lo", "torus".
 struct PrimIndices {
   std::array<MeshIndex, 6> rocks{};
   MeshIndex cube = 0, cyl8 = 0, cone = 0, sphere = 0, sphere_lo = 0, torus = 0;
@@ -103,14 +103,14 @@ struct ModelBuilder {
   uint64_t limb_index = 0;
   std::vector<ModelPart> parts;
   std::vector<ModelLimb> limbs;
-  // Two lists the designs keep for themselves (Part 0.4); nothing here touches them.
+  // Two lists the designs keep for themselves; nothing here touches them.
   std::vector<std::array<float, 4>> records;
   std::vector<float> values;
   MeshLibrary* library;
   PrimIndices prims;
 };
 
-// --- Builder operations (Part 4.102). Points and offsets are in the placement's coordinates. ---
+// --- Builder operations. Points and offsets are in the placement's coordinates. ---
 
 // place(P, v) = P.position + Y(P.yaw) · (v · P.scale).
 Vec3 place(const PartPlacement& p, Vec3 v);
@@ -152,7 +152,7 @@ void add_wing_pair(ModelBuilder& b, std::span<const OutlinePoint> outline, float
                    uint8_t material, float hinge_offset, float hinge_height, float hinge_z,
                    float amplitude, float rate);
 
-// --- The design record (Part 0.4) and the designs map. ---
+// --- The design record and the designs map. ---
 
 struct ModelKey {
   uint8_t faction = 0;  // 0 Menschen, 1 Orks, 2 Elfen
@@ -163,7 +163,7 @@ struct ModelKey {
 struct ModelDesign {
   std::vector<ModelPart> parts;
   std::vector<ModelLimb> limbs;
-  std::vector<std::array<float, 4>> records;  // the builder's third list; not read by Part 4.104
+  std::vector<std::array<float, 4>> records;  // the builder's third list; not read by the mesh build
   std::vector<float> build_thresholds;        // one per part in part order, or empty
 };
 

@@ -1,4 +1,4 @@
-// Part 4.101 generators. Angles are (j / n) · 2π with the f32 constants of
+// Generators. Angles are (j / n) · 2π with the f32 constants of
 // the Part; every sine and cosine is the f32 function.
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-// Part 4.101 emitters: every triangle chooses its own winding so that callers
+// Emitters: every triangle chooses its own winding so that callers
 // may pass the vertices in either order.
 #include "geom/mesh.h"
 

@@ -1,4 +1,4 @@
-// Part 4.101: the procedural mesh record `MeshData`, the three winding-aware
+// The procedural mesh record `MeshData`, the three winding-aware
 // triangle emitters and the six mesh generators (lathe, sphere/rock, prism,
 // frustum, torus, arc blade). Pure f32 computation: no I/O, no failure.
 #pragma once
@@ -29,7 +29,7 @@ struct MeshData {
 void mesh_add_flat_triangle(MeshData& mesh, Vec3 a, Vec3 b, Vec3 c, Vec3 centre);
 // Flat-shaded; the face normal does not point against `direction`.
 void mesh_add_facing_triangle(MeshData& mesh, Vec3 a, Vec3 b, Vec3 c, Vec3 direction);
-// The later Parts' name for the facing emitter (piece 3, Part 0.4).
+// The name the model code uses for the facing emitter.
 inline void mesh_add_flat_quad(MeshData& mesh, Vec3 a, Vec3 b, Vec3 c, Vec3 direction) {
   mesh_add_facing_triangle(mesh, a, b, c, direction);
 }

@@ -1,4 +1,4 @@
-// Part 4.103: the two stable part and group orderings.
+// The two stable part and group orderings.
 #include "geom/ordering.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// Part 4.103: stable ascending orderings of index lists by an f32 key under the
+// Stable ascending orderings of index lists by an f32 key under the
 // IEEE total order (−NaN < −∞ < … < −0 < +0 < … < +∞ < +NaN), so equal keys,
 // signed zeros and NaN keys come out the same everywhere.
 #pragma once

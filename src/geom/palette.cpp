@@ -1,4 +1,4 @@
-// Part 4.105: the palette's values. The slot table is one row per slot with a
+// The palette's values. The slot table is one row per slot with a
 // cell per faction; "team" cells take their colour at run time.
 #include "geom/palette.h"
 

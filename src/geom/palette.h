@@ -1,4 +1,4 @@
-// Part 4.105, CPU side: the material palette as plain material descriptions.
+// The material palette as plain material descriptions.
 // `MatsT<M>` holds one value per palette entry; the CPU palette is
 // `MatsT<MaterialDesc>` and the renderer's `models::Mats` is the same shape
 // over material handles, made with `map_palette`, which visits the entries in
@@ -46,7 +46,7 @@ struct MaterialDesc {
   bool cull_back_faces = true;
   bool double_sided = false;
   bool fog = true;
-  std::optional<uint8_t> texture_kind;  // 0..5 (Part 0.6 texture set) when textured
+  std::optional<uint8_t> texture_kind;  // 0..5 when textured
   TextureUse textures = TextureUse::None;
   friend bool operator==(const MaterialDesc&, const MaterialDesc&) = default;
 };

@@ -1,4 +1,4 @@
-// Part 4.104 steps A to D on the CPU: box UVs, tangents, quad, scene models.
+// Box UVs, tangents, the quad and scene models, on the CPU.
 #include "geom/render_mesh.h"
 
 #include <cmath>

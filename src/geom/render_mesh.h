@@ -1,4 +1,4 @@
-// Part 4.104, CPU side: turning `MeshData` into renderer-ready vertex arrays
+// Turning `MeshData` into renderer-ready vertex arrays
 // (box-projected texture coordinates and tangents), the shared primitive
 // meshes `Prims` and the scene models of `ModelSet`. Everything here is plain
 // data; a small adapter in the renderer uploads the arrays and swaps mesh
@@ -99,7 +99,7 @@ struct ModelMeshes {
 };
 
 // Steps 3 to 5 of `build_model_meshes` on the library and the designs that
-// `build_model_library` produced (Part 0.4).
+// `build_model_library` produced.
 ModelMeshes build_model_meshes(const MeshLibrary& library, const PrimIndices& prim_indices,
                                const DesignMap& designs);
 // Step D for one design: parts and limbs with normalised rotations and thresholds.

@@ -72,7 +72,7 @@ inline Vec3 rotate(Quat q, Vec3 v) {
 
 inline float quat_length(Quat q) { return std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w); }
 
-// The quaternion divided by its length (Part 4.104 normalises stored rotations).
+// The quaternion divided by its length.
 inline Quat normalized(Quat q) {
   const float l = quat_length(q);
   return {q.x / l, q.y / l, q.z / l, q.w / l};

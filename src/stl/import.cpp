@@ -1,4 +1,4 @@
-// Part 4.106: the folder scan, file reading and the report of `import_models`.
+// The folder scan, file reading and the report of `import_models`.
 #include "stl/import.h"
 
 #include <fcntl.h>

@@ -1,5 +1,5 @@
-// Part 4.106: `import_models` reads every STL file of the import folder whose
-// name is a model file name (Part 4.107), in byte order of the names, and
+// `import_models` reads every STL file of the import folder whose
+// name is a model file name, in byte order of the names, and
 // returns the imported triangles per (faction, kind) with a German report.
 // It never fails as a whole; each problem is a line of the report.
 #pragma once
@@ -14,7 +14,7 @@
 
 namespace brunvalder::stl {
 
-// Files larger than this are not read (DECISIONS.md 2: the size is checked
+// Files larger than this are not read (the size is checked
 // before reading). Binary files only ever read their 84 + 50 n bytes.
 inline constexpr uint64_t kMaxTextFileBytes = uint64_t{1} << 30;
 

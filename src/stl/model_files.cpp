@@ -1,4 +1,4 @@
-// Part 4.107: model folders, file names and the read-me.
+// Model folders, file names and the read-me.
 #include "stl/model_files.h"
 
 #include <pwd.h>
@@ -39,7 +39,7 @@ void replace_all(std::string& s, std::string_view from, std::string_view to) {
     s.replace(pos, from.size(), to);
 }
 
-// The fixed head of the read-me, twelve lines (Part 4.107).
+// The fixed head of the read-me, twelve lines.
 constexpr std::string_view kReadmeHead[] = {
     "Brunvalder – eigene Modelle",
     "",

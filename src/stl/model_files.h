@@ -1,10 +1,10 @@
-// Part 4.107: the model folders "Modelle/Export" and "Modelle/Import" beside
+// The model folders "Modelle/Export" and "Modelle/Import" beside
 // the settings file, the STL file name of every faction and unit kind, and the
 // read-me "LIESMICH.txt" (whose writer also creates both folders).
 //
 // Every function takes the settings file's path (the settings module's
 // `settings_path`, the single source of truth); the overloads without it use
-// `fallback_settings_path`, which computes it the way DECISIONS.md maps the
+// `fallback_settings_path`, which computes it the way the game maps the
 // application-data folder.
 #pragma once
 

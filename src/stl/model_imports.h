@@ -1,4 +1,4 @@
-// Part 4.108: the records that carry the player's imported models to the model
+// The records that carry the player's imported models to the model
 // build: one `StlTriangle` list per (faction, unit kind). The world view keeps
 // the map as its `ModelImports` resource; an empty map means every model is
 // the built-in one.
@@ -15,7 +15,7 @@ namespace brunvalder::stl {
 
 struct StlTriangle {
   geom::Vec3 a{}, b{}, c{};  // game axes (y up), in the file's vertex order
-  uint8_t slot = 0;          // material slot 0..16 (Part 4.105)
+  uint8_t slot = 0;          // material slot 0..16
   uint8_t red = 0, green = 0, blue = 0;  // 5-bit colour from the file, 0..31
   friend bool operator==(const StlTriangle&, const StlTriangle&) = default;
 };

@@ -1,4 +1,4 @@
-// Name tables of Part 1 (kinds × factions), as the model files use them.
+// Name tables (kinds × factions), as the model files use them.
 #include "stl/names.h"
 
 #include <array>

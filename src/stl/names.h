@@ -1,5 +1,4 @@
-// The faction and unit name tables the model files need (Part 0.1: faction
-// display names and keys, `kind_class_name`, `unit_name`). They belong to the
+// The faction and unit name tables the model files need. They belong to the
 // simulation's game-data tables; these are a stand-in with the same values
 // until that module exists, after which the calls should go to it.
 #pragma once

@@ -1,4 +1,4 @@
-// Part 4.106: STL bytes → triangles in game axes, and colours → slots.
+// STL bytes → triangles in game axes, and colours → slots.
 #include "stl/stl_format.h"
 
 #include <algorithm>
@@ -18,7 +18,7 @@ using geom::Vec3;
 namespace {
 
 // clang-format off
-// STL slot colours (Part 4.106): Menschen, Orks, Elfen; slot 8 is derived from slot 5.
+// STL slot colours: Menschen, Orks, Elfen; slot 8 is derived from slot 5.
 constexpr Vec3 kSlotColours[17][3] = {
   /*  0 */ {{0.74f, 0.71f, 0.64f}, {0.42f, 0.36f, 0.30f}, {0.84f, 0.86f, 0.82f}},
   /*  1 */ {{0.46f, 0.31f, 0.18f}, {0.32f, 0.21f, 0.13f}, {0.66f, 0.50f, 0.30f}},

@@ -1,7 +1,7 @@
-// Part 4.106 (with Part 4.261): reading the bytes of one STL file, binary or
+// Reading the bytes of one STL file, binary or
 // ASCII, into triangles in game axes, and mapping binary colours to material
 // slots. Counts are checked against the bytes really there before anything is
-// allocated (DECISIONS.md 2); triangles with a non-finite coordinate are dropped.
+// allocated; triangles with a non-finite coordinate are dropped.
 #pragma once
 
 #include <cstdint>
@@ -21,12 +21,12 @@ inline constexpr uint32_t kMaxTriangles = 2'000'000;
 inline constexpr size_t kHeaderBytes = 84;     // 80-byte header + u32 count
 inline constexpr size_t kTriangleBytes = 50;
 
-// The reasons a file is skipped (Part 4.106), besides the system's error texts.
+// The reasons a file is skipped, besides the system's error texts.
 inline constexpr std::string_view kTooShort = "Datei zu kurz";
 inline constexpr std::string_view kIncomplete = "Datei unvollständig";
 inline constexpr std::string_view kTooManyTriangles = "zu viele Dreiecke";  // ASCII; binary adds " ({n})"
 inline constexpr std::string_view kNoTriangles = "keine Dreiecke gefunden";
-inline constexpr std::string_view kTooLarge = "Datei zu groß";  // DECISIONS.md 2: size cap
+inline constexpr std::string_view kTooLarge = "Datei zu groß";  // size cap
 std::string too_many_triangles(uint32_t n);  // "zu viele Dreiecke ({n})"
 
 // The colour that stands for each material slot, per faction (linear 0..1).

@@ -1,4 +1,4 @@
-// Part 4.102: the worked placements, joints, named meshes, struts and wings.
+// The worked placements, joints, named meshes, struts and wings.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,4 +1,4 @@
-// Part 4.101: emitters and generators — counts, winding, normals, edge cases.
+// Emitters and generators — counts, winding, normals, edge cases.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -131,7 +131,7 @@ TEST(Lathe, RepeatedPointMakesACrease) {
 }
 
 TEST(Lathe, LibraryProfilesHaveTheirTriangleCounts) {
-  // Part 4.210's lathe meshes, profiles in single precision.
+  // The mesh library's lathe meshes, profiles in single precision.
   auto arc = [](int n, int div, bool dome) {
     std::vector<ProfilePoint> p;
     for (int k = 0; k <= n; ++k) {

@@ -1,4 +1,4 @@
-// Part 4.103: stable orderings under the f32 total order.
+// Stable orderings under the f32 total order.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,4 +1,4 @@
-// Part 4.105: the palette's map sizes, sample colours per faction, slot and
+// The palette's map sizes, sample colours per faction, slot and
 // player colour, the fixed materials and the lookup.
 #include <gtest/gtest.h>
 

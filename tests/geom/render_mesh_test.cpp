@@ -1,4 +1,4 @@
-// Part 4.104 (CPU side): box UVs, tangents, the quad, scene models and Prims.
+// Box UVs, tangents, the quad, scene models and Prims.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,4 +1,4 @@
-// Part 4.106: `import_models` over a fixture folder: the exact report, the
+// `import_models` over a fixture folder: the exact report, the
 // records, and every skip reason.
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// Part 4.107: folders, model file names and the read-me, byte for byte.
+// Folders, model file names and the read-me, byte for byte.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

@@ -1,4 +1,4 @@
-// Part 4.106: parsing binary and ASCII STL bytes, the axis change, the skip
+// Parsing binary and ASCII STL bytes, the axis change, the skip
 // reasons and the colour → slot mapping.
 #include <gtest/gtest.h>
 
