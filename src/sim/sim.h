@@ -12,24 +12,13 @@
 
 #include "ai/ai_state.h"
 #include "nav/nav_types.h"
+#include "sim/ai_settings.h"
 #include "sim/fog_grid.h"
 #include "sim/mission.h"
 #include "sim/records.h"
 #include "sim/unit.h"
 
 namespace brunvalder {
-
-// Computer-player settings of a match (also part of the player's settings).
-struct AiSettings {
-  uint64_t reaction = 2;       // 0..3, think interval
-  uint32_t first_attack = 5;   // minutes before the first wave
-  uint32_t income = 100;       // percent
-  uint32_t army_max = 200;     // supply
-  uint8_t aggression = 2;      // 0 passive .. 3 aggressive
-  uint8_t expand = 1;
-  uint8_t defend = 1;
-  friend bool operator==(const AiSettings&, const AiSettings&) = default;
-};
 
 inline constexpr uint64_t kNoTeamLeft = 255;  // `winner` when no team is left
 
