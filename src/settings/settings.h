@@ -3,8 +3,9 @@
 // settings screen and the screen's plain resources. Key bindings live in
 // keys.h, the program's folders in paths.h; both are included here.
 //
-// Start-up order: Settings::defaults(), set_default_keys(), read_settings_file(),
-// then the record becomes the Settings resource. Writers call save_settings().
+// Start-up order (startup_settings): Settings::defaults(), set_default_keys(),
+// read_settings_file(); then the record becomes the Settings resource. Writers
+// call save_settings().
 #pragma once
 
 #include <array>
@@ -25,6 +26,10 @@ inline constexpr size_t kNameMaxChars = 20;
 inline constexpr size_t kOnlineIdMaxChars = 64;
 inline constexpr const char* kLogTarget = "brunvalder::settings";
 
+// The player's settings, one resource for the whole run. Fields are in the
+// order of the file. Values read from the file stay in range: whole numbers
+// clamped, decimals on their step lists, the name filtered, the id hexadecimal.
+// A plain Settings{} is named "Feldherr"; Settings::defaults() asks the account.
 struct Settings {
   std::string name = kDefaultName;  // at most 20 characters
   AiSettings ki;                    // computer players
@@ -79,6 +84,10 @@ bool apply_settings_text(std::string_view bytes, Settings& s, KeyTable& keys = K
 // Reads the settings file over the record and the key table. A missing,
 // unreadable or non-UTF-8 file leaves both unchanged, silently.
 void read_settings_file(Settings& s, KeyTable& keys = KEYMAP);
+
+// Start-up in one call: the defaults, every bindable action's default letter in
+// the key table, then the settings file over both.
+Settings startup_settings(KeyTable& keys = KEYMAP);
 
 // Settings screen state (plain records; the screen itself lives elsewhere).
 struct SettingsOpen {
@@ -153,7 +162,7 @@ enum OptionId : uint8_t {
 // Moves option `id` one step (`dir` +1 or -1): list values wrap at both ends (a
 // value not in the list counts as the first entry), switches flip, the preset
 // row moves to the neighbouring preset (or to "Normal" when ki matches none).
-// Unknown ids change nothing.
+// Unknown ids change nothing. A negative `dir` steps left, any other right.
 void step_option(uint8_t id, Settings& s, int dir);
 
 }  // namespace brunvalder::settings

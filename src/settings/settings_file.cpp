@@ -276,4 +276,11 @@ void read_settings_file(Settings& s, KeyTable& keys) {
   if (bytes) apply_settings_text(*bytes, s, keys);
 }
 
+Settings startup_settings(KeyTable& keys) {
+  Settings s = Settings::defaults();
+  set_default_keys(keys);
+  read_settings_file(s, keys);
+  return s;
+}
+
 }  // namespace brunvalder::settings

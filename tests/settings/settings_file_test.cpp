@@ -123,6 +123,17 @@ TEST_F(SettingsFile, DefaultsAreWrittenExactlyAndReadBackEqual) {
   EXPECT_EQ(letters(keys), letters(KEYMAP));
 }
 
+TEST_F(SettingsFile, StartUpSetsDefaultLettersBeforeReadingTheFile) {
+  bvtest::write_bytes(settings_path(), "tempo=1.5\ntaste.Attack=g\n");
+  set_key(KeyAction{KeyKind::CamUp}, U'Q');  // left over from before: replaced by the default
+  const Settings s = startup_settings();
+  Settings want = Settings::defaults();
+  want.tempo = 1.5f;
+  EXPECT_EQ(s, want);
+  EXPECT_EQ(key_for(KeyAction{KeyKind::CamUp}), U'W');
+  EXPECT_EQ(key_for(KeyAction{KeyKind::Attack}), U'G');
+}
+
 TEST_F(SettingsFile, ChangedRecordAndKeysRoundTripExactly) {
   Settings s = Settings::defaults();
   s.name = "Jörg Groß_2.0-x";
