@@ -1,6 +1,8 @@
 // Model folders, file names and the read-me.
 #include "stl/model_files.h"
 
+#include "settings/paths.h"
+
 #include <pwd.h>
 #include <unistd.h>
 
@@ -17,22 +19,6 @@ namespace brunvalder::stl {
 namespace fs = std::filesystem;
 
 namespace {
-
-const char* env_value(const char* name) {
-  const char* v = std::getenv(name);
-  return (v != nullptr && *v != '\0') ? v : nullptr;
-}
-
-fs::path home_dir() {
-  if (const char* h = env_value("HOME")) return h;
-  std::vector<char> buf(16384);
-  passwd pw{};
-  passwd* res = nullptr;
-  if (getpwuid_r(getuid(), &pw, buf.data(), buf.size(), &res) == 0 && res != nullptr &&
-      res->pw_dir != nullptr && *res->pw_dir != '\0')
-    return res->pw_dir;
-  return {};
-}
 
 void replace_all(std::string& s, std::string_view from, std::string_view to) {
   for (size_t pos = s.find(from); pos != std::string::npos; pos = s.find(from, pos + to.size()))
@@ -58,19 +44,7 @@ constexpr std::string_view kCrlf = "\r\n";
 
 }  // namespace
 
-fs::path fallback_settings_path() {
-  fs::path base;
-  if (const char* a = env_value("APPDATA")) {
-    base = a;
-  } else if (const char* x = env_value("XDG_DATA_HOME")) {
-    base = x;
-  } else if (fs::path h = home_dir(); !h.empty()) {
-    base = h / ".local" / "share";
-  } else {
-    base = ".";
-  }
-  return base / "Brunvalder" / "einstellungen.txt";
-}
+fs::path fallback_settings_path() { return settings::settings_path(); }
 
 fs::path models_dir(const fs::path& settings_file) {
   fs::path p = settings_file;

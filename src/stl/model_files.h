@@ -3,9 +3,7 @@
 // read-me "LIESMICH.txt" (whose writer also creates both folders).
 //
 // Every function takes the settings file's path (the settings module's
-// `settings_path`, the single source of truth); the overloads without it use
-// `fallback_settings_path`, which computes it the way the game maps the
-// application-data folder.
+// `settings_path`); the overloads without it ask the settings module.
 #pragma once
 
 #include <cstdint>
@@ -15,8 +13,7 @@
 
 namespace brunvalder::stl {
 
-// $APPDATA, else $XDG_DATA_HOME, else ~/.local/share, else "." (empty values
-// count as unset); then "Brunvalder/einstellungen.txt".
+// The settings module's settings file path.
 std::filesystem::path fallback_settings_path();
 
 // The settings path with its file name replaced by "Modelle".

@@ -1,6 +1,4 @@
-// The faction and unit name tables the model files need. They belong to the
-// simulation's game-data tables; these are a stand-in with the same values
-// until that module exists, after which the calls should go to it.
+// The faction and unit names the model files use, from the game-data tables.
 #pragma once
 
 #include <cstdint>
