@@ -382,7 +382,8 @@ TEST(BuiltinMaps, SeenplatteLakes) {
   for (uint64_t k = 0; k < 8; ++k) slots[k] = start_slot(-240, -240, k, h);
 
   // Resources before any start was filled in: the listed ones.
-  const Listed& l = listed_maps()[6];
+  const auto listed = listed_maps();
+  const Listed& l = listed[6];
   const auto gold = expected_gold(l);
   const auto oil = expected_oil(l);
 
