@@ -6,7 +6,7 @@
 
 #include "main/command_line.h"
 #include "main/map_export.h"
-#include "main/provisional_asset_root.h"
+#include "settings/paths.h"
 
 using namespace brunvalder;
 
@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
       std::cerr << "Der Spieldaten-Export ist noch nicht eingebaut.\n";
       return 1;
     case startup::ConsoleMode::MapExport:
-      return startup::export_builtin_maps(startup::provisional_asset_root(), std::cout, std::cerr) ? 0 : 1;
+      return startup::export_builtin_maps(settings::asset_root(), std::cout, std::cerr) ? 0 : 1;
     case startup::ConsoleMode::None:
       break;
   }

@@ -1,10 +1,6 @@
 // The user map folder: listing map files over the built-in maps, file names
 // from map names, and saving a map without ever replacing another map's file.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -13,6 +9,7 @@
 
 #include "maps/maps.h"
 #include "maps/plane.h"
+#include "util/atomic_file.h"
 #include "util/utf8.h"
 
 namespace brunvalder::maps {
@@ -64,39 +61,6 @@ bool file_replaces(const MapDef& file_map, const MapDef& listed) {
   return false;
 }
 
-// Writes the text to a temporary file beside `target` and renames it into
-// place, so a failed save never leaves a half-written map behind.
-std::optional<std::string> write_atomically(const fs::path& target, std::string_view text) {
-  static std::atomic<unsigned> counter{0};
-  fs::path temp;
-  int fd = -1;
-  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-    temp = target.parent_path() / ("." + target.filename().string() + "." + std::to_string(getpid()) + "-" +
-                                   std::to_string(counter++) + ".tmp");
-    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno != EEXIST) break;
-  }
-  if (fd < 0) return std::strerror(errno);
-
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    done += static_cast<size_t>(n);
-  }
-  int err = done == text.size() ? 0 : errno;
-  if (err == 0 && ::fsync(fd) != 0) err = errno;
-  if (::close(fd) != 0 && err == 0) err = errno;
-  if (err == 0 && ::rename(temp.c_str(), target.c_str()) != 0) err = errno;
-  if (err != 0) {
-    ::unlink(temp.c_str());
-    return std::strerror(err);
-  }
-  return std::nullopt;
-}
 
 // The number N of a file named "<stem>_N.qvmap" (N >= 2), 1 for "<stem>.qvmap",
 // 0 for any other name.
@@ -211,7 +175,7 @@ Result<fs::path> save_map(const MapDef& map, const fs::path& asset_root) {
 
   const auto target = choose_file(folder, stem, written.value->name, ec);
   if (!target) return R::fail("Speichern fehlgeschlagen: " + ec.message());
-  if (auto err = write_atomically(*target, text)) return R::fail("Speichern fehlgeschlagen: " + *err);
+  if (std::string err; !write_file_atomic(*target, text, &err)) return R::fail("Speichern fehlgeschlagen: " + err);
   return R::ok(*target);
 }
 
