@@ -38,8 +38,10 @@ struct UiViewport {
   float logical_height() const { return physical_height / scale; }
 };
 
-// Pointer input for hit testing, in logical pixels.
+// Pointer input for hit testing, in logical pixels. The window integration
+// fills it every frame unless `scripted` is set (a test driver moves it).
 struct UiPointer {
+  bool scripted = false;
   bool has_cursor = false;  // false while the cursor is outside the window
   float x = 0.0f, y = 0.0f;
   bool left_down = false;
