@@ -15,7 +15,8 @@ struct Cp {
   char32_t c;
   uint16_t section;
   GlyphMetrics g;
-  float adv;  // logical pixels, kerning with the next glyph included
+  float adv;   // logical pixels
+  float kern;  // adjustment before the next glyph
 };
 
 bool is_break_space(char32_t c) { return c == U' ' || c == U'\t' || c == 0x3000 || (c >= 0x2000 && c <= 0x200A); }
@@ -34,12 +35,12 @@ ShapedText shape_text(Fonts& fonts, std::span<const TextSection> sections, float
     while (i < sec.text.size()) {
       char32_t c = utf8::next(sec.text, i);
       if (c == U'\r') continue;
-      Cp cp{c, static_cast<uint16_t>(s), {}, 0};
+      Cp cp{c, static_cast<uint16_t>(s), {}, 0, 0};
       if (c != U'\n') {
         cp.g = fonts.glyph(sec.font, is_break_space(c) && c != U' ' ? U' ' : c);
         cp.adv = cp.g.advance * sec.size;
         if (!cps.empty() && cps.back().c != U'\n' && sections[cps.back().section].size == sec.size)
-          cps.back().adv += fonts.kerning(cps.back().g, cp.g) * sec.size;
+          cps.back().kern = fonts.kerning(cps.back().g, cp.g) * sec.size;
       }
       cps.push_back(cp);
     }
@@ -79,13 +80,13 @@ ShapedText shape_text(Fonts& fonts, std::span<const TextSection> sections, float
           brk_end = j;
           brk_w = content_w;
         }
-        x += cp.adv;
+        x += cp.adv + cp.kern;
         size_t k = j + 1;
         while (k < n && is_break_space(cps[k].c)) ++k;
         if (brk_end > start || j > start) brk = k;
       } else {
-        x += cp.adv;
-        content_w = x;
+        content_w = x + cp.adv;
+        x += cp.adv + cp.kern;
         if (is_break_after(cp.c) && j + 1 < n && !is_break_space(cps[j + 1].c) && cps[j + 1].c != U'\n' && j > start) {
           brk = j + 1;
           brk_end = j + 1;
@@ -139,7 +140,7 @@ ShapedText shape_text(Fonts& fonts, std::span<const TextSection> sections, float
       if (cp.c == U'\n') continue;
       if (!is_break_space(cp.c))
         out.glyphs.push_back({cp.g.face, cp.g.glyph, x, sections[cp.section].size, cp.section, uint16_t(li)});
-      x += cp.adv;
+      x += cp.adv + cp.kern;
     }
   }
   out.size = {widest, top};
