@@ -1,5 +1,5 @@
 // ui_demo: lays out a test screen of the interface layer in a window and can
-// write it as a PNG (--shot FILE). With --check it then reads the picture back
+// write it as a PNG (--shot FILE); --scale F draws at a given scale factor. With --check it then reads the picture back
 // and checks colours, text ink, clipping, images and stacking against the
 // layout, exiting non-zero on any mismatch.
 #include <cmath>
@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "engine/ecs/app.h"
 #include "engine/ui/gl/ui_plugin.h"
@@ -214,7 +216,8 @@ void build(ecs::World& w, Demo& d) {
     d.image = child(w, c, in);
     w.insert(d.image, ui::ImageNode{d.checker, ui::Color::srgba(1.0f, 0.6f, 0.6f, 1.0f)});
     // A PNG through the store's file path (absolute paths pass through).
-    const std::filesystem::path png = std::filesystem::temp_directory_path() / "bv_ui_demo_gradient.png";
+    const std::filesystem::path png =
+        std::filesystem::temp_directory_path() / ("bv_ui_demo_gradient_" + std::to_string(::getpid()) + ".png");
     ui::ImageData grad = ui::ImageData::filled(32, 32, 0, 0, 0, 255);
     for (uint32_t y = 0; y < 32; ++y)
       for (uint32_t x = 0; x < 32; ++x) {
@@ -228,6 +231,7 @@ void build(ecs::World& w, Demo& d) {
       gn.height = ui::px(64);
       ecs::Entity g = child(w, c, gn);
       w.insert(g, ui::ImageNode{images.load(png.string())});
+      std::filesystem::remove(png);
     }
   }
 
@@ -418,17 +422,20 @@ int check(ecs::World& w, const Demo& d, const std::string& path) {
 int main(int argc, char** argv) {
   std::string shot;
   bool do_check = false;
+  float scale = 0.0f;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--shot" && i + 1 < argc) shot = argv[++i];
     else if (a == "--check") do_check = true;
+    else if (a == "--scale" && i + 1 < argc) scale = std::strtof(argv[++i], nullptr);
     else {
-      std::fprintf(stderr, "usage: ui_demo [--shot FILE [--check]]\n");
+      std::fprintf(stderr, "usage: ui_demo [--scale F] [--shot FILE [--check]]\n");
       return 2;
     }
   }
   ecs::App app;
   win::add_window_resources(app.world());
+  if (scale > 0.0f && std::isfinite(scale)) app.world().resource<win::Window>().scale_factor_override = scale;
   ui::UiPlugin plugin(assets_dir(argv[0]));
   app.add_plugin(plugin);
 

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <thread>
 
+#include <unistd.h>
+
 #include "engine/audio/audio.h"
 
 using namespace brunvalder::engine::audio;
@@ -150,7 +152,9 @@ TEST(Wav, DecodesPcm16AndRejectsTheRest) {
 class AudioTest : public ::testing::TestWithParam<bool> {
  protected:
   AudioTest()
-      : dir(std::filesystem::temp_directory_path() / ("bv_audio_test_" + std::to_string(GetParam()))),
+      : dir(std::filesystem::temp_directory_path() /
+            ("bv_audio_test_" + std::to_string(::getpid()) + "_" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name() + std::to_string(GetParam()))),
         audio(prepare(dir), Audio::Options{.use_device = GetParam()}) {}
   ~AudioTest() override { std::filesystem::remove_all(dir); }
   static std::filesystem::path prepare(const std::filesystem::path& d) {

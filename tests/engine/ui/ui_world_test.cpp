@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "engine/ui/layout_state.h"
 #include "engine/ui/ui.h"
 
@@ -303,7 +305,8 @@ TEST_F(UiWorld, TextNodesSizeToTheirTextAndReshapeOnlyWhenChanged) {
 }
 
 TEST_F(UiWorld, ImagesFromFilesAndBuffers) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "bv_ui_image_test";
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("bv_ui_image_test_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   ImageData red = ImageData::filled(3, 2, 255, 0, 0, 255);
   std::string err;
