@@ -14,6 +14,9 @@ namespace {
 
 // A tree for the table. Leaves with `words` > 0 measure like a text of that
 // many 50 px words with 10 px gaps between them, 20 px per line.
+// Trees are written as nested aggregates that leave trailing members out.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 struct T {
   Node s;
   std::vector<T> kids;
