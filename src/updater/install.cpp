@@ -68,9 +68,8 @@ class TempFile {
   explicit TempFile(const fs::path& dest) {
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 16 && fd_ < 0; ++attempt) {
-      std::string name = ".";
-      name += dest.filename().native();
-      name += ".neu";
+      // Short, so a destination name near the length limit still gets one.
+      std::string name = ".brunvalder-neu-";
       name += std::to_string(::getpid());
       name += '-';
       name += std::to_string(counter.fetch_add(1));
@@ -79,7 +78,10 @@ class TempFile {
       fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
       if (fd_ < 0 && errno != EEXIST) break;
     }
-    error_ = fd_ < 0 ? errno : 0;
+    if (fd_ < 0) {
+      error_ = errno;
+      released_ = true;  // nothing of ours to remove
+    }
   }
   ~TempFile() {
     if (fd_ >= 0) ::close(fd_);
@@ -116,15 +118,15 @@ struct Budget {
 // or the error.
 std::string install_entry(zip_t* archive, zip_uint64_t index, std::optional<mode_t> entry_mode,
                           const fs::path& dest, const InstallTarget& target, Budget& budget) {
+  detail::ZipEntry entry(zip_fopen_index(archive, index, 0));
+  if (!entry) return detail::zip_archive_text(archive);
+
   const fs::path parent = dest.parent_path();
   if (!parent.empty()) {
     std::error_code ec;
     fs::create_directories(parent, ec);
     if (ec) return path_error(parent, ec);
   }
-
-  detail::ZipEntry entry(zip_fopen_index(archive, index, 0));
-  if (!entry) return detail::zip_archive_text(archive);
 
   TempFile temp(dest);
   if (temp.fd() < 0) return path_text(dest, describe(temp.open_error()));
