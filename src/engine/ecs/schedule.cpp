@@ -32,6 +32,11 @@ void Schedule::add(Group g) {
   built_ = false;
 }
 
+void Schedule::add_order(std::string first, std::string then) {
+  orders_.emplace_back(std::move(first), std::move(then));
+  built_ = false;
+}
+
 bool Schedule::contains(const std::string& name) const {
   for (const auto& g : groups_) {
     std::vector<const Steps*> todo{&g.steps_};
@@ -117,6 +122,12 @@ void Schedule::build() {
       for (size_t m : members)
         if (m != it->second) edges.insert({it->second, m});
     }
+  }
+
+  for (const auto& [first, then] : orders_) {
+    const auto a = by_name.find(first), b = by_name.find(then);
+    if (a != by_name.end() && b != by_name.end() && a->second != b->second)
+      edges.insert({a->second, b->second});
   }
 
   std::vector<size_t> indeg(systems_.size(), 0);

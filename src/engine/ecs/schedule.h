@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -65,6 +66,10 @@ class Schedule {
  public:
   explicit Schedule(std::string label = "schedule") : label_(std::move(label)) {}
   void add(Group g);
+  // Orders two named systems wherever they are registered (for example one
+  // member of a chain after a system of another group). Ignored while either
+  // is missing, like a group's constraints.
+  void add_order(std::string first, std::string then);
   // Resolves the order; throws std::runtime_error on a cycle or duplicate name.
   void build();
   // Runs every system once in order, applying deferred commands after each.
@@ -81,6 +86,7 @@ class Schedule {
   };
   std::string label_;
   std::vector<Group> groups_;
+  std::vector<std::pair<std::string, std::string>> orders_;
   std::vector<Node> systems_;
   std::vector<size_t> order_;
   bool built_ = false;

@@ -31,6 +31,21 @@ TEST(Schedule, ConstraintsOnMissingSystemsAreIgnored) {
   EXPECT_EQ(s.order(), (std::vector<std::string>{"a", "b"}));
 }
 
+TEST(Schedule, PairOrdersBindSingleMembersOfAChain) {
+  Schedule s;
+  s.add(Group::chain({logging("c1"), logging("c2"), logging("c3")}));
+  s.add(Group::single(logging("late")));
+  s.add(Group::single(logging("mid")).after("c1"));
+  // Only c3 waits for "mid"; c2 stays free to run before it.
+  s.add_order("mid", "c3");
+  s.add_order("late", "c2");
+  s.add_order("missing", "c1");
+  EXPECT_EQ(s.order(), (std::vector<std::string>{"c1", "late", "c2", "mid", "c3"}));
+
+  s.add_order("c3", "late");  // c3 -> late -> c2 -> c3
+  EXPECT_THROW(s.build(), std::runtime_error);
+}
+
 TEST(Schedule, CyclesAndDuplicatesAreAssemblyErrors) {
   Schedule cyc;
   cyc.add(Group::chain({logging("a"), logging("b")}));
