@@ -1,0 +1,57 @@
+// Small float helpers shared by the simulation's steps: squared distances,
+// zone intensity of moors and poison swamps, the aim height of a unit and the
+// faction colours of death effects.
+#pragma once
+
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "nav/nav_types.h"
+#include "sim/unit.h"
+
+namespace brunvalder {
+
+inline float dist2(float ax, float az, float bx, float bz) {
+  const float dx = ax - bx, dz = az - bz;
+  return dx * dx + dz * dz;
+}
+
+inline float dist2(const Unit& a, const Unit& b) { return dist2(a.x, a.z, b.x, b.z); }
+
+// Strongest effect of a list of moor or swamp circles at a point: the largest
+// min(2.5 × (1 − d / r), 1) over the circles that contain the point, else 0.
+inline float zone_intensity(const std::vector<Circle>& circles, float x, float z) {
+  float best = 0.0f;
+  for (const Circle& c : circles) {
+    const float d = std::sqrt(dist2(x, z, c.x, c.z));
+    if (!(d < c.r)) continue;
+    float s = 2.5f * (1.0f - d / c.r);
+    if (s > 1.0f) s = 1.0f;
+    if (s > best) best = s;
+  }
+  return best;
+}
+
+// Height at which a unit is aimed at and shoots from.
+inline float aim_height(const Unit& u, float time) {
+  if (u.is_building()) return -4.0f;
+  if (u.is_flyer()) return u.height + 0.35f * std::sin(1.4f * time + u.bob_phase);
+  return u.height;
+}
+
+// Explosion colour of a faction (red, green, blue).
+inline std::array<float, 3> faction_colour(Faction f) {
+  switch (f) {
+    case 1:
+      return {1.0f, 0.28f, 0.06f};
+    case 2:
+      return {0.16f, 1.0f, 0.45f};
+    default:
+      return {1.0f, 0.72f, 0.2f};
+  }
+}
+
+inline bool finite2(float x, float z) { return std::isfinite(x) && std::isfinite(z); }
+
+}  // namespace brunvalder
