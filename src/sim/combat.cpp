@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "sim/fog.h"
 #include "sim/geometry.h"
 #include "sim/rng.h"
 #include "sim/tables.h"
@@ -113,7 +114,7 @@ std::optional<Index> find_target(const Sim& sim, const Unit& seeker, float reach
     if (d2 > outer * outer) continue;
     const bool building = c.is_building();
     if (!building && !sim.swamps.empty()) {
-      const float s = zone_intensity(sim.swamps, c.x, c.z);
+      const float s = swamp_intensity(sim.swamps, c.x, c.z);
       const float hidden = c.radius + reach * (1.0f - 0.5f * s);
       if (d2 > hidden * hidden) continue;
     }
@@ -233,7 +234,7 @@ void combat_step(Sim& sim, Unit& u, Index i, float dt, MoveIntent& mv) {
     u.search_timer -= dt;
     if (u.search_timer <= 0.0f) {
       u.search_timer = 0.3f;
-      float reach = u.sight * (1.0f - 0.6f * zone_intensity(sim.swamps, u.x, u.z));
+      float reach = u.sight * (1.0f - 0.6f * swamp_intensity(sim.swamps, u.x, u.z));
       const size_t o = u.order.index();
       if (o != order::AttackMove && o != order::Patrol)
         reach = std::fmax(0.8f * reach, u.range + 4.0f);

@@ -1,6 +1,5 @@
 // Small float helpers shared by the simulation's steps: squared distances,
-// zone intensity of moors and poison swamps, the aim height of a unit and the
-// faction colours of death effects.
+// the aim height of a unit and the faction colours of death effects.
 #pragma once
 
 #include <array>
@@ -18,20 +17,6 @@ inline float dist2(float ax, float az, float bx, float bz) {
 }
 
 inline float dist2(const Unit& a, const Unit& b) { return dist2(a.x, a.z, b.x, b.z); }
-
-// Strongest effect of a list of moor or swamp circles at a point: the largest
-// min(2.5 × (1 − d / r), 1) over the circles that contain the point, else 0.
-inline float zone_intensity(const std::vector<Circle>& circles, float x, float z) {
-  float best = 0.0f;
-  for (const Circle& c : circles) {
-    const float d = std::sqrt(dist2(x, z, c.x, c.z));
-    if (!(d < c.r)) continue;
-    float s = 2.5f * (1.0f - d / c.r);
-    if (s > 1.0f) s = 1.0f;
-    if (s > best) best = s;
-  }
-  return best;
-}
 
 // Height at which a unit is aimed at and shoots from.
 inline float aim_height(const Unit& u, float time) {

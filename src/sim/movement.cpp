@@ -10,6 +10,7 @@
 
 #include "nav/nav.h"
 #include "nav/segment.h"
+#include "sim/fog.h"
 #include "sim/geometry.h"
 #include "sim/tick_phases.h"
 
@@ -149,7 +150,8 @@ void movement_step(Sim& sim, Unit& u, const MoveIntent& mv, float dt, bool modif
       u.speed = 0.0f;
     } else {
       if (sim.time < u.slow_until) u.speed *= 0.5f;
-      if (!u.is_flyer()) u.speed *= 1.0f - 0.5f * zone_intensity(sim.moors, u.x, u.z);
+      // Moors slow ground units by the same falloff that swamps hurt with.
+      if (!u.is_flyer()) u.speed *= 1.0f - 0.5f * swamp_intensity(sim.moors, u.x, u.z);
       if (sim.time < u.speed_boost_until) u.speed *= 1.25f;
     }
   }

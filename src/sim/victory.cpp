@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "sim/combat.h"
+#include "sim/fog.h"
 #include "sim/geometry.h"
 #include "sim/tick_phases.h"
 
@@ -15,7 +16,7 @@ void swamp_damage(Sim& sim, float dt) {
   for (Index i = 0; i < n; ++i) {
     Unit& u = sim.units[i];
     if (!u.alive || u.is_building() || u.docked) continue;
-    const float s = zone_intensity(sim.swamps, u.x, u.z);
+    const float s = swamp_intensity(sim.swamps, u.x, u.z);
     if (!(s > 0.0f)) continue;
     u.hp -= s * std::fmax(0.008f * u.hp_max, 1.5f) * dt;
     if (u.owner < sim.players.size()) {
