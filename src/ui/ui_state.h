@@ -1,0 +1,73 @@
+// What the user interface remembers between frames: the command card, the
+// texts it shows, the typed host address, the game set-up table of player
+// slots, the campaign progress and selection, the chosen map and the open
+// dialogs and requests. Built once at start-up and never replaced; the user
+// interface systems change single fields.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "input/input.h"
+#include "sim/types.h"
+
+namespace brunvalder::ui {
+
+inline constexpr uint8_t kSlotOpen = 0, kSlotHuman = 1, kSlotComputer = 2, kSlotClosed = 3;
+inline constexpr size_t kLobbySlots = 8;
+inline constexpr size_t kHostIpMaxChars = 21;
+inline constexpr uint8_t kAutoOpponent = 255;
+
+// One player slot of the game set-up; slot 0 is the local player.
+struct LobbySlot {
+  std::string name;
+  std::optional<uint32_t> connection;  // 0 = the host itself
+  bool random_faction = false;         // a computer slot draws its faction at the start
+  Faction faction = 2;
+  uint8_t state = kSlotOpen;
+  uint8_t team = 0;
+
+  friend bool operator==(const LobbySlot&, const LobbySlot&) = default;
+};
+
+// The set-up table at start: the local player, one computer player, six open
+// slots; every slot its own team.
+std::vector<LobbySlot> default_lobby_slots();
+
+// A campaign and a mission of it.
+using MissionChoice = std::pair<uint64_t, uint64_t>;
+
+struct UiState {
+  std::vector<input::CardSlot> card;     // command-card entries of this frame
+  std::string tooltip;
+  std::string notice;                    // the local player's newest notice
+  std::string host_ip = "192.168.";      // digits and '.', at most 21 characters
+  std::vector<Index> selection_card;     // units behind the selection card's buttons
+  std::vector<LobbySlot> slots = default_lobby_slots();
+  std::optional<float> map_size;         // half size override; none = the map's own
+  std::set<std::string> done_missions;   // keys of won campaign missions
+  uint64_t map_index = 0;                // entry of the map list
+  uint64_t campaign = 0;
+  uint64_t mission = 0;
+  float notice_timer = 0.0f;
+  float hud_timer = 0.0f;                // command-card refresh countdown
+  float minimap_timer = 0.0f;
+  bool leave_dialog = false;
+  bool help_open = false;
+  bool connect_request = false;
+  bool start_request = false;
+  Faction local_faction = 0;
+  uint8_t lobby_role = 0;                // 0 none, 1 hosting, 2 searching or joining
+  uint8_t test_opponent = kAutoOpponent; // editor test game's opponent faction
+  uint8_t menu_page = 1;                 // 0 campaign, 1 single player, 2 LAN, 3 controls
+
+  // The start-up value: the won missions from the campaign progress and the
+  // campaign page's preselected mission.
+  static UiState initial(std::set<std::string> done_missions, MissionChoice selected);
+};
+
+}  // namespace brunvalder::ui
