@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache git
-  libsdl2-dev libepoxy-dev libglm-dev libfreetype-dev libopenal-dev
+  libsdl2-dev libx11-dev libepoxy-dev libglm-dev libfreetype-dev libopenal-dev
   libcurl4-openssl-dev zlib1g-dev libzip-dev zipcmp zipmerge ziptool libssl-dev libpng-dev libstb-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth mesa-utils libgl1-mesa-dri libegl-mesa0 libgl-dev libegl-dev

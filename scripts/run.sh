@@ -5,8 +5,4 @@ ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 "$ROOT/scripts/build.sh"
 # No public server exists: point the web services at loopback unless told otherwise.
 export BRUNVALDER_SERVER="${BRUNVALDER_SERVER:-http://127.0.0.1:9}"
-if [ -x "$ROOT/build/brunvalder" ]; then
-  exec "$ROOT/build/brunvalder" "$@"
-fi
-echo "run.sh: the game window is not built yet; running the headless match runner instead."
-exec "$ROOT/build/simrun" "$@"
+exec "$ROOT/build/brunvalder" "$@"

@@ -7,12 +7,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "main/command_line.h"
 #include "main/map_export.h"
+#include "main/seed.h"
+#include "updater/package_builder.h"
 #include "maps/maps.h"
 
 namespace brunvalder::startup {
@@ -124,17 +127,18 @@ struct ProgramRun {
   std::string out, err;
 };
 
-// Runs the built program with the given arguments and asset root.
-ProgramRun run_program(const std::vector<std::string>& args, const fs::path& asset_root, const fs::path& scratch) {
-  const std::string program = std::string(BV_BINARY_DIR) + "/brunvalder";
-  std::vector<std::string> argv_s = {program};
+// Runs a program with the given arguments and environment (nothing else).
+ProgramRun run_with_env(const fs::path& program, const std::vector<std::string>& args,
+                        std::vector<std::string> env, const fs::path& scratch) {
+  std::vector<std::string> argv_s = {program.string()};
   argv_s.insert(argv_s.end(), args.begin(), args.end());
   std::vector<char*> argv;
   for (auto& a : argv_s) argv.push_back(a.data());
   argv.push_back(nullptr);
-  std::string root_var = "BRUNVALDER_ASSET_ROOT=" + asset_root.string();
-  std::string server_var = "BRUNVALDER_SERVER=http://127.0.0.1:9";
-  std::vector<char*> envp = {root_var.data(), server_var.data(), nullptr};
+  env.push_back("BRUNVALDER_SERVER=http://127.0.0.1:9");
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
 
   const fs::path out_file = scratch / "stdout.txt", err_file = scratch / "stderr.txt";
   posix_spawn_file_actions_t actions;
@@ -155,6 +159,13 @@ ProgramRun run_program(const std::vector<std::string>& args, const fs::path& ass
   run.out = read_file(out_file);
   run.err = read_file(err_file);
   return run;
+}
+
+const fs::path kProgram = fs::path(BV_BINARY_DIR) / "brunvalder";
+
+// Runs the built program with the given arguments and asset root.
+ProgramRun run_program(const std::vector<std::string>& args, const fs::path& asset_root, const fs::path& scratch) {
+  return run_with_env(kProgram, args, {"BRUNVALDER_ASSET_ROOT=" + asset_root.string()}, scratch);
 }
 
 // An asset root as the program recognises one: it holds the main font.
@@ -184,19 +195,88 @@ TEST(Program, ExportFailureExitsNonZero) {
   EXPECT_EQ(lines_of(run.err).size(), maps::kBuiltinMapCount);
 }
 
-TEST(Program, OtherCommandLines) {
+TEST(Program, TheDataExportTakesTheArgumentAfterIt) {
   TempDir root, scratch;
   make_asset_root(root.path());
-  ProgramRun run = run_program({}, root.path(), scratch.path());
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(lines_of(run.out).size(), 1u);
-  EXPECT_FALSE(fs::exists(root.path() / "maps"));
-
-  // The data export takes the argument after it: no maps are written.
-  run = run_program({"--web-daten", "--karten-exportieren"}, root.path(), scratch.path());
+  const ProgramRun run = run_program({"--web-daten", "--karten-exportieren"}, root.path(), scratch.path());
   EXPECT_NE(run.status, 0);
-  EXPECT_FALSE(fs::exists(root.path() / "maps"));
+  EXPECT_FALSE(fs::exists(root.path() / "maps"));  // no map export
   EXPECT_FALSE(fs::exists(scratch.path() / "--karten-exportieren"));
+}
+
+// A copy of the program in its own folder, a home without packages, and an
+// update package beside the program.
+struct ProgramFolder {
+  TempDir tmp;
+  fs::path dir = tmp.path() / "prog";
+  fs::path program = dir / "brunvalder";
+  fs::path package = dir / "updates" / "brunvalder-update-0.2.0.zip";
+  std::vector<std::string> env = {"HOME=" + (tmp.path() / "home").string(),
+                                  "APPDATA=" + (tmp.path() / "appdata").string(),
+                                  "BRUNVALDER_ASSET_ROOT=" + (tmp.path() / "keine-assets").string()};
+
+  ProgramFolder() {
+    fs::create_directories(dir);
+    fs::copy_file(kProgram, program);
+    // The new program is a script that ends with status 42.
+    bvtest::make_package(package, bvtest::describe("0.2.0"),
+                         {{"brunvalder", "#!/bin/sh\nexit 42\n", 0100755},
+                          {"daten/neu.txt", "neu"},
+                          {"../boese.txt", "boese"}});
+  }
+  ProgramRun run(const std::vector<std::string>& args) {
+    return run_with_env(program, args, env, tmp.path());
+  }
+};
+
+TEST(Program, UpdateSearchListsThePackagesWithoutAWindow) {
+  ProgramFolder f;
+  const ProgramRun run = f.run({"--updates-suchen"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "Installiert: 0.1.0 (linux)\nGefunden: 0.2.0 \xE2\x80\x93 " + f.package.string() + "\n");
+  EXPECT_EQ(run.err, "");  // no DISPLAY here: a window attempt would complain
+  EXPECT_TRUE(bvtest::is_executable(f.program));
+  EXPECT_FALSE(fs::exists(f.dir / "daten"));
+}
+
+TEST(Program, UpdateInstallationReplacesTheProgramAndLeavesTheOldOneAside) {
+  ProgramFolder f;
+  const std::string old_bytes = read_file(f.program);
+  const ProgramRun run = f.run({"--update-installieren", "--updates-suchen"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "Installiert: 0.1.0 (linux)\nGefunden: 0.2.0 \xE2\x80\x93 " + f.package.string() +
+                         "\nVersion 0.2.0 installiert (2 Dateien).\n");
+  EXPECT_EQ(read_file(f.dir / "daten" / "neu.txt"), "neu");
+  EXPECT_FALSE(fs::exists(f.tmp.path() / "boese.txt"));  // unsafe entry names are refused
+  EXPECT_EQ(read_file(f.dir / "brunvalder.old"), old_bytes);
+  EXPECT_TRUE(bvtest::is_executable(f.program));
+  EXPECT_EQ(bvtest::run_program(f.program), 42);
+
+  // The next start of the (real) program removes the leftover first.
+  fs::remove(f.program);
+  fs::copy_file(kProgram, f.program);
+  fs::remove(f.package);
+  const ProgramRun again = f.run({"--updates-suchen"});
+  EXPECT_EQ(again.status, 0);
+  EXPECT_EQ(again.out, "Installiert: 0.1.0 (linux)\n");
+  EXPECT_FALSE(fs::exists(f.dir / "brunvalder.old"));
+}
+
+TEST(Program, InstallingWithoutAPackageSaysSo) {
+  ProgramFolder f;
+  fs::remove(f.package);
+  const ProgramRun run = f.run({"--update-installieren"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "Installiert: 0.1.0 (linux)\nKein neueres Update gefunden.\n");
+}
+
+TEST(Seed, IsTheWallClockInMillisecondsOr7BeforeNineteenSeventy) {
+  using namespace std::chrono;
+  const system_clock::time_point epoch{};
+  EXPECT_EQ(menu_battle_seed(epoch), 0u);
+  EXPECT_EQ(menu_battle_seed(epoch + microseconds(1'234'567'899)), 1'234'567u);
+  EXPECT_EQ(menu_battle_seed(epoch - milliseconds(1)), 7u);
+  EXPECT_EQ(menu_battle_seed(epoch - hours(24 * 365)), 7u);
 }
 
 }  // namespace

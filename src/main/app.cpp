@@ -1,0 +1,68 @@
+// Application assembly.
+#include "main/app.h"
+
+#include "chat/chat.h"
+#include "engine/audio/audio.h"
+#include "engine/ui/gl/ui_plugin.h"
+#include "input/input.h"
+#include "main/apply_settings.h"
+#include "main/phase.h"
+#include "main/sim_system.h"
+#include "main/window_icon.h"
+#include "menu_bg/menu_bg.h"
+#include "net/net.h"
+#include "settings/settings.h"
+#include "sim/sim.h"
+#include "ui/ui_state.h"
+#include "world/visuals.h"
+
+namespace brunvalder::startup {
+
+SystemRegistry game_systems() {
+  SystemRegistry r;
+  r.add({menu_bg::kMenuBgSystem, menu_bg::MenuBgSystem{}});
+  r.add({kSetWindowIcon, SetWindowIcon{}});
+  r.add({kSimSystem, sim_system});
+  r.add({settings::kApplySettings, settings::ApplySettings{}});
+  return r;
+}
+
+void assemble_app(ecs::App& app, const AppOptions& options) {
+  const SystemRegistry systems = game_systems();
+  ecs::World& world = app.world();
+
+  // The engine's facilities, reading from the asset folder.
+  const auto assets = options.asset_root / "assets";
+  if (options.facilities) {
+    engine::ui::UiPlugin ui(assets);
+    engine::audio::AudioPlugin audio(assets);
+    app.add_plugin(ui).add_plugin(audio);
+  }
+
+  // The game state: the menu battle, shown behind the main menu.
+  world.insert_resource(GameRes{menu_bg::start_menu_battle(options.seed), nullptr, 1});
+  world.insert_resource(Phase::Menu);
+  add_groups(app.update(), frame_table(), Batch::Early, systems);
+
+  world.insert_resource(Paused{});
+  world.insert_resource(world::Visuals{});
+  world.insert_resource(input::CamState{});
+  world.insert_resource(input::InputState{});
+  world.insert_resource(ui::UiState::initial({}, {0, 0}));
+  world.insert_resource(net::Net{});
+
+  // Defaults, default keys, then the settings file over both.
+  world.insert_resource(settings::startup_settings());
+  world.insert_resource(settings::SettingsOpen{});
+  world.insert_resource(settings::SettingsUi{});
+  world.insert_resource(chat::ChatState{});
+
+  add_groups(app.startup(), startup_table(), Batch::Late, systems);
+  add_groups(app.update(), frame_table(), Batch::Late, systems);
+  add_groups(app.startup(), startup_table(), Batch::Sound, systems);
+  add_groups(app.update(), frame_table(), Batch::Sound, systems);
+  add_table_orders(app.startup(), startup_table());
+  add_table_orders(app.update(), frame_table());
+}
+
+}  // namespace brunvalder::startup

@@ -1,0 +1,50 @@
+// Applying the settings.
+#include "main/apply_settings.h"
+
+#include <cmath>
+
+#include "engine/window/window.h"
+
+namespace brunvalder::settings {
+
+namespace win = engine::window;
+
+bool match_takes_ai_settings(const Sim& sim, const net::Net& net) {
+  return !net.in_game() && sim.ai_enabled == 1 && sim.players.size() >= 2 && !sim.mission &&
+         sim.menu_battle == 0;
+}
+
+void copy_ai_settings(const Settings& s, Sim& sim) {
+  sim.ai_settings = s.ki;
+  const float income = static_cast<float>(s.ki.income) / 100.0f;
+  for (auto& p : sim.players)
+    if (p.computer) p.income = income;
+}
+
+namespace {
+
+void apply_to_window(const Settings& s, win::Window& w) {
+  const auto mode = s.vollbild ? win::WindowMode::BorderlessFullscreen : win::WindowMode::Windowed;
+  if (w.mode != mode) w.mode = mode;
+  if (w.vsync != s.vsync) w.vsync = s.vsync;
+  // The interface layer draws in the window's logical pixels, so its scale is
+  // the window's scale factor: the system's factor times the chosen one.
+  if (std::isfinite(s.ui_skalierung) && s.ui_skalierung > 0.0f) {
+    const float wanted = w.system_scale_factor * s.ui_skalierung;
+    if (std::fabs(w.scale_factor() - wanted) > 0.001f) w.scale_factor_override = wanted;
+  }
+}
+
+}  // namespace
+
+void ApplySettings::operator()(ecs::World& world) {
+  const auto* s = world.try_resource<Settings>();
+  if (!s || (applied_ && *applied_ == *s)) return;
+  applied_ = *s;
+  if (auto* w = world.try_resource<win::Window>()) apply_to_window(*s, *w);
+  auto* game = world.try_resource<GameRes>();
+  const auto* net = world.try_resource<net::Net>();
+  if (game && net && match_takes_ai_settings(game->sim, *net)) copy_ai_settings(*s, game->sim);
+}
+
+}  // namespace brunvalder::settings

@@ -1,0 +1,122 @@
+// Applying the settings to the window, the interface scale and the match.
+#include <gtest/gtest.h>
+
+#include "engine/ecs/app.h"
+#include "engine/window/window.h"
+#include "main/apply_settings.h"
+
+namespace brunvalder::settings {
+namespace {
+
+namespace win = engine::window;
+
+// A match against two computer players that takes the settings.
+Sim single_game() {
+  Sim sim;
+  sim.players.resize(3);
+  sim.players[1].computer = 1;
+  sim.players[2].computer = 1;
+  sim.ai_enabled = 1;
+  sim.ai_settings = AI_PRESETS[0];
+  return sim;
+}
+
+struct Fixture {
+  ecs::App app;
+  Fixture(Sim sim, uint8_t net_mode, Settings s) {
+    win::add_window_resources(app.world());
+    app.add_update(ecs::Group::single(kApplySettings, ApplySettings{}));
+    app.insert_resource(GameRes{std::move(sim), nullptr, 1});
+    app.insert_resource(net::Net{net_mode});
+    app.insert_resource(std::move(s));
+  }
+  win::Window& window() { return app.world().resource<win::Window>(); }
+  Sim& sim() { return app.world().resource<GameRes>().sim; }
+  Settings& settings() { return app.world().resource<Settings>(); }
+};
+
+TEST(ApplySettings, TheFirstFrameAppliesTheStoredSettingsToTheWindow) {
+  Settings s;
+  s.vollbild = true;
+  s.vsync = false;
+  s.ui_skalierung = 1.25f;
+  Fixture f(single_game(), net_mode::Offline, s);
+  f.app.run_frame(0.016f);
+  EXPECT_EQ(f.window().mode, win::WindowMode::BorderlessFullscreen);
+  EXPECT_FALSE(f.window().vsync);
+  EXPECT_FLOAT_EQ(f.window().scale_factor(), 1.25f);
+
+  // Unchanged settings are not applied again...
+  f.window().mode = win::WindowMode::Windowed;
+  f.app.run_frame(0.016f);
+  EXPECT_EQ(f.window().mode, win::WindowMode::Windowed);
+  // ...a change is, with every value.
+  f.settings().vollbild = false;
+  f.settings().ui_skalierung = 0.8f;
+  f.window().vsync = true;
+  f.app.run_frame(0.016f);
+  EXPECT_EQ(f.window().mode, win::WindowMode::Windowed);
+  EXPECT_FALSE(f.window().vsync);
+  EXPECT_FLOAT_EQ(f.window().scale_factor(), 0.8f);
+}
+
+TEST(ApplySettings, TheInterfaceScaleMultipliesTheSystemsScaleFactor) {
+  Settings s;
+  s.ui_skalierung = 1.5f;
+  Fixture f(single_game(), net_mode::Offline, s);
+  f.window().system_scale_factor = 2.0f;
+  f.app.run_frame(0.016f);
+  EXPECT_FLOAT_EQ(f.window().scale_factor(), 3.0f);
+}
+
+TEST(ApplySettings, ComputerPlayersTakeTheSettingsOnlyInAPlainSingleGame) {
+  Settings s;
+  s.ki = AI_PRESETS[2];
+  s.ki.income = 150;
+  struct Case {
+    const char* what;
+    uint8_t net;
+    void (*change)(Sim&);
+    bool copied;
+  };
+  const Case cases[] = {
+      {"single game", net_mode::Offline, [](Sim&) {}, true},
+      {"hosting a lobby", net_mode::HostLobby, [](Sim&) {}, true},
+      {"joining a lobby", net_mode::ClientLobby, [](Sim&) {}, true},
+      {"host in game", net_mode::HostGame, [](Sim&) {}, false},
+      {"client in game", net_mode::ClientGame, [](Sim&) {}, false},
+      {"computer players off", net_mode::Offline, [](Sim& m) { m.ai_enabled = 0; }, false},
+      {"one player", net_mode::Offline, [](Sim& m) { m.players.resize(1); }, false},
+      {"campaign mission", net_mode::Offline, [](Sim& m) { m.mission = MissionState{}; }, false},
+      {"menu battle", net_mode::Offline, [](Sim& m) { m.menu_battle = 1; }, false},
+  };
+  for (const auto& c : cases) {
+    Sim sim = single_game();
+    c.change(sim);
+    const Sim before = sim;
+    Fixture f(std::move(sim), c.net, s);
+    f.app.run_frame(0.016f);
+    if (c.copied) {
+      EXPECT_EQ(f.sim().ai_settings, s.ki) << c.what;
+      EXPECT_FLOAT_EQ(f.sim().players[0].income, 1.0f) << c.what;  // the human keeps his
+      EXPECT_FLOAT_EQ(f.sim().players[1].income, 1.5f) << c.what;
+      EXPECT_FLOAT_EQ(f.sim().players[2].income, 1.5f) << c.what;
+    } else {
+      EXPECT_EQ(f.sim().ai_settings, before.ai_settings) << c.what;
+      for (size_t p = 0; p < before.players.size(); ++p)
+        EXPECT_FLOAT_EQ(f.sim().players[p].income, before.players[p].income) << c.what;
+    }
+  }
+}
+
+TEST(ApplySettings, AChangeDuringTheGameReachesItAtOnce) {
+  Fixture f(single_game(), net_mode::Offline, Settings{});
+  f.app.run_frame(0.016f);
+  EXPECT_EQ(f.sim().ai_settings, AiSettings{});  // the defaults, copied in the first frame
+  f.settings().ki.army_max = 40;
+  f.app.run_frame(0.016f);
+  EXPECT_EQ(f.sim().ai_settings.army_max, 40u);
+}
+
+}  // namespace
+}  // namespace brunvalder::settings

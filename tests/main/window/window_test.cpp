@@ -1,0 +1,132 @@
+// The real program under the test display: it opens its 1600 × 900 window
+// titled "Brunvalder" with the emblem as its icon, and closing the window
+// ends it with status 0.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "main/window_icon.h"
+#include "settings/test_env.h"
+#include "x11_probe.h"
+
+extern char** environ;
+
+namespace brunvalder {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// Only a guard against hanging: nothing here measures time.
+constexpr auto kPatience = std::chrono::seconds(90);
+
+// Calls `ready` every 50 ms until it holds or patience runs out.
+bool wait_for(const std::function<bool()>& ready) {
+  const auto until = Clock::now() + kPatience;
+  while (Clock::now() < until) {
+    if (ready()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return ready();
+}
+
+struct Child {
+  pid_t pid = 0;
+  std::optional<int> status;
+
+  bool exited() {
+    if (status) return true;
+    int s = 0;
+    if (waitpid(pid, &s, WNOHANG) == pid) status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
+    return status.has_value();
+  }
+  ~Child() {
+    if (pid > 0 && !exited()) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+  }
+};
+
+TEST(GameWindow, OpensWithTitleSizeAndIconAndClosesWithStatusZero) {
+  x11probe::Probe x11;
+  if (!x11.connected()) GTEST_SKIP() << "needs an X display (scripts/test.sh runs the tests under Xvfb)";
+
+  bvtest::TempDir home;
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string v = *e;
+    if (v.rfind("APPDATA=", 0) && v.rfind("HOME=", 0) && v.rfind("BRUNVALDER_", 0)) env.push_back(v);
+  }
+  env.push_back("APPDATA=" + (home.path() / "appdata").string());
+  env.push_back("HOME=" + home.path().string());
+  env.push_back("BRUNVALDER_SERVER=http://127.0.0.1:9");
+  env.push_back("LIBGL_ALWAYS_SOFTWARE=1");
+  env.push_back("ALSOFT_DRIVERS=null");
+  std::vector<char*> envp;
+  for (auto& v : env) envp.push_back(v.data());
+  envp.push_back(nullptr);
+
+  std::string program = std::string(BV_BINARY_DIR) + "/brunvalder";
+  char* argv[] = {program.data(), nullptr};
+  const fs::path err_file = home.path() / "stderr.txt";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  Child child;
+  ASSERT_EQ(posix_spawn(&child.pid, program.c_str(), &actions, nullptr, argv, envp.data()), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  auto stderr_text = [&] {
+    std::ifstream in(err_file);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+
+  std::optional<uint64_t> window;
+  ASSERT_TRUE(wait_for([&] {
+    window = x11.find_window("Brunvalder");
+    return window.has_value() || child.exited();
+  }));
+  ASSERT_TRUE(window) << "no window titled Brunvalder; the program said: " << stderr_text();
+
+  EXPECT_EQ(x11.size(*window), (std::pair{1600, 900}));
+
+  // The icon arrives after the first frame.
+  std::vector<uint32_t> icon;
+  EXPECT_TRUE(wait_for([&] {
+    icon = x11.icon(*window);
+    return !icon.empty() || child.exited();
+  }));
+  ASSERT_EQ(icon.size(), 2u + kIconSide * kIconSide);
+  EXPECT_EQ(icon[0], kIconSide);
+  EXPECT_EQ(icon[1], kIconSide);
+  const auto& px = window_icon_pixels();
+  size_t differing = 0;
+  for (size_t i = 0; i < kIconSide * kIconSide; ++i) {
+    const uint32_t argb = uint32_t(px[i * 4 + 3]) << 24 | uint32_t(px[i * 4]) << 16 |
+                          uint32_t(px[i * 4 + 1]) << 8 | px[i * 4 + 2];
+    differing += icon[2 + i] != argb;
+  }
+  EXPECT_EQ(differing, 0u);
+  ASSERT_FALSE(child.exited()) << "ended on its own: " << stderr_text();
+
+  // Close it as a window manager would.
+  x11.request_close(*window);
+
+  ASSERT_TRUE(wait_for([&] { return child.exited(); })) << "still running after the close request";
+  EXPECT_EQ(*child.status, 0) << stderr_text();
+}
+
+}  // namespace
+}  // namespace brunvalder
