@@ -48,6 +48,7 @@ void assemble_app(ecs::App& app, const AppOptions& options) {
   world.insert_resource(world::Visuals{});
   world.insert_resource(input::CamState{});
   world.insert_resource(input::InputState{});
+  // Without the campaign module: no won missions, the first mission selected.
   world.insert_resource(ui::UiState::initial({}, {0, 0}));
   world.insert_resource(net::Net{});
 
@@ -56,6 +57,8 @@ void assemble_app(ecs::App& app, const AppOptions& options) {
   world.insert_resource(settings::SettingsOpen{});
   world.insert_resource(settings::SettingsUi{});
   world.insert_resource(chat::ChatState{});
+  // The map list, the editor, the update panel, the web services and the lobby
+  // chat insert their resources here as their modules arrive.
 
   add_groups(app.startup(), startup_table(), Batch::Late, systems);
   add_groups(app.update(), frame_table(), Batch::Late, systems);
