@@ -44,8 +44,7 @@ void horse_head(ModelBuilder& b, const ShapeMeshes& m, const PartPlacement& p,
 void mane(ModelBuilder& b, const ShapeMeshes& m, const PartPlacement& p, const MountParams& a) {
   const Vec3 from{0.0f, a.H + 0.4f, 0.78f * a.L};
   const Vec3 to{0.0f, a.H + 1.12f, 1.2f * a.L};
-  for (int k = 0; k < 6; ++k) {
-    const float t = static_cast<float>(k) * 0.2f;
+  for (const float t : {0.0f, 0.2f, 0.4f, 0.6f, 0.8f, 1.0f}) {
     geom::add_part(b, p, m.sph_s, a.second_slot,
                    from + (to - from) * t + Vec3{0.0f, 0.08f, -0.08f}, Vec3{0.07f, 0.15f, 0.12f},
                    rot_x(0.7f));

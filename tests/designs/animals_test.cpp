@@ -14,9 +14,9 @@ namespace {
 using geom::ModelBuilder;
 using geom::PartPlacement;
 using geom::Vec3;
-using testing::Bench;
-using testing::Counts;
-using testing::expect_near;
+using model_bench::Bench;
+using model_bench::Counts;
+using model_bench::expect_near;
 
 using AnimalBuild = std::function<void(ModelBuilder&, const ShapeMeshes&, const PartPlacement&)>;
 
@@ -42,7 +42,7 @@ TEST(Animals, PartAndLimbCountsAtTheRoot) {
     Bench bench;
     ModelBuilder b = bench.builder();
     a.build(b, bench.meshes(), PartPlacement{});
-    EXPECT_EQ(testing::counts(b), a.counts);
+    EXPECT_EQ(model_bench::counts(b), a.counts);
     EXPECT_TRUE(at_root(b));
   }
 }

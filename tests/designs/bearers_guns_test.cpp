@@ -13,8 +13,8 @@ namespace {
 using geom::ModelBuilder;
 using geom::PartPlacement;
 using geom::Vec3;
-using testing::Bench;
-using testing::expect_near;
+using model_bench::Bench;
+using model_bench::expect_near;
 
 ModelBuilder figure_alone(Bench& bench, uint8_t style, const PartPlacement& at, uint8_t equipment) {
   ModelBuilder b = bench.builder();

@@ -17,8 +17,8 @@ using geom::ModelBuilder;
 using geom::OutlinePoint;
 using geom::PartPlacement;
 using geom::Vec3;
-using testing::Bench;
-using testing::expect_near;
+using model_bench::Bench;
+using model_bench::expect_near;
 
 // The figure's parts start at `at` in `model`, its limbs at `limbs`.
 void expect_figure_at(const ModelBuilder& model, size_t at, size_t limbs, const ModelBuilder& fig) {

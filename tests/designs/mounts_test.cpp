@@ -13,8 +13,8 @@ namespace {
 using geom::ModelBuilder;
 using geom::PartPlacement;
 using geom::Vec3;
-using testing::Bench;
-using testing::expect_near;
+using model_bench::Bench;
+using model_bench::expect_near;
 
 struct SeatCase {
   uint8_t style, kind;
@@ -159,7 +159,7 @@ TEST(Mounts, WolfHasTheCanineHeadAndARaisedTail) {
 TEST(Mounts, FalconCirclesOnASpinLimb) {
   Bench bench;
   const ModelBuilder b = bench.unit(2, 1);
-  const testing::Counts fig = bench.figure(2, 3, 0);
+  const model_bench::Counts fig = bench.figure(2, 3, 0);
   ASSERT_EQ(b.limbs.size(), fig.limbs + 1);
   const geom::ModelLimb& spin = b.limbs.back();
   EXPECT_EQ(spin.position, (Vec3{0.0f, 3.6f, 0.0f}));

@@ -14,8 +14,8 @@ namespace {
 using geom::ModelBuilder;
 using geom::PartPlacement;
 using geom::Vec3;
-using testing::Bench;
-using testing::expect_near;
+using model_bench::Bench;
+using model_bench::expect_near;
 
 TEST(SiegeModels, MortarCartWheelsAreTheSharedWheel) {
   Bench bench;

@@ -12,8 +12,8 @@ namespace {
 using geom::ModelBuilder;
 using geom::PartPlacement;
 using geom::Vec3;
-using testing::Bench;
-using testing::expect_near;
+using model_bench::Bench;
+using model_bench::expect_near;
 
 // The parts of `sub` appear in `model` from `at` on; limb indices shifted by `limbs`.
 void expect_sub_assembly(const ModelBuilder& model, size_t at, const ModelBuilder& sub,

@@ -13,7 +13,7 @@
 #include "designs/unit_builder.h"
 #include "geom/builder.h"
 
-namespace brunvalder::designs::testing {
+namespace brunvalder::designs::model_bench {
 
 struct Counts {
   size_t parts = 0, limbs = 0;
@@ -74,4 +74,4 @@ inline void expect_near(geom::Quat a, geom::Quat b, float tol = 1e-6f) {
   EXPECT_NEAR(a.w, b.w, tol);
 }
 
-}  // namespace brunvalder::designs::testing
+}  // namespace brunvalder::designs::model_bench

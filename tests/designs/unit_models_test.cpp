@@ -11,8 +11,8 @@
 namespace brunvalder::designs {
 namespace {
 
-using testing::Bench;
-using testing::Counts;
+using model_bench::Bench;
+using model_bench::Counts;
 
 struct Figure {
   uint8_t equipment, seated;
@@ -69,7 +69,7 @@ TEST(UnitModels, CountsBesidesTheFigure) {
       expected.parts += fig.parts;
       expected.limbs += fig.limbs;
     }
-    EXPECT_EQ(testing::counts(b), expected);
+    EXPECT_EQ(model_bench::counts(b), expected);
   }
 }
 
@@ -108,14 +108,14 @@ TEST(UnitModels, OutOfRangeStylesAndKindsStayEmpty) {
       for (uint8_t kind = 0; kind <= 21; ++kind) {
         geom::ModelBuilder b = bench.builder();
         family(b, bench.meshes(), style, kind);
-        EXPECT_EQ(testing::counts(b), Counts{}) << int(style) << "/" << int(kind);
+        EXPECT_EQ(model_bench::counts(b), Counts{}) << int(style) << "/" << int(kind);
       }
     }
     // In range, a family builds only its own kinds.
     for (const uint8_t kind : {uint8_t{0}, uint8_t{10}, uint8_t{16}, uint8_t{21}, uint8_t{200}}) {
       geom::ModelBuilder b = bench.builder();
       family(b, bench.meshes(), 0, kind);
-      EXPECT_EQ(testing::counts(b), Counts{}) << int(kind);
+      EXPECT_EQ(model_bench::counts(b), Counts{}) << int(kind);
     }
   }
 }
