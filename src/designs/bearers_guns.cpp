@@ -31,14 +31,12 @@ constexpr ProfilePoint kBombard[] = {{0.0f, -2.6f},  {0.55f, -2.55f}, {0.82f, -2
 constexpr ProfilePoint kBallistaPost[] = {
     {0.75f, -0.5f}, {0.55f, -0.3f}, {0.45f, 0.2f}, {0.7f, 0.5f}, {0.0f, 0.52f}};
 
-struct Bearer {
-  uint8_t equipment;
-};
-constexpr Bearer kBearers[3] = {{11}, {12}, {8}};  // banner, drum, staff
+// Banner, drum, staff; by style.
+constexpr uint8_t kBearerEquipment[3] = {11, 12, 8};
 
 void bearer(ModelBuilder& b, const ShapeMeshes& m, uint8_t style) {
   const PartPlacement p{Vec3{}, 0.0f, 1.08f};
-  build_humanoid(b, m, style, p, kBearers[style].equipment, 0);
+  build_humanoid(b, m, style, p, kBearerEquipment[style], 0);
   if (style != 2) return;
 
   // The shield weaver's ring of three upright shards, spinning about y.
