@@ -8,6 +8,9 @@
 //   equipment.h       the 15 equipment codes and shields
 //   unit_builder.h    unit kind dispatch, unit figures, add_wheel
 //   unit_families.h   the family builders the dispatch calls
+//   animals.h         quadruped torso and legs; hound, rat, pig
+//   mounts.h          riding animals and rider seats
+//   heroes.h          the hero's cape
 //   build_kit.h       axis turns, add_jointed_strut, return to the root
 //   stats.h           per-design counts and extents (the modelstats tool)
 //
@@ -15,12 +18,15 @@
 // hand is on −X. Everything is f32 in a fixed order, so builds are identical.
 #pragma once
 
+#include "designs/animals.h"
 #include "designs/build_kit.h"
 #include "designs/buildup.h"
 #include "designs/design_library.h"
 #include "designs/equipment.h"
+#include "designs/heroes.h"
 #include "designs/humanoid.h"
 #include "designs/mesh_library.h"
+#include "designs/mounts.h"
 #include "designs/stats.h"
 #include "designs/unit_builder.h"
 #include "designs/unit_families.h"
