@@ -354,8 +354,9 @@ std::vector<Mission> elfen_missions() {
 }
 // clang-format on
 
-// Kinds in the order missions unlock them; a mission allows the first
-// kKindsUpTo[n] of them.
+// clang-format off
+// Kinds and research in the order missions allow them; mission n allows the
+// first kKindsUpTo[n] kinds and the first kResearchUpTo[n] research kinds.
 constexpr std::array<UnitKind, kind::Count> kKindOrder = {
     Worker, Scout, Fighter, Drone, Hq, Depot, Yard,  // always
     Frigate, Turret, Refinery,                       // from mission 2
@@ -366,12 +367,13 @@ constexpr std::array<UnitKind, kind::Count> kKindOrder = {
 constexpr std::array<size_t, 6> kKindsUpTo = {7, 7, 10, 15, 20, 21};
 
 constexpr std::array<ResearchKind, research::Count> kResearchOrder = {
-    research::Weapons1, research::Armour1,  research::ForcedMarch,                 // from 3
-    research::Weapons2, research::Armour2,  research::Siegecraft, research::FactionA,  // from 4
-    research::Weapons3, research::Armour3,  research::CallOfTheSkies, research::FactionB,
-    research::GreatPack, research::HeavyBlow,                                      // mission 5
+    research::Weapons1, research::Armour1, research::ForcedMarch,                         // from mission 3
+    research::Weapons2, research::Armour2, research::Siegecraft, research::FactionA,      // from mission 4
+    research::Weapons3, research::Armour3, research::CallOfTheSkies, research::FactionB,  // mission 5
+    research::GreatPack, research::HeavyBlow,
 };
 constexpr std::array<size_t, 6> kResearchUpTo = {0, 0, 0, 3, 7, 13};
+// clang-format on
 
 size_t clamp_number(uint8_t n) { return n > 5 ? 5 : n; }
 
