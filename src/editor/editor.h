@@ -68,6 +68,10 @@ struct EditorState {
 
 inline constexpr std::string_view kEditHint = "Linksklick setzt, Rechtsklick entfernt.";
 
+// Whether a ground point may be edited: within 12 of the map edge at most
+// (288 on a map of default size). Points that are not finite never are.
+bool click_on_map(const maps::MapDef& map, float x, float z);
+
 // Opens the editor on a copy of the map (mirror on, brush "Mittel") and shows
 // its preview.
 void edit_map(EditorState& state, GameRes& game, const maps::MapDef& map);

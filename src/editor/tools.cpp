@@ -96,6 +96,11 @@ void add_two_click(std::vector<T>& list, bool mirror, const Point& p, float x, f
 
 }  // namespace
 
+bool click_on_map(const MapDef& map, float x, float z) {
+  const float bound = map.half_size > 1.0f ? map.half_size - 12.0f : 288.0f;
+  return std::fabs(x) <= bound && std::fabs(z) <= bound;  // false for NaN
+}
+
 void apply_tool(EditorState& state, float x, float z) {
   if (!std::isfinite(x) || !std::isfinite(z)) return;
   MapDef& map = state.map;

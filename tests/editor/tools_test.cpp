@@ -267,3 +267,18 @@ TEST(EditorState, StartsEmpty) {
   EXPECT_EQ(s.tool, EditorTool::Start);
   EXPECT_EQ(s.brush_size(), 30.0f);
 }
+
+TEST(ClickOnMap, KeepsTwelveFromTheEdge) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  brunvalder::maps::MapDef m;  // half size 0: the default 300
+  EXPECT_TRUE(click_on_map(m, 288, -288));
+  EXPECT_FALSE(click_on_map(m, 290, 0));
+  EXPECT_FALSE(click_on_map(m, 0, -288.5f));
+  EXPECT_FALSE(click_on_map(m, nan, 0));
+  EXPECT_FALSE(click_on_map(m, 0, std::numeric_limits<float>::infinity()));
+  m.half_size = 560;
+  EXPECT_TRUE(click_on_map(m, -548, 548));
+  EXPECT_FALSE(click_on_map(m, 549, 0));
+  m.half_size = 1;  // up to 1 means the default
+  EXPECT_TRUE(click_on_map(m, 288, 0));
+}
