@@ -5,7 +5,7 @@
 //   render_demo --bench [--frames N] 1,600 models with shadows and bloom;
 //                                    prints the median frame time
 // Options: --gl-debug (debug context; exit 3 on any GL error), --msaa N,
-// --no-bloom, --no-shadows, --shadow-size N, --size WxH.
+// --no-bloom, --no-shadows, --shadow-size N, --size WxH, --profile (pass times).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -39,6 +39,7 @@ struct Options {
   uint32_t msaa = 1;
   bool bloom = true;
   bool shadows = true;
+  bool profile = false;
   uint32_t shadow_size = 2048;
   uint32_t width = 1600, height = 900;
 };
@@ -57,6 +58,7 @@ struct FrameTimes {
   std::vector<float> deltas;
   std::vector<uint32_t> draw_calls, shadow_calls, instances, shadow_instances;
   std::vector<uint64_t> triangles;
+  std::vector<float> gather, shadow, main, post;
 };
 
 // --- procedural assets ---
@@ -502,6 +504,8 @@ bool parse(int argc, char** argv, Options& o) {
       }
       o.width = w;
       o.height = h;
+    } else if (a == "--profile") {
+      o.profile = true;
     } else if (a == "--no-bloom") {
       o.bloom = false;
     } else if (a == "--no-shadows") {
@@ -528,6 +532,7 @@ int main(int argc, char** argv) {
   render::add_render_plugin(app);
   app.insert_resource(render::ShadowMapSettings{opt.shadow_size});
   app.insert_resource(FrameTimes{});
+  app.insert_resource(render::RenderProfile{opt.profile});
   app.add_startup(ecs::Group::single("render_demo::setup", [opt](ecs::World& w) {
     if (opt.bench)
       setup_bench(w, opt);
@@ -546,6 +551,10 @@ int main(int argc, char** argv) {
       ft.instances.push_back(st.instances);
       ft.shadow_instances.push_back(st.shadow_instances);
       ft.triangles.push_back(st.triangles);
+      ft.gather.push_back(st.gather_ms);
+      ft.shadow.push_back(st.shadow_ms);
+      ft.main.push_back(st.main_ms);
+      ft.post.push_back(st.post_ms);
     }
     if (opt.frames != 0 && frame + 1 >= opt.frames + (opt.bench ? 11 : 0)) {
       if (!opt.shot.empty()) window::request_screenshot(w, opt.shot);
@@ -597,6 +606,9 @@ int main(int argc, char** argv) {
     std::printf("draw calls per frame: %u main, %u shadow\n", median(ft.draw_calls), median(ft.shadow_calls));
     std::printf("objects per frame: %u main (%llu triangles), %u in shadow cascades\n", median(ft.instances),
                 static_cast<unsigned long long>(median(ft.triangles)), median(ft.shadow_instances));
+    if (opt.profile)
+      std::printf("passes (ms, with waits): gather %.1f, shadows %.1f, main %.1f, bloom+tone+lines %.1f\n",
+                  median(ft.gather), median(ft.shadow), median(ft.main), median(ft.post));
   }
   if (opt.gl_debug) {
     const uint64_t errors = world.resource<window::GlInfo>().debug_errors;

@@ -11,21 +11,22 @@ struct DrawItem {
   uint64_t material_id = 0;
   uint64_t mesh_id = 0;
   bool transparent = false;
+  uint32_t variant = 0;     // further per-draw state that splits batches (shadow receiving, culling)
   float view_depth = 0.0f;  // distance in front of the camera
   uint32_t entity = 0;      // tie-break: entity index
   uint32_t index = 0;       // the caller's own index
 };
 
-// Opaque first, by (material, mesh, entity); then transparent, farthest first,
-// ties by entity.
+// Opaque first, by (material, mesh, variant, entity); then transparent,
+// farthest first, ties by entity.
 void sort_draw_items(std::vector<DrawItem>& items);
-// Shadow casters: by mesh, then entity.
+// Depth-only draws: by (variant, mesh, entity).
 void sort_by_mesh(std::vector<DrawItem>& items);
 
 struct Batch {
   uint32_t first = 0, count = 0;  // range of the sorted items
 };
-// Runs of neighbours with the same material, mesh and transparency. Blended
+// Runs of neighbours with the same material, mesh, variant and transparency. Blended
 // runs keep their order, so batching them changes nothing on screen.
 // With `ignore_material`, only the mesh decides (depth-only passes).
 std::vector<Batch> make_batches(const std::vector<DrawItem>& sorted, bool ignore_material = false);

@@ -67,8 +67,8 @@ struct ViewBlock {
   glm::vec4 dir_radiance[4]{};
   glm::mat4 cascade_vp[4]{glm::mat4(1.0f), glm::mat4(1.0f), glm::mat4(1.0f), glm::mat4(1.0f)};
   glm::vec4 cascade_far{0.0f};
-  glm::vec4 cascade_texel{0.0f};
-  glm::vec4 cascade_depth_range{1.0f};
+  glm::vec4 cascade_scale[4]{};   // cascade 0 clip -> cascade c texture coordinates: xyz scale, w texel size
+  glm::vec4 cascade_offset[4]{};  // xyz offset, w depth bias in texture depth units
   glm::vec4 shadow_bias{0.0f};
   glm::vec4 ambient{0.0f};
   glm::vec4 env{0.0f};
@@ -78,13 +78,13 @@ struct ViewBlock {
   glm::vec4 point_intensity[kMaxPointLights]{};
 };
 
-// Per-instance vertex data: model matrix and normal matrix (w of the first
-// normal column: receives shadows).
+// Per-instance vertex data: the rows of the affine model matrix. The vertex
+// shader derives the normal matrix from them (cofactors), so per vertex only
+// three attributes are fetched.
 struct InstanceData {
-  glm::vec4 model[4];
-  glm::vec4 normal[3];
+  glm::vec4 rows[3];
 };
-static_assert(sizeof(InstanceData) == 112);
+static_assert(sizeof(InstanceData) == 48);
 
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ibo = 0;
@@ -110,7 +110,7 @@ struct GpuImage {
 
 struct MainProgram {
   GLuint program = 0;
-  GLint uv_scale = -1, base_color = -1, emissive = -1, material = -1;
+  GLint uv_scale = -1, base_color = -1, emissive = -1, material = -1, receive = -1;
 };
 
 // Offscreen buffers of one camera.
@@ -124,10 +124,11 @@ struct ViewTargets {
   bool used = false;
 };
 
+// The cascades of one light side by side in one depth texture.
 struct ShadowMaps {
-  uint32_t size = 0;
-  GLuint tex = 0;  // depth array, 4 layers
-  GLuint fbo[4] = {0, 0, 0, 0};
+  uint32_t size = 0, count = 0;  // tile side, tiles
+  GLuint tex = 0;
+  GLuint fbo = 0;
 };
 
 class Renderer {
@@ -153,7 +154,7 @@ class Renderer {
   ViewTargets& targets_for(uint64_t key, glm::uvec2 size, uint32_t samples, bool bloom,
                            const Bloom* bloom_settings);
   void free_targets(ViewTargets& t);
-  ShadowMaps& shadow_maps(uint32_t size);
+  ShadowMaps& shadow_maps(uint32_t size, uint32_t count);
   void upload_instances(const std::vector<InstanceData>& data);
   void bind_instances(size_t first_instance);
   void bind_mesh(const GpuMesh& m);
@@ -179,6 +180,7 @@ class Renderer {
   size_t instance_capacity_ = 0;
   std::vector<InstanceData> instance_scratch_;
   uint32_t reported_invalid_ = 0;
+  bool profile_ = false;
 };
 
 // Resource holding the renderer while the GL context exists.

@@ -267,6 +267,7 @@ const MainProgram& Renderer::main_program(uint32_t features) {
     p.base_color = glGetUniformLocation(p.program, "u_base_color");
     p.emissive = glGetUniformLocation(p.program, "u_emissive");
     p.material = glGetUniformLocation(p.program, "u_material");
+    p.receive = glGetUniformLocation(p.program, "u_receive");
   }
   return programs_.emplace(features, p).first->second;
 }
@@ -336,9 +337,10 @@ ViewTargets& Renderer::targets_for(uint64_t key, glm::uvec2 size, uint32_t sampl
     const float s = std::min(1.0f, static_cast<float>(bloom_dim) / big);
     glm::uvec2 lvl(std::max(1u, static_cast<uint32_t>(static_cast<float>(size.x) * s)),
                    std::max(1u, static_cast<uint32_t>(static_cast<float>(size.y) * s)));
-    while (lvl.x >= 2 && lvl.y >= 2 && t.bloom_size.size() < 8) {
+    // Levels shrink fourfold: few passes, each waiting for the one before.
+    while (lvl.x >= 2 && lvl.y >= 2 && t.bloom_size.size() < 4) {
       t.bloom_size.push_back(lvl);
-      lvl /= 2u;
+      lvl /= 4u;
     }
     t.bloom_tex.resize(t.bloom_size.size());
     t.bloom_fbo.resize(t.bloom_size.size());
@@ -361,34 +363,33 @@ ViewTargets& Renderer::targets_for(uint64_t key, glm::uvec2 size, uint32_t sampl
   return t;
 }
 
-ShadowMaps& Renderer::shadow_maps(uint32_t size) {
+ShadowMaps& Renderer::shadow_maps(uint32_t size, uint32_t count) {
   for (auto& s : shadows_)
-    if (s.size == size) return s;
+    if (s.size == size && s.count == count) return s;
   ShadowMaps s;
   s.size = size;
+  s.count = count;
   glGenTextures(1, &s.tex);
-  glBindTexture(GL_TEXTURE_2D_ARRAY, s.tex);
-  glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_DEPTH_COMPONENT24, static_cast<GLsizei>(size),
-               static_cast<GLsizei>(size), 4, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-  glGenFramebuffers(4, s.fbo);
-  for (GLint layer = 0; layer < 4; ++layer) {
-    glBindFramebuffer(GL_FRAMEBUFFER, s.fbo[layer]);
-    glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, s.tex, 0, layer);
-    glDrawBuffer(GL_NONE);
-    glReadBuffer(GL_NONE);
-  }
+  glBindTexture(GL_TEXTURE_2D, s.tex);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, static_cast<GLsizei>(size * count),
+               static_cast<GLsizei>(size), 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &s.fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, s.fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, s.tex, 0);
+  glDrawBuffer(GL_NONE);
+  glReadBuffer(GL_NONE);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
-  // Keep a few sizes at most.
+  glBindTexture(GL_TEXTURE_2D, 0);
+  // Keep a few sizes at most (window cameras and small picture cameras).
   if (shadows_.size() >= 3) {
     glDeleteTextures(1, &shadows_.front().tex);
-    glDeleteFramebuffers(4, shadows_.front().fbo);
+    glDeleteFramebuffers(1, &shadows_.front().fbo);
     shadows_.erase(shadows_.begin());
   }
   shadows_.push_back(s);
@@ -421,7 +422,7 @@ void Renderer::bind_instances(size_t first) {
   // The mesh's vertex array is bound; point its instance attributes at `first`.
   glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
   const size_t base = first * sizeof(InstanceData);
-  for (GLuint i = 0; i < 7; ++i) {
+  for (GLuint i = 0; i < 3; ++i) {
     const GLuint loc = 5 + i;
     glEnableVertexAttribArray(loc);
     glVertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
@@ -440,6 +441,12 @@ Renderer::Renderer(float max_anisotropy) : max_anisotropy_(max_anisotropy) {
   gizmo_program_ = build_program("", kGizmoVertex, kGizmoFragment, &log);
   if (!shadow_program_ || !tonemap_program_ || !bloom_down_program_ || !bloom_up_program_ || !gizmo_program_)
     std::fprintf(stderr, "Shader-Fehler: %s\n", log.c_str());
+  if (tonemap_program_) {
+    glUseProgram(tonemap_program_);
+    glUniform1i(glGetUniformLocation(tonemap_program_, "t_hdr"), 0);
+    glUniform1i(glGetUniformLocation(tonemap_program_, "t_bloom"), 1);
+    glUseProgram(0);
+  }
 
   glGenBuffers(1, &view_ubo_);
   glBindBuffer(GL_UNIFORM_BUFFER, view_ubo_);
@@ -492,7 +499,7 @@ Renderer::~Renderer() {
   for (auto& [key, t] : targets_) free_targets(t);
   for (auto& s : shadows_) {
     glDeleteTextures(1, &s.tex);
-    glDeleteFramebuffers(4, s.fbo);
+    glDeleteFramebuffers(1, &s.fbo);
   }
   for (GLuint p : {shadow_program_, tonemap_program_, bloom_down_program_, bloom_up_program_, gizmo_program_})
     if (p) glDeleteProgram(p);

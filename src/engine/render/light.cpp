@@ -79,6 +79,7 @@ std::vector<Cascade> build_cascades(const CascadeShadowConfig& cfg, glm::vec3 li
     float radius = 0.0f;
     for (const auto& p : corners) radius = std::max(radius, glm::length(p - center));
     radius = std::ceil(radius * 16.0f) / 16.0f;
+
     if (!(radius > 0.0f)) radius = 1.0f;
 
     const float texel = 2.0f * radius / static_cast<float>(map_size);
@@ -98,12 +99,63 @@ std::vector<Cascade> build_cascades(const CascadeShadowConfig& cfg, glm::vec3 li
                                         -(lc.z - near), -(lc.z - far));
     Cascade c;
     c.view_proj = proj_l * to_light;
+    c.projection = proj_l;
+    glm::mat4 slice_proj;
+    if (proj.orthographic) {
+      const float h = proj.ortho.height * 0.5f;
+      slice_proj = glm::ortho(-h * aspect, h * aspect, -h, h, range.near, range.far);
+    } else {
+      slice_proj = glm::perspective(proj.perspective.fov_y, aspect, std::max(range.near, 1e-3f), range.far);
+    }
+    glm::mat4 cam_rigid = glm::mat4_cast(rot);
+    cam_rigid[3] = glm::vec4(eye, 1.0f);
+    c.slice_planes = frustum_planes(slice_proj * glm::inverse(cam_rigid));
     c.far_bound = range.far;
     c.texel_size = texel;
     c.depth_range = far - near;
     out.push_back(c);
   }
   return out;
+}
+
+std::array<glm::vec4, 6> frustum_planes(const glm::mat4& m) {
+  std::array<glm::vec4, 6> p;
+  const glm::mat4 t = glm::transpose(m);
+  p[0] = t[3] + t[0];
+  p[1] = t[3] - t[0];
+  p[2] = t[3] + t[1];
+  p[3] = t[3] - t[1];
+  p[4] = t[3] + t[2];
+  p[5] = t[3] - t[2];
+  for (auto& q : p) {
+    const float l = glm::length(glm::vec3(q));
+    if (l > 0) q /= l;
+  }
+  return p;
+}
+
+float shadow_sweep(const Bounds& scene, glm::vec3 from, glm::vec3 dir) {
+  if (scene.empty) return 0.0f;
+  // Distance along the ray to where it leaves the box (slab method).
+  float t_exit = 1e30f;
+  for (int k = 0; k < 3; ++k) {
+    if (std::fabs(dir[k]) < 1e-8f) {
+      if (from[k] < scene.min[k] || from[k] > scene.max[k]) return 0.0f;
+      continue;
+    }
+    const float t0 = (scene.min[k] - from[k]) / dir[k], t1 = (scene.max[k] - from[k]) / dir[k];
+    t_exit = std::min(t_exit, std::max(t0, t1));
+  }
+  return std::max(t_exit, 0.0f);
+}
+
+bool caster_affects(const Cascade& c, glm::vec3 center, float radius, glm::vec3 dir, float sweep) {
+  const glm::vec3 end = center + dir * sweep;
+  for (const auto& p : c.slice_planes) {
+    const glm::vec3 n(p);
+    if (glm::dot(n, center) + p.w < -radius && glm::dot(n, end) + p.w < -radius) return false;
+  }
+  return true;
 }
 
 }  // namespace brunvalder::engine::render

@@ -2,6 +2,7 @@
 // light and the shadow map), and the cascade maths of directional shadows.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -77,11 +78,23 @@ struct CascadeRange {
 std::vector<CascadeRange> cascade_ranges(const CascadeShadowConfig& cfg, float camera_far);
 
 struct Cascade {
-  glm::mat4 view_proj{1.0f};  // world -> light clip space
-  float far_bound = 0.0f;     // view depth where the next cascade takes over
-  float texel_size = 0.0f;    // world units per shadow-map texel
-  float depth_range = 1.0f;   // world units covered by the depth buffer
+  glm::mat4 view_proj{1.0f};   // world -> light clip space
+  glm::mat4 projection{1.0f};  // the orthographic part (light axes -> clip)
+  std::array<glm::vec4, 6> slice_planes{};  // the camera's view slice, normals inward
+  float far_bound = 0.0f;      // view depth where the next cascade takes over
+  float texel_size = 0.0f;     // world units per shadow-map texel
+  float depth_range = 1.0f;    // world units covered by the depth buffer
 };
+// Planes (normals inward, unit length) of the volume a view-projection matrix sees.
+std::array<glm::vec4, 6> frustum_planes(const glm::mat4& view_proj);
+// Whether a caster can throw shadow into the cascade's view slice: its
+// bounding sphere swept `sweep` units along the light's direction of travel
+// reaches the slice.
+bool caster_affects(const Cascade& c, glm::vec3 center, float radius, glm::vec3 light_direction,
+                    float sweep);
+// How far a shadow can travel from `from` along `direction` inside `scene`
+// (0 when outside it).
+float shadow_sweep(const Bounds& scene, glm::vec3 from, glm::vec3 direction);
 // Light-space cascades fitted around slices of the camera's view frustum.
 // `casters` (world box) extends each cascade toward the light so casters in
 // front of the slice still throw their shadow into it.

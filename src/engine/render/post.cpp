@@ -1,5 +1,5 @@
 // Bloom: a chain of half-size levels filled by downsampling, then added back
-// up level by level and finally onto the picture.
+// up level by level; the tone-mapping pass adds the largest level to the picture.
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/render/gpu.h"
@@ -23,7 +23,7 @@ void Renderer::bloom(ViewTargets& t, const Bloom& b, RenderStats& stats) {
     glBindFramebuffer(GL_FRAMEBUFFER, t.bloom_fbo[i]);
     glViewport(0, 0, static_cast<GLsizei>(t.bloom_size[i].x), static_cast<GLsizei>(t.bloom_size[i].y));
     glUniform2f(down_texel, 1.0f / static_cast<float>(src_size.x), 1.0f / static_cast<float>(src_size.y));
-    glUniform4f(down_thr, b.threshold, b.threshold_softness, i == 0 ? 1.0f : 0.0f, 0.0f);
+    glUniform4f(down_thr, b.threshold, b.threshold_softness, i == 0 ? 1.0f : 0.0f, i == 0 ? 1.0f : 0.0f);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, src);
     glDrawArrays(GL_TRIANGLES, 0, 3);
@@ -43,22 +43,13 @@ void Renderer::bloom(ViewTargets& t, const Bloom& b, RenderStats& stats) {
   for (size_t i = n - 1; i >= 1; --i) {
     glBindFramebuffer(GL_FRAMEBUFFER, t.bloom_fbo[i - 1]);
     glViewport(0, 0, static_cast<GLsizei>(t.bloom_size[i - 1].x), static_cast<GLsizei>(t.bloom_size[i - 1].y));
-    blend_with(bloom_mip_weight(b, static_cast<uint32_t>(i), static_cast<uint32_t>(n)));
+    // Each level stands for two halvings of the usual chain.
+    blend_with(bloom_mip_weight(b, static_cast<uint32_t>(2 * i), static_cast<uint32_t>(2 * n - 1)));
     glUniform2f(up_texel, 1.0f / static_cast<float>(t.bloom_size[i].x), 1.0f / static_cast<float>(t.bloom_size[i].y));
     glBindTexture(GL_TEXTURE_2D, t.bloom_tex[i]);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats.post_draw_calls;
   }
-  // Onto the picture; alpha (coverage) stays.
-  glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
-  glViewport(0, 0, static_cast<GLsizei>(t.size.x), static_cast<GLsizei>(t.size.y));
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
-  blend_with(bloom_mip_weight(b, 0, static_cast<uint32_t>(n)));
-  glUniform2f(up_texel, 1.0f / static_cast<float>(t.bloom_size[0].x), 1.0f / static_cast<float>(t.bloom_size[0].y));
-  glBindTexture(GL_TEXTURE_2D, t.bloom_tex[0]);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  ++stats.post_draw_calls;
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDisable(GL_BLEND);
 }
 

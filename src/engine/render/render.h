@@ -54,6 +54,13 @@ struct RenderStats {
   uint32_t instances = 0;          // objects drawn in main passes
   uint64_t triangles = 0;          // main passes
   uint32_t invalid_assets = 0;     // meshes or images skipped as malformed
+  // Filled only while RenderProfile::enabled (it waits for the GPU after each pass).
+  float gather_ms = 0.0f, shadow_ms = 0.0f, main_ms = 0.0f, post_ms = 0.0f;
+};
+
+// Resource: measure pass times into RenderStats (slows rendering down).
+struct RenderProfile {
+  bool enabled = false;
 };
 
 // Inserts the stores, default assets and renderer resources (ClearColor,

@@ -3,10 +3,10 @@
 // bloom, tone mapping into the target, and marker lines.
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <numbers>
 
-#include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -23,7 +23,6 @@ struct Renderer::SceneItem {
   const StandardMaterial* material = nullptr;
   uint64_t material_id = 0;
   glm::mat4 model{1.0f};
-  glm::mat3 normal{1.0f};
   glm::vec3 center{0.0f};
   float radius = 0.0f;
   bool casts = true;
@@ -48,6 +47,8 @@ struct Renderer::LightSet {
   std::vector<Point> points;
   AmbientLight ambient;
   Bounds casters;
+  Bounds scene;                // every drawn object
+  std::vector<float> sweeps;   // per item: how far its shadow can fall
   uint32_t shadow_map_size = 2048;
 };
 
@@ -72,23 +73,19 @@ struct Renderer::CameraJob {
 
 namespace {
 
-using Planes = std::array<glm::vec4, 6>;
+using Clock = std::chrono::steady_clock;
 
-Planes frustum_planes(const glm::mat4& m) {
-  Planes p;
-  const glm::mat4 t = glm::transpose(m);
-  p[0] = t[3] + t[0];
-  p[1] = t[3] - t[0];
-  p[2] = t[3] + t[1];
-  p[3] = t[3] - t[1];
-  p[4] = t[3] + t[2];
-  p[5] = t[3] - t[2];
-  for (auto& q : p) {
-    const float l = glm::length(glm::vec3(q));
-    if (l > 0) q /= l;
-  }
-  return p;
+// Milliseconds since `t0` after the GPU finished, and restarts the clock.
+float lap(bool on, Clock::time_point& t0) {
+  if (!on) return 0.0f;
+  glFinish();
+  const auto now = Clock::now();
+  const float ms = std::chrono::duration<float, std::milli>(now - t0).count();
+  t0 = now;
+  return ms;
 }
+
+using Planes = std::array<glm::vec4, 6>;
 
 bool sphere_visible(const Planes& planes, glm::vec3 c, float r) {
   for (const auto& p : planes)
@@ -96,11 +93,9 @@ bool sphere_visible(const Planes& planes, glm::vec3 c, float r) {
   return true;
 }
 
-InstanceData instance(const glm::mat4& model, const glm::mat3& normal, bool receives) {
+InstanceData instance(const glm::mat4& m) {
   InstanceData d;
-  for (int i = 0; i < 4; ++i) d.model[i] = model[i];
-  for (int i = 0; i < 3; ++i) d.normal[i] = glm::vec4(normal[i], 0.0f);
-  d.normal[0].w = receives ? 1.0f : 0.0f;
+  for (int r = 0; r < 3; ++r) d.rows[r] = glm::vec4(m[0][r], m[1][r], m[2][r], m[3][r]);
   return d;
 }
 
@@ -133,6 +128,8 @@ void Renderer::render_frame(ecs::World& world) {
   release(world);
   auto& stats = world.resource<RenderStats>();
   stats = RenderStats{};
+  profile_ = world.try_resource<RenderProfile>() && world.resource<RenderProfile>().enabled;
+  auto t0 = Clock::now();
   for (auto& [key, t] : targets_) t.used = false;
 
   // --- scene ---
@@ -167,15 +164,27 @@ void Renderer::render_frame(ecs::World& world) {
       it.material_id = default_material_id;
     }
     it.model = g.matrix;
-    it.normal = glm::inverseTranspose(glm::mat3(g.matrix));
     if (gm->bounds.empty) return;
     it.center = g.transform_point(gm->bounds.center());
     const glm::vec3 s = g.scale();
     it.radius = glm::length(gm->bounds.half_extents()) * std::max({s.x, s.y, s.z});
+    // World box: |M| applied to the local half extents.
+    const glm::mat3 abs_m(glm::abs(glm::vec3(g.matrix[0])), glm::abs(glm::vec3(g.matrix[1])),
+                          glm::abs(glm::vec3(g.matrix[2])));
+    const glm::vec3 ext = abs_m * gm->bounds.half_extents();
     it.casts = !it.material->transparent() && !world.has<NotShadowCaster>(e);
     it.receives = !world.has<NotShadowReceiver>(e);
+    {
+      const glm::vec3 lo = it.center - ext, hi = it.center + ext;
+      if (lights.scene.empty) {
+        lights.scene = {lo, hi, false};
+      } else {
+        lights.scene.min = glm::min(lights.scene.min, lo);
+        lights.scene.max = glm::max(lights.scene.max, hi);
+      }
+    }
     if (it.casts) {
-      const glm::vec3 lo = it.center - glm::vec3(it.radius), hi = it.center + glm::vec3(it.radius);
+      const glm::vec3 lo = it.center - ext, hi = it.center + ext;
       if (lights.casters.empty) {
         lights.casters = {lo, hi, false};
       } else {
@@ -211,7 +220,15 @@ void Renderer::render_frame(ecs::World& world) {
                              l.color.rgb() * (l.intensity / (4.0f * std::numbers::pi_v<float>)), l.radius});
   });
   if (auto* a = world.try_resource<AmbientLight>()) lights.ambient = *a;
+  if (!lights.dirs.empty() && lights.dirs[0].shadows) {
+    const glm::vec3 dir = glm::normalize(-lights.dirs[0].to_light);
+    lights.sweeps.resize(items.size());
+    for (size_t i = 0; i < items.size(); ++i)
+      lights.sweeps[i] = items[i].casts ? shadow_sweep(lights.scene, items[i].center, dir) : 0.0f;
+  }
   if (auto* s = world.try_resource<ShadowMapSettings>()) lights.shadow_map_size = std::clamp(s->size, 256u, 8192u);
+
+  stats.gather_ms += lap(profile_, t0);
 
   // --- cameras ---
   std::vector<CameraJob> jobs;
@@ -289,7 +306,9 @@ void Renderer::render_camera(ecs::World& world, const CameraJob& job, const std:
     vb.dir_radiance[i] = glm::vec4(lights.dirs[i].lux * job.exposure, 0.0f);
   }
   const bool shadows = ndir > 0 && lights.dirs[0].shadows && !lights.casters.empty;
+  auto t0 = Clock::now();
   if (shadows) render_shadows(job, items, lights, vb, stats);
+  stats.shadow_ms += lap(profile_, t0);
   const bool have_shadows = vb.dir_count.y > 0.0f;
 
   vb.ambient = glm::vec4(lights.ambient.color.rgb() * lights.ambient.brightness * job.exposure, 0.0f);
@@ -339,15 +358,15 @@ void Renderer::render_camera(ecs::World& world, const CameraJob& job, const std:
   for (uint32_t i = 0; i < items.size(); ++i) {
     const auto& it = items[i];
     if (!sphere_visible(planes, it.center, it.radius)) continue;
-    draws.push_back({it.material_id, it.mesh_id, it.material->transparent(), glm::dot(it.center - eye, fwd),
-                     it.entity, i});
+    draws.push_back({it.material_id, it.mesh_id, it.material->transparent(), it.receives ? 1u : 0u,
+                     glm::dot(it.center - eye, fwd), it.entity, i});
   }
   sort_draw_items(draws);
   const auto batches = make_batches(draws);
   instance_scratch_.clear();
   for (const auto& d : draws) {
     const auto& it = items[d.index];
-    instance_scratch_.push_back(instance(it.model, it.normal, it.receives));
+    instance_scratch_.push_back(instance(it.model));
   }
   upload_instances(instance_scratch_);
 
@@ -369,7 +388,9 @@ void Renderer::render_camera(ecs::World& world, const CameraJob& job, const std:
   glDepthFunc(GL_LESS);
   glFrontFace(job.window ? GL_CCW : GL_CW);
 
-  if (have_shadows) bind_texture(4, GL_TEXTURE_2D_ARRAY, shadow_maps(static_cast<uint32_t>(vb.shadow_bias.z)).tex);
+  if (have_shadows)
+    bind_texture(4, GL_TEXTURE_2D,
+                 shadow_maps(static_cast<uint32_t>(vb.shadow_bias.z), static_cast<uint32_t>(vb.shadow_bias.w)).tex);
   bind_texture(5, GL_TEXTURE_CUBE_MAP, env_diffuse ? env_diffuse->tex : white_cube_);
   bind_texture(6, GL_TEXTURE_CUBE_MAP, env_specular ? env_specular->tex : white_cube_);
   bind_texture(7, GL_TEXTURE_2D, brdf_tex_);
@@ -434,6 +455,7 @@ void Renderer::render_camera(ecs::World& world, const CameraJob& job, const std:
           break;
       }
     }
+    glUniform1f(prog.receive, head.variant ? 1.0f : 0.0f);
     bind_mesh(gm);
     bind_instances(b.first);
     if (gm.indexed)
@@ -456,6 +478,7 @@ void Renderer::render_camera(ecs::World& world, const CameraJob& job, const std:
     glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
   }
   glDisable(GL_DEPTH_TEST);
+  stats.main_ms += lap(profile_, t0);
   if (job.bloom) bloom(t, *job.bloom, stats);
 
   // --- tone mapping into the target ---
@@ -482,7 +505,13 @@ void Renderer::render_camera(ecs::World& world, const CameraJob& job, const std:
   }
   glUseProgram(tonemap_program_);
   glUniform1i(glGetUniformLocation(tonemap_program_, "u_mode"), job.tonemapping == Tonemapping::AgX ? 1 : 0);
+  const bool bloom_on = job.bloom && !t.bloom_tex.empty();
+  const float bloom_w =
+      bloom_on ? bloom_mip_weight(*job.bloom, 0, static_cast<uint32_t>(2 * t.bloom_tex.size() - 1)) : 0.0f;
+  glUniform4f(glGetUniformLocation(tonemap_program_, "u_bloom"), bloom_w, bloom_on ? 1.0f : 0.0f,
+              bloom_on && job.bloom->composite == BloomComposite::EnergyConserving ? 1.0f : 0.0f, 0.0f);
   bind_texture(0, GL_TEXTURE_2D, t.color);
+  bind_texture(1, GL_TEXTURE_2D, bloom_on ? t.bloom_tex[0] : white_tex_);
   glBindVertexArray(empty_vao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++stats.post_draw_calls;
@@ -490,6 +519,7 @@ void Renderer::render_camera(ecs::World& world, const CameraJob& job, const std:
 
   if (job.window) draw_gizmos(world, job, t, vp_y, stats);
   glBindVertexArray(0);
+  stats.post_ms += lap(profile_, t0);
 }
 
 void Renderer::render_shadows(const CameraJob& job, const std::vector<SceneItem>& items,
@@ -506,35 +536,74 @@ void Renderer::render_shadows(const CameraJob& job, const std::vector<SceneItem>
   const auto cascades = build_cascades(d.cascades, -d.to_light, job.transform, job.projection, aspect, size,
                                        lights.casters);
   if (cascades.empty()) return;
-  ShadowMaps& sm = shadow_maps(size);
+  const uint32_t n = static_cast<uint32_t>(cascades.size());
+  ShadowMaps& sm = shadow_maps(size, n);
+  const glm::vec3 light_dir = glm::normalize(-d.to_light);
 
   glUseProgram(shadow_program_);
   const GLint loc = glGetUniformLocation(shadow_program_, "u_light_view_proj");
-  glViewport(0, 0, static_cast<GLsizei>(size), static_cast<GLsizei>(size));
+  glBindFramebuffer(GL_FRAMEBUFFER, sm.fbo);
+  glViewport(0, 0, static_cast<GLsizei>(size * n), static_cast<GLsizei>(size));
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
-  glDisable(GL_CULL_FACE);
   glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_SCISSOR_TEST);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.0f, 1.0f);
-  for (size_t c = 0; c < cascades.size(); ++c) {
-    glBindFramebuffer(GL_FRAMEBUFFER, sm.fbo[c]);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    const Planes planes = frustum_planes(cascades[c].view_proj);
+
+  // Cascade 0's clip space to each cascade's tile coordinates (0..1): the
+  // cascades share the light's axes, so the map is a scale and an offset.
+  const glm::mat4& p0 = cascades[0].projection;
+  for (size_t c = 0; c < n; ++c) {
+    const glm::mat4& pc = cascades[c].projection;
+    glm::vec3 scale, offset;
+    for (int k = 0; k < 3; ++k) {
+      const float a = pc[k][k] / p0[k][k];
+      scale[k] = a * 0.5f;
+      offset[k] = (pc[3][k] - a * p0[3][k]) * 0.5f + 0.5f;
+    }
+    vb.cascade_scale[c] = glm::vec4(scale, cascades[c].texel_size);
+    vb.cascade_offset[c] = glm::vec4(offset, d.depth_bias / std::max(cascades[c].depth_range, 1e-6f));
+    vb.cascade_far[static_cast<int>(c)] = cascades[c].far_bound;
+  }
+  vb.cascade_vp[0] = cascades[0].view_proj;
+
+  // All cascades side by side in one depth texture: one render pass.
+  for (size_t c = 0; c < n; ++c) {
+    const GLint x = static_cast<GLint>(c * size);
+    glViewport(x, 0, static_cast<GLsizei>(size), static_cast<GLsizei>(size));
+    glScissor(x, 0, static_cast<GLsizei>(size), static_cast<GLsizei>(size));
     std::vector<DrawItem> casters;
     for (uint32_t i = 0; i < items.size(); ++i) {
       const auto& it = items[i];
-      if (it.casts && it.mesh->mode == GL_TRIANGLES && sphere_visible(planes, it.center, it.radius))
-        casters.push_back({0, it.mesh_id, false, 0.0f, it.entity, i});
+      if (it.casts && it.mesh->mode == GL_TRIANGLES &&
+          caster_affects(cascades[c], it.center, it.radius, light_dir, lights.sweeps[i]))
+        casters.push_back({0, it.mesh_id, false, static_cast<uint32_t>(it.material->cull_mode), 0.0f, it.entity, i});
     }
     sort_by_mesh(casters);
     instance_scratch_.clear();
-    for (const auto& dc : casters) instance_scratch_.push_back(instance(items[dc.index].model, glm::mat3(1.0f), false));
+    for (const auto& dc : casters) instance_scratch_.push_back(instance(items[dc.index].model));
     upload_instances(instance_scratch_);
     glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(cascades[c].view_proj));
     for (const auto& b : make_batches(casters, true)) {
+      // The faces turned away from the light go into the map: no acne on lit
+      // faces, and planes facing the light (the ground) cost nothing.
+      switch (static_cast<CullMode>(casters[b.first].variant)) {
+        case CullMode::Back:
+          glEnable(GL_CULL_FACE);
+          glCullFace(GL_FRONT);
+          break;
+        case CullMode::Front:
+          glEnable(GL_CULL_FACE);
+          glCullFace(GL_BACK);
+          break;
+        case CullMode::None:
+          glDisable(GL_CULL_FACE);
+          break;
+      }
       const GpuMesh& gm = *items[casters[b.first].index].mesh;
       bind_mesh(gm);
       bind_instances(b.first);
@@ -545,16 +614,14 @@ void Renderer::render_shadows(const CameraJob& job, const std::vector<SceneItem>
       ++stats.shadow_draw_calls;
       stats.shadow_instances += b.count;
     }
-    vb.cascade_vp[c] = cascades[c].view_proj;
-    vb.cascade_far[static_cast<int>(c)] = cascades[c].far_bound;
-    vb.cascade_texel[static_cast<int>(c)] = cascades[c].texel_size;
-    vb.cascade_depth_range[static_cast<int>(c)] = cascades[c].depth_range;
   }
+  glDisable(GL_SCISSOR_TEST);
   glBindVertexArray(0);
+  glDisable(GL_CULL_FACE);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  vb.dir_count.y = static_cast<float>(cascades.size());
-  vb.shadow_bias = glm::vec4(d.depth_bias, d.normal_bias, static_cast<float>(size), 0.0f);
+  vb.dir_count.y = static_cast<float>(n);
+  vb.shadow_bias = glm::vec4(d.depth_bias, d.normal_bias, static_cast<float>(size), static_cast<float>(n));
 }
 
 void Renderer::draw_gizmos(ecs::World& world, const CameraJob& job, const ViewTargets& t, GLint vp_y,

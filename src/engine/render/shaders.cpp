@@ -20,9 +20,9 @@ layout(std140) uniform View {
   vec4 u_dir_radiance[MAX_DIR_LIGHTS];
   mat4 u_cascade_vp[4];
   vec4 u_cascade_far;
-  vec4 u_cascade_texel;
-  vec4 u_cascade_depth_range;
-  vec4 u_shadow_bias;       // depth bias (world), normal bias (texels)
+  vec4 u_cascade_scale[4];
+  vec4 u_cascade_offset[4];
+  vec4 u_shadow_bias;       // depth bias (world), normal bias (texels), tile side, tiles
   vec4 u_ambient;           // rgb = colour × brightness × exposure
   vec4 u_env;               // x = intensity × exposure, y = specular mip count
   mat4 u_env_rotation;      // world -> cube map directions
@@ -45,13 +45,9 @@ layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
 layout(location = 3) in vec4 a_tangent;
 layout(location = 4) in vec4 a_color;
-layout(location = 5) in vec4 i_model0;
-layout(location = 6) in vec4 i_model1;
-layout(location = 7) in vec4 i_model2;
-layout(location = 8) in vec4 i_model3;
-layout(location = 9) in vec4 i_normal0;   // w: 1 when the mesh receives shadows
-layout(location = 10) in vec4 i_normal1;
-layout(location = 11) in vec4 i_normal2;
+layout(location = 5) in vec4 i_row0;  // rows of the affine model matrix
+layout(location = 6) in vec4 i_row1;
+layout(location = 7) in vec4 i_row2;
 
 uniform vec2 u_uv_scale;
 
@@ -70,30 +66,29 @@ out vec4 v_tangent;
 #ifdef VERTEX_COLOR
 out vec4 v_color;
 #endif
-#ifdef SHADOWS
-flat out float v_receive;
-#endif
-
 void main() {
-  mat4 model = mat4(i_model0, i_model1, i_model2, i_model3);
-  vec4 world = model * vec4(a_position, 1.0);
+  vec4 p = vec4(a_position, 1.0);
+  vec4 world = vec4(dot(i_row0, p), dot(i_row1, p), dot(i_row2, p), 1.0);
 #ifdef NEED_WORLD
   v_world = world.xyz;
 #endif
+  vec3 c0 = vec3(i_row0.x, i_row1.x, i_row2.x);
+  vec3 c1 = vec3(i_row0.y, i_row1.y, i_row2.y);
+  vec3 c2 = vec3(i_row0.z, i_row1.z, i_row2.z);
 #ifndef UNLIT
-  v_normal = mat3(i_normal0.xyz, i_normal1.xyz, i_normal2.xyz) * a_normal;
+  // Cofactors: the inverse transpose up to a positive scale (normalised later).
+  vec3 x12 = cross(c1, c2);
+  float flip = dot(c0, x12) < 0.0 ? -1.0 : 1.0;
+  v_normal = (mat3(x12, cross(c2, c0), cross(c0, c1)) * a_normal) * flip;
 #endif
 #ifdef NEED_UV
   v_uv = a_uv * u_uv_scale;
 #endif
 #ifdef NORMAL_MAP
-  v_tangent = vec4(mat3(model) * a_tangent.xyz, a_tangent.w);
+  v_tangent = vec4(mat3(c0, c1, c2) * a_tangent.xyz, a_tangent.w);
 #endif
 #ifdef VERTEX_COLOR
   v_color = a_color;
-#endif
-#ifdef SHADOWS
-  v_receive = i_normal0.w;
 #endif
   gl_Position = u_view_proj * world;
 }
@@ -121,11 +116,8 @@ in vec4 v_tangent;
 #ifdef VERTEX_COLOR
 in vec4 v_color;
 #endif
-#ifdef SHADOWS
-flat in float v_receive;
-#endif
-
 uniform vec4 u_base_color;
+uniform float u_receive;   // 1 when the batch receives shadows
 uniform vec4 u_emissive;
 uniform vec4 u_material;   // perceptual roughness, metallic, reflectance, alpha mode (0 opaque, 1 blend, 2 add)
 
@@ -133,7 +125,7 @@ uniform sampler2D t_base;
 uniform sampler2D t_emissive;
 uniform sampler2D t_metallic_roughness;
 uniform sampler2D t_normal;
-uniform sampler2DArrayShadow t_shadow;
+uniform sampler2DShadow t_shadow;
 uniform samplerCube t_env_diffuse;
 uniform samplerCube t_env_specular;
 uniform sampler2D t_brdf;
@@ -159,18 +151,22 @@ vec3 f_schlick(vec3 f0, float vh) {
 }
 
 #ifdef SHADOWS
+// Cascade 0's clip coordinates, moved along the normal by the cascade's texel
+// size, mapped to cascade c by a scale and an offset: no matrix per cascade.
 float shadow_factor(vec3 world, vec3 n) {
-  float depth = -(u_view * vec4(world, 1.0)).z;
-  int count = int(u_dir_count.y);
-  int c = 0;
-  for (; c < count; ++c) if (depth < u_cascade_far[c]) break;
-  if (c >= count) return 1.0;
-  vec3 p = world + n * (u_shadow_bias.y * u_cascade_texel[c]);
-  vec4 lp = u_cascade_vp[c] * vec4(p, 1.0);
-  vec3 q = lp.xyz / lp.w * 0.5 + 0.5;
+  float depth = -dot(vec4(u_view[0].z, u_view[1].z, u_view[2].z, u_view[3].z), vec4(world, 1.0));
+  vec4 f = u_cascade_far;
+  int c = depth < f.x ? 0 : depth < f.y ? 1 : depth < f.z ? 2 : depth < f.w ? 3 : 4;
+  if (c == 4) return 1.0;
+  vec4 s = c == 0 ? u_cascade_scale[0] : c == 1 ? u_cascade_scale[1] : c == 2 ? u_cascade_scale[2] : u_cascade_scale[3];
+  vec4 o = c == 0 ? u_cascade_offset[0] : c == 1 ? u_cascade_offset[1] : c == 2 ? u_cascade_offset[2] : u_cascade_offset[3];
+  vec3 p0 = (u_cascade_vp[0] * vec4(world, 1.0)).xyz + mat3(u_cascade_vp[0]) * n * (u_shadow_bias.y * s.w);
+  vec3 q = p0 * s.xyz + o.xyz;
   if (q.x <= 0.0 || q.x >= 1.0 || q.y <= 0.0 || q.y >= 1.0 || q.z >= 1.0) return 1.0;
-  float ref = q.z - u_shadow_bias.x / u_cascade_depth_range[c];
-  return texture(t_shadow, vec4(q.xy, float(c), ref));
+  // Tiles side by side: keep the filter inside this cascade's tile.
+  float half_texel = 0.5 / u_shadow_bias.z;
+  q.x = (clamp(q.x, half_texel, 1.0 - half_texel) + float(c)) / u_shadow_bias.w;
+  return texture(t_shadow, vec3(q.xy, q.z - o.w));
 }
 #endif
 
@@ -226,7 +222,7 @@ void main() {
     if (nl <= 0.0) continue;
     float vis = 1.0;
 #ifdef SHADOWS
-    if (i == 0 && v_receive > 0.5) vis = shadow_factor(v_world, normalize(v_normal));
+    if (i == 0 && u_receive > 0.5) vis = shadow_factor(v_world, normalize(v_normal));
 #endif
     vec3 h = normalize(l + v);
     vec3 spec = d_ggx(max(dot(n, h), 0.0), a) * v_smith(nv, nl, a) * f_schlick(f0, max(dot(v, h), 0.0));
@@ -292,14 +288,13 @@ void main() {
 
 const char* const kShadowVertex = R"(
 layout(location = 0) in vec3 a_position;
-layout(location = 5) in vec4 i_model0;
-layout(location = 6) in vec4 i_model1;
-layout(location = 7) in vec4 i_model2;
-layout(location = 8) in vec4 i_model3;
+layout(location = 5) in vec4 i_row0;
+layout(location = 6) in vec4 i_row1;
+layout(location = 7) in vec4 i_row2;
 uniform mat4 u_light_view_proj;
 void main() {
-  mat4 model = mat4(i_model0, i_model1, i_model2, i_model3);
-  gl_Position = u_light_view_proj * (model * vec4(a_position, 1.0));
+  vec4 p = vec4(a_position, 1.0);
+  gl_Position = u_light_view_proj * vec4(dot(i_row0, p), dot(i_row1, p), dot(i_row2, p), 1.0);
 }
 )";
 
@@ -320,7 +315,9 @@ void main() {
 const char* const kTonemapFragment = R"(
 in vec2 v_uv;
 uniform sampler2D t_hdr;
-uniform int u_mode;  // 0 none (clamp), 1 AgX
+uniform sampler2D t_bloom;
+uniform int u_mode;     // 0 none (clamp), 1 AgX
+uniform vec4 u_bloom;   // x weight, y 1 = bloom on, z 1 = energy-conserving
 out vec4 o_color;
 
 const mat3 AGX_INSET = mat3(0.842479062253094, 0.0423282422610123, 0.0423756549057051,
@@ -345,6 +342,10 @@ vec3 encode_srgb(vec3 c) {
 }
 void main() {
   vec4 hdr = texture(t_hdr, v_uv);
+  if (u_bloom.y > 0.5) {
+    vec3 b = texture(t_bloom, v_uv).rgb;
+    hdr.rgb = u_bloom.z > 0.5 ? mix(hdr.rgb, b, u_bloom.x) : hdr.rgb + b * u_bloom.x;
+  }
   vec3 c = u_mode == 1 ? agx(hdr.rgb) : clamp(hdr.rgb, 0.0, 1.0);
   // Premultiplied: a camera that does not clear shows the target through
   // where it drew nothing.
@@ -357,27 +358,32 @@ const char* const kBloomDownFragment = R"(
 in vec2 v_uv;
 uniform sampler2D t_src;
 uniform vec2 u_texel;       // one texel of the source
-uniform vec4 u_threshold;   // x threshold, y softness, z = 1 on the first pass
+uniform vec4 u_threshold;   // x threshold, y softness, z = 1 prefilter, w = 1 first pass (4 taps)
 out vec4 o_color;
 vec3 tap(vec2 o) { return texture(t_src, v_uv + o * u_texel).rgb; }
+// Keeps colour above the threshold (soft knee); nothing to do without one.
+vec3 prefilter(vec3 s) {
+  s = max(s, vec3(0.0));
+  if (u_threshold.x <= 0.0) return s;
+  float br = max(s.r, max(s.g, s.b));
+  float knee = u_threshold.x * u_threshold.y;
+  float soft = clamp(br - u_threshold.x + knee, 0.0, 2.0 * knee);
+  soft = soft * soft / (4.0 * knee + 1e-5);
+  return s * (max(soft, br - u_threshold.x) / max(br, 1e-5));
+}
 void main() {
+  if (u_threshold.w > 0.5) {
+    // From the full picture, shrinking about threefold: a 4×4 box of texels.
+    vec3 s = (tap(vec2(-1, -1)) + tap(vec2(1, -1)) + tap(vec2(-1, 1)) + tap(vec2(1, 1))) * 0.25;
+    o_color = vec4(prefilter(s), 1.0);
+    return;
+  }
   vec3 a = tap(vec2(-2, 2)), b = tap(vec2(0, 2)), c = tap(vec2(2, 2));
   vec3 d = tap(vec2(-2, 0)), e = tap(vec2(0, 0)), f = tap(vec2(2, 0));
   vec3 g = tap(vec2(-2, -2)), h = tap(vec2(0, -2)), i = tap(vec2(2, -2));
   vec3 j = tap(vec2(-1, 1)), k = tap(vec2(1, 1)), l = tap(vec2(-1, -1)), m = tap(vec2(1, -1));
   vec3 s = e * 0.125 + (a + c + g + i) * 0.03125 + (b + d + f + h) * 0.0625 + (j + k + l + m) * 0.125;
-  if (u_threshold.z > 0.5) {
-    s = max(s, vec3(0.0));
-    if (u_threshold.x > 0.0) {
-      float br = max(s.r, max(s.g, s.b));
-      float knee = u_threshold.x * u_threshold.y;
-      float soft = clamp(br - u_threshold.x + knee, 0.0, 2.0 * knee);
-      soft = soft * soft / (4.0 * knee + 1e-5);
-      float w = max(soft, br - u_threshold.x) / max(br, 1e-5);
-      s *= w;
-    }
-  }
-  o_color = vec4(s, 1.0);
+  o_color = vec4(u_threshold.z > 0.5 ? prefilter(s) : s, 1.0);
 }
 )";
 
