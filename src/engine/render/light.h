@@ -1,0 +1,105 @@
+// Lights and shadows (components on light entities, resources for ambient
+// light and the shadow map), and the cascade maths of directional shadows.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/render/camera.h"
+#include "engine/render/color.h"
+#include "engine/render/mesh.h"
+#include "engine/render/transform.h"
+
+namespace brunvalder::engine::render {
+
+// Sunlight shining along the entity's forward (-Z). Illuminance in lux.
+// Only the first directional light with shadows on (in entity order) casts
+// shadows; the others light without them.
+struct DirectionalLight {
+  Color color = kWhite;
+  float illuminance = 10000.0f;
+  bool shadows_enabled = false;
+  float shadow_depth_bias = 0.02f;  // world units
+  float shadow_normal_bias = 1.8f;  // shadow-map texels
+};
+
+// How the view is split into shadow cascades for a directional light; on the
+// light's entity. Without it a light uses the defaults.
+struct CascadeShadowConfig {
+  uint32_t num_cascades = 3;  // 1..4
+  float minimum_distance = 0.1f;
+  float maximum_distance = 1000.0f;
+  float first_cascade_far_bound = 5.0f;
+  float overlap_proportion = 0.2f;
+};
+
+// A light at the entity's position. Intensity in lumens; no light beyond
+// `range`. The renderer uses the kMaxPointLights lights nearest to the camera
+// whose range reaches the view.
+struct PointLight {
+  Color color = kWhite;
+  float intensity = 800.0f;
+  float range = 20.0f;
+  float radius = 0.0f;
+  bool shadows_enabled = false;  // point-light shadows are not drawn
+  float shadow_depth_bias = 0.08f;
+  float shadow_normal_bias = 0.6f;
+};
+inline constexpr uint32_t kMaxPointLights = 32;
+
+// Resource: light from everywhere, colour × brightness (cd/m²).
+struct AmbientLight {
+  Color color = kWhite;
+  float brightness = 80.0f;
+};
+
+// Resource: side of each directional shadow cascade in texels. Cameras that
+// render into small images use smaller maps (at least 512, about twice
+// their larger side).
+struct ShadowMapSettings {
+  uint32_t size = 2048;
+};
+
+// Markers: the mesh casts no shadow / is not darkened by shadows.
+struct NotShadowCaster {};
+struct NotShadowReceiver {};
+
+struct CascadeRange {
+  float near = 0.0f, far = 0.0f;  // distances along the view direction
+};
+// View-depth ranges of the cascades: the first ends at
+// first_cascade_far_bound, the last at maximum_distance, the ones between
+// spread geometrically; each starts `overlap_proportion` before the previous
+// one ends. Limited to the camera's far plane.
+std::vector<CascadeRange> cascade_ranges(const CascadeShadowConfig& cfg, float camera_far);
+
+struct Cascade {
+  glm::mat4 view_proj{1.0f};   // world -> light clip space
+  glm::mat4 projection{1.0f};  // the orthographic part (light axes -> clip)
+  std::array<glm::vec4, 6> slice_planes{};  // the camera's view slice, normals inward
+  float far_bound = 0.0f;      // view depth where the next cascade takes over
+  float texel_size = 0.0f;     // world units per shadow-map texel
+  float depth_range = 1.0f;    // world units covered by the depth buffer
+};
+// Planes (normals inward, unit length) of the volume a view-projection matrix sees.
+std::array<glm::vec4, 6> frustum_planes(const glm::mat4& view_proj);
+// Whether a caster can throw shadow into the cascade's view slice: its
+// bounding sphere swept `sweep` units along the light's direction of travel
+// reaches the slice.
+bool caster_affects(const Cascade& c, glm::vec3 center, float radius, glm::vec3 light_direction,
+                    float sweep);
+// How far a shadow can travel from `from` along `direction` inside `scene`
+// (0 when outside it).
+float shadow_sweep(const Bounds& scene, glm::vec3 from, glm::vec3 direction);
+// Light-space cascades fitted around slices of the camera's view frustum.
+// `casters` (world box) extends each cascade toward the light so casters in
+// front of the slice still throw their shadow into it.
+std::vector<Cascade> build_cascades(const CascadeShadowConfig& cfg, glm::vec3 light_direction,
+                                    const GlobalTransform& camera, const Projection& proj,
+                                    float aspect, uint32_t map_size, const Bounds& casters);
+
+}  // namespace brunvalder::engine::render

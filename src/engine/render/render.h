@@ -1,0 +1,81 @@
+// The 3D renderer: asset stores with handles (meshes, images, standard
+// materials), scene components, cameras, lights, shadows, image-based
+// lighting, fog, HDR with bloom and AgX tone mapping, MSAA, render-to-texture
+// cameras, marker lines, and the transform hierarchy.
+//
+// Use: add_render_plugin(app) before app.run() (with the window runner
+// installed). Spawn entities with Transform + Mesh3d + Material3d to draw
+// them; a Camera (+ Projection and per-camera settings) to look; lights as
+// DirectionalLight / PointLight with a Transform. Stores are resources:
+// Assets<Mesh>, Assets<Image>, Assets<StandardMaterial>.
+//
+// Per frame, after the update schedule: transforms propagate, then every
+// active camera renders by ascending order, then the window's overlay hooks
+// draw, then the frame is shown.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/ecs/app.h"
+#include "engine/ecs/world.h"
+#include "engine/render/assets.h"
+#include "engine/render/camera.h"
+#include "engine/render/color.h"
+#include "engine/render/gizmos.h"
+#include "engine/render/image.h"
+#include "engine/render/light.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/transform.h"
+
+namespace brunvalder::engine::render {
+
+// What an entity draws.
+struct Mesh3d {
+  Handle<Mesh> mesh;
+};
+struct Material3d {
+  Handle<StandardMaterial> material;
+};
+
+// Resource: assets that always exist.
+struct DefaultAssets {
+  Handle<Image> white;                  // 1×1 white sRGB image
+  Handle<StandardMaterial> material;    // all defaults
+};
+
+// Resource: counters of the last rendered frame.
+struct RenderStats {
+  uint32_t cameras = 0;
+  uint32_t draw_calls = 0;         // main passes
+  uint32_t shadow_draw_calls = 0;  // shadow cascades
+  uint32_t shadow_instances = 0;   // objects drawn into shadow cascades
+  uint32_t post_draw_calls = 0;    // bloom, tone mapping, lines
+  uint32_t instances = 0;          // objects drawn in main passes
+  uint64_t triangles = 0;          // main passes
+  uint32_t invalid_assets = 0;     // meshes or images skipped as malformed
+  // Filled only while RenderProfile::enabled (it waits for the GPU after each pass).
+  float gather_ms = 0.0f, shadow_ms = 0.0f, main_ms = 0.0f, post_ms = 0.0f;
+};
+
+// Resource: measure pass times into RenderStats (slows rendering down).
+struct RenderProfile {
+  bool enabled = false;
+};
+
+// Inserts the stores, default assets and renderer resources (ClearColor,
+// AmbientLight, ShadowMapSettings, GizmoConfig, Gizmos, RenderStats) when
+// missing. Needs no GL context: headless code and tests may call it.
+void add_render_resources(ecs::World& world);
+
+// add_render_resources, plus the frame hooks: transform propagation after the
+// update, rendering of every camera, and GL set-up and clean-up.
+void add_render_plugin(ecs::App& app);
+
+// The GL texture of an image (uploaded first when needed), for the overlay
+// layer: GL_TEXTURE_2D for 2D images. 0 for an empty handle, a malformed image
+// or before the renderer runs. Only valid while the GL context is current
+// (inside frame hooks).
+uint32_t gl_texture(ecs::World& world, const Handle<Image>& image);
+
+}  // namespace brunvalder::engine::render

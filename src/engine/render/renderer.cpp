@@ -1,0 +1,681 @@
+// One frame: gather meshes and lights, then per camera shadow cascades, the
+// HDR main pass (opaque batches, then blended back to front), MSAA resolve,
+// bloom, tone mapping into the target, and marker lines.
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <numbers>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/render/draw_list.h"
+#include "engine/render/gpu.h"
+#include "engine/window/window.h"
+
+namespace brunvalder::engine::render::detail {
+
+struct Renderer::SceneItem {
+  uint32_t entity = 0;
+  const GpuMesh* mesh = nullptr;
+  uint64_t mesh_id = 0;
+  const StandardMaterial* material = nullptr;
+  uint64_t material_id = 0;
+  glm::mat4 model{1.0f};
+  glm::vec3 center{0.0f};
+  float radius = 0.0f;
+  bool casts = true;
+  bool receives = true;
+};
+
+struct Renderer::LightSet {
+  struct Dir {
+    glm::vec3 to_light{0, 1, 0};
+    glm::vec3 lux{0.0f};  // colour × illuminance
+    bool shadows = false;
+    float depth_bias = 0.02f, normal_bias = 1.8f;
+    CascadeShadowConfig cascades;
+  };
+  struct Point {
+    glm::vec3 position{0.0f};
+    float range = 0.0f;
+    glm::vec3 candela{0.0f};  // colour × lumens / 4π
+    float radius = 0.0f;
+  };
+  std::vector<Dir> dirs;  // the shadowed light first
+  std::vector<Point> points;
+  AmbientLight ambient;
+  Bounds casters;
+  Bounds scene;                // every drawn object
+  std::vector<float> sweeps;   // per item: how far its shadow can fall
+  uint32_t shadow_map_size = 2048;
+};
+
+struct Renderer::CameraJob {
+  ecs::Entity entity;
+  Camera camera;
+  Projection projection;
+  GlobalTransform transform;
+  glm::uvec2 target_size{0};
+  bool window = true;
+  GpuImage* target_image = nullptr;
+  Viewport viewport;
+  uint32_t samples = 1;
+  std::optional<Bloom> bloom;
+  Tonemapping tonemapping = Tonemapping::AgX;
+  std::optional<DistanceFog> fog;
+  std::optional<EnvironmentMapLight> environment;
+  float exposure = 1.0f;
+  Color clear = kBlack;
+  float scale_factor = 1.0f;
+};
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Milliseconds since `t0` after the GPU finished, and restarts the clock.
+float lap(bool on, Clock::time_point& t0) {
+  if (!on) return 0.0f;
+  glFinish();
+  const auto now = Clock::now();
+  const float ms = std::chrono::duration<float, std::milli>(now - t0).count();
+  t0 = now;
+  return ms;
+}
+
+using Planes = std::array<glm::vec4, 6>;
+
+bool sphere_visible(const Planes& planes, glm::vec3 c, float r) {
+  for (const auto& p : planes)
+    if (glm::dot(glm::vec3(p), c) + p.w < -r) return false;
+  return true;
+}
+
+InstanceData instance(const glm::mat4& m) {
+  InstanceData d;
+  for (int r = 0; r < 3; ++r) d.rows[r] = glm::vec4(m[0][r], m[1][r], m[2][r], m[3][r]);
+  return d;
+}
+
+void bind_texture(GLuint unit, GLenum target, GLuint tex) {
+  glActiveTexture(GL_TEXTURE0 + unit);
+  glBindTexture(target, tex);
+}
+
+uint32_t clamp_samples(uint32_t s) {
+  static GLint max_samples = -1;
+  if (max_samples < 0) glGetIntegerv(GL_MAX_SAMPLES, &max_samples);
+  uint32_t out = 1;
+  for (uint32_t c : {2u, 4u, 8u})
+    if (s >= c && static_cast<GLint>(c) <= max_samples) out = c;
+  return out;
+}
+
+void set_cull(CullMode m) {
+  if (m == CullMode::None) {
+    glDisable(GL_CULL_FACE);
+    return;
+  }
+  glEnable(GL_CULL_FACE);
+  glCullFace(m == CullMode::Back ? GL_BACK : GL_FRONT);
+}
+
+}  // namespace
+
+void Renderer::render_frame(ecs::World& world) {
+  release(world);
+  auto& stats = world.resource<RenderStats>();
+  stats = RenderStats{};
+  profile_ = world.try_resource<RenderProfile>() && world.resource<RenderProfile>().enabled;
+  auto t0 = Clock::now();
+  for (auto& [key, t] : targets_) t.used = false;
+
+  // --- scene ---
+  const StandardMaterial* default_material = nullptr;
+  uint64_t default_material_id = 0;
+  if (auto* d = world.try_resource<DefaultAssets>()) {
+    default_material = d->material.get();
+    default_material_id = d->material.id();
+  }
+  static const StandardMaterial kFallback;
+  if (!default_material) default_material = &kFallback;
+
+  std::vector<SceneItem> items;
+  LightSet lights;
+  world.each<Mesh3d, GlobalTransform>([&](ecs::Entity e, Mesh3d& m, GlobalTransform& g) {
+    if (const auto* v = world.get<InheritedVisibility>(e); v && !v->visible) return;
+    const GpuMesh* gm = mesh(m.mesh);
+    if (!gm) {
+      if (m.mesh) ++stats.invalid_assets;
+      return;
+    }
+    SceneItem it;
+    it.entity = e.index;
+    it.mesh = gm;
+    it.mesh_id = m.mesh.id();
+    const auto* mat = world.get<Material3d>(e);
+    if (mat && mat->material) {
+      it.material = mat->material.get();
+      it.material_id = mat->material.id();
+    } else {
+      it.material = default_material;
+      it.material_id = default_material_id;
+    }
+    it.model = g.matrix;
+    if (gm->bounds.empty) return;
+    it.center = g.transform_point(gm->bounds.center());
+    const glm::vec3 s = g.scale();
+    it.radius = glm::length(gm->bounds.half_extents()) * std::max({s.x, s.y, s.z});
+    // World box: |M| applied to the local half extents.
+    const glm::mat3 abs_m(glm::abs(glm::vec3(g.matrix[0])), glm::abs(glm::vec3(g.matrix[1])),
+                          glm::abs(glm::vec3(g.matrix[2])));
+    const glm::vec3 ext = abs_m * gm->bounds.half_extents();
+    it.casts = !it.material->transparent() && !world.has<NotShadowCaster>(e);
+    it.receives = !world.has<NotShadowReceiver>(e);
+    {
+      const glm::vec3 lo = it.center - ext, hi = it.center + ext;
+      if (lights.scene.empty) {
+        lights.scene = {lo, hi, false};
+      } else {
+        lights.scene.min = glm::min(lights.scene.min, lo);
+        lights.scene.max = glm::max(lights.scene.max, hi);
+      }
+    }
+    if (it.casts) {
+      const glm::vec3 lo = it.center - ext, hi = it.center + ext;
+      if (lights.casters.empty) {
+        lights.casters = {lo, hi, false};
+      } else {
+        lights.casters.min = glm::min(lights.casters.min, lo);
+        lights.casters.max = glm::max(lights.casters.max, hi);
+      }
+    }
+    items.push_back(it);
+  });
+
+  bool shadowed_taken = false;
+  world.each<DirectionalLight, GlobalTransform>([&](ecs::Entity e, DirectionalLight& l, GlobalTransform& g) {
+    if (const auto* v = world.get<InheritedVisibility>(e); v && !v->visible) return;
+    LightSet::Dir d;
+    d.to_light = -g.forward();
+    d.lux = l.color.rgb() * l.illuminance;
+    d.shadows = l.shadows_enabled && !shadowed_taken;
+    d.depth_bias = l.shadow_depth_bias;
+    d.normal_bias = l.shadow_normal_bias;
+    if (const auto* c = world.get<CascadeShadowConfig>(e)) d.cascades = *c;
+    if (d.shadows) {
+      shadowed_taken = true;
+      lights.dirs.insert(lights.dirs.begin(), d);
+    } else {
+      lights.dirs.push_back(d);
+    }
+  });
+  if (lights.dirs.size() > 4) lights.dirs.resize(4);
+  world.each<PointLight, GlobalTransform>([&](ecs::Entity e, PointLight& l, GlobalTransform& g) {
+    if (const auto* v = world.get<InheritedVisibility>(e); v && !v->visible) return;
+    if (!(l.range > 0.0f) || !(l.intensity > 0.0f)) return;
+    lights.points.push_back({g.translation(), l.range,
+                             l.color.rgb() * (l.intensity / (4.0f * std::numbers::pi_v<float>)), l.radius});
+  });
+  if (auto* a = world.try_resource<AmbientLight>()) lights.ambient = *a;
+  if (!lights.dirs.empty() && lights.dirs[0].shadows) {
+    const glm::vec3 dir = glm::normalize(-lights.dirs[0].to_light);
+    lights.sweeps.resize(items.size());
+    for (size_t i = 0; i < items.size(); ++i)
+      lights.sweeps[i] = items[i].casts ? shadow_sweep(lights.scene, items[i].center, dir) : 0.0f;
+  }
+  if (auto* s = world.try_resource<ShadowMapSettings>()) lights.shadow_map_size = std::clamp(s->size, 256u, 8192u);
+
+  stats.gather_ms += lap(profile_, t0);
+
+  // --- cameras ---
+  std::vector<CameraJob> jobs;
+  const auto* win = world.try_resource<window::Window>();
+  const Color clear_default = world.try_resource<ClearColor>() ? world.resource<ClearColor>().color
+                                                               : ClearColor{}.color;
+  world.each<Camera, GlobalTransform>([&](ecs::Entity e, Camera& cam, GlobalTransform& g) {
+    if (!cam.active || world.has<UiCamera>(e)) return;
+    CameraJob j;
+    j.entity = e;
+    j.camera = cam;
+    j.transform = g;
+    if (const auto* p = world.get<Projection>(e)) j.projection = *p;
+    if (cam.target) {
+      j.window = false;
+      j.target_image = image(cam.target);
+      if (!j.target_image || !cam.target.get()->render_target) return;
+      j.target_size = {j.target_image->width, j.target_image->height};
+    } else {
+      if (!win) return;
+      j.target_size = {win->physical_width, win->physical_height};
+      j.scale_factor = win->scale_factor();
+    }
+    j.viewport = camera_viewport(cam, j.target_size);
+    if (j.viewport.size.x == 0 || j.viewport.size.y == 0) return;
+    j.samples = clamp_samples(world.get<Msaa>(e) ? world.get<Msaa>(e)->samples : 1);
+    if (const auto* b = world.get<Bloom>(e); b && cam.hdr) j.bloom = *b;
+    if (const auto* t = world.get<Tonemapping>(e)) j.tonemapping = *t;
+    if (const auto* f = world.get<DistanceFog>(e)) j.fog = *f;
+    if (const auto* env = world.get<EnvironmentMapLight>(e)) j.environment = *env;
+    j.exposure = (world.get<Exposure>(e) ? *world.get<Exposure>(e) : Exposure{}).factor();
+    j.clear = cam.clear == ClearMode::Custom ? cam.clear_color : clear_default;
+    jobs.push_back(std::move(j));
+  });
+  std::stable_sort(jobs.begin(), jobs.end(), [](const CameraJob& a, const CameraJob& b) {
+    return a.camera.order < b.camera.order;
+  });
+  for (const auto& j : jobs) render_camera(world, j, items, lights, stats);
+  stats.cameras = static_cast<uint32_t>(jobs.size());
+
+  if (auto* gz = world.try_resource<Gizmos>()) gz->clear();
+  for (auto it = targets_.begin(); it != targets_.end();) {
+    if (!it->second.used) {
+      free_targets(it->second);
+      it = targets_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  glBindVertexArray(0);
+  glUseProgram(0);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glFrontFace(GL_CCW);
+}
+
+void Renderer::render_camera(ecs::World& world, const CameraJob& job, const std::vector<SceneItem>& items,
+                             const LightSet& lights, RenderStats& stats) {
+  const glm::uvec2 size = job.viewport.size;
+  ViewTargets& t = targets_for(job.entity.bits(), size, job.samples, job.bloom.has_value(),
+                               job.bloom ? &*job.bloom : nullptr);
+  const float aspect = static_cast<float>(size.x) / static_cast<float>(size.y);
+  glm::mat4 proj = job.projection.matrix(aspect);
+  // Images keep row 0 at the top: render them upside down in GL terms.
+  if (!job.window) proj = glm::scale(glm::mat4(1.0f), glm::vec3(1, -1, 1)) * proj;
+  const glm::mat4 view = view_matrix(job.transform);
+
+  ViewBlock vb;
+  vb.view = view;
+  vb.view_proj = proj * view;
+  vb.camera_pos = glm::vec4(job.transform.translation(), job.exposure);
+  const size_t ndir = lights.dirs.size();
+  vb.dir_count = glm::vec4(static_cast<float>(ndir), 0, 0, 0);
+  for (size_t i = 0; i < ndir; ++i) {
+    vb.dir_to_light[i] = glm::vec4(glm::normalize(lights.dirs[i].to_light), 0.0f);
+    vb.dir_radiance[i] = glm::vec4(lights.dirs[i].lux * job.exposure, 0.0f);
+  }
+  const bool shadows = ndir > 0 && lights.dirs[0].shadows && !lights.casters.empty;
+  auto t0 = Clock::now();
+  if (shadows) render_shadows(job, items, lights, vb, stats);
+  stats.shadow_ms += lap(profile_, t0);
+  const bool have_shadows = vb.dir_count.y > 0.0f;
+
+  vb.ambient = glm::vec4(lights.ambient.color.rgb() * lights.ambient.brightness * job.exposure, 0.0f);
+  GpuImage* env_diffuse = nullptr;
+  GpuImage* env_specular = nullptr;
+  if (job.environment) {
+    env_diffuse = image(job.environment->diffuse);
+    env_specular = image(job.environment->specular);
+    if (!env_diffuse || !env_specular || env_diffuse->target != GL_TEXTURE_CUBE_MAP ||
+        env_specular->target != GL_TEXTURE_CUBE_MAP)
+      env_diffuse = env_specular = nullptr;
+  }
+  if (env_diffuse) {
+    vb.env = glm::vec4(job.environment->intensity * job.exposure, static_cast<float>(env_specular->levels), 0, 0);
+    vb.env_rotation = glm::mat4_cast(glm::inverse(job.environment->rotation));
+  }
+  if (job.fog) {
+    vb.fog_color = glm::vec4(job.fog->color.rgb(), 1.0f);
+    vb.fog_params = glm::vec4(job.fog->start, job.fog->end, job.fog->directional_light_exponent, 0);
+    vb.fog_light_color = job.fog->directional_light_color.vec4();
+  }
+
+  // Point lights whose range reaches the view, nearest first.
+  const Planes planes = frustum_planes(vb.view_proj);
+  std::vector<std::pair<float, const LightSet::Point*>> near_points;
+  const glm::vec3 eye = job.transform.translation();
+  for (const auto& p : lights.points)
+    if (sphere_visible(planes, p.position, p.range))
+      near_points.push_back({glm::length(p.position - eye) - p.range, &p});
+  std::sort(near_points.begin(), near_points.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  const size_t npoint = std::min<size_t>(near_points.size(), kMaxPointLights);
+  vb.point_count = glm::vec4(static_cast<float>(npoint), 0, 0, 0);
+  for (size_t i = 0; i < npoint; ++i) {
+    const auto* p = near_points[i].second;
+    vb.point_pos_range[i] = glm::vec4(p->position, p->range);
+    vb.point_intensity[i] = glm::vec4(p->candela * job.exposure, p->radius);
+  }
+
+  glBindBuffer(GL_UNIFORM_BUFFER, view_ubo_);
+  glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(ViewBlock), &vb);
+  glBindBufferBase(GL_UNIFORM_BUFFER, 0, view_ubo_);
+
+  // --- visible draws, sorted and batched ---
+  std::vector<DrawItem> draws;
+  const glm::vec3 fwd = job.transform.forward();
+  for (uint32_t i = 0; i < items.size(); ++i) {
+    const auto& it = items[i];
+    if (!sphere_visible(planes, it.center, it.radius)) continue;
+    draws.push_back({it.material_id, it.mesh_id, it.material->transparent(), it.receives ? 1u : 0u,
+                     glm::dot(it.center - eye, fwd), it.entity, i});
+  }
+  sort_draw_items(draws);
+  const auto batches = make_batches(draws);
+  instance_scratch_.clear();
+  for (const auto& d : draws) {
+    const auto& it = items[d.index];
+    instance_scratch_.push_back(instance(it.model));
+  }
+  upload_instances(instance_scratch_);
+
+  // --- main pass ---
+  const GLsizei w = static_cast<GLsizei>(size.x), h = static_cast<GLsizei>(size.y);
+  glBindFramebuffer(GL_FRAMEBUFFER, t.samples > 1 ? t.ms_fbo : t.fbo);
+  glViewport(0, 0, w, h);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  if (job.camera.clear == ClearMode::None)
+    glClearColor(0, 0, 0, 0);
+  else
+    glClearColor(job.clear.r, job.clear.g, job.clear.b, 1.0f);
+  glClearDepth(1.0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glFrontFace(job.window ? GL_CCW : GL_CW);
+
+  if (have_shadows)
+    bind_texture(4, GL_TEXTURE_2D,
+                 shadow_maps(static_cast<uint32_t>(vb.shadow_bias.z), static_cast<uint32_t>(vb.shadow_bias.w)).tex);
+  bind_texture(5, GL_TEXTURE_CUBE_MAP, env_diffuse ? env_diffuse->tex : white_cube_);
+  bind_texture(6, GL_TEXTURE_CUBE_MAP, env_specular ? env_specular->tex : white_cube_);
+  bind_texture(7, GL_TEXTURE_2D, brdf_tex_);
+
+  GLuint current_program = 0;
+  uint64_t current_material = ~0ull;
+  for (const auto& b : batches) {
+    const DrawItem& head = draws[b.first];
+    const SceneItem& it = items[head.index];
+    const StandardMaterial& m = *it.material;
+    const GpuMesh& gm = *it.mesh;
+    uint32_t features = 0;
+    GLuint base_tex = 0, emissive_tex = 0, mr_tex = 0, normal_tex = 0;
+    if (m.unlit) {
+      features |= kUnlit;
+    } else {
+      if (m.metallic_roughness_texture && (mr_tex = texture(m.metallic_roughness_texture)))
+        features |= kMetallicRoughnessTexture;
+      if (m.normal_map_texture && (normal_tex = texture(m.normal_map_texture))) features |= kNormalMap;
+      if (have_shadows) features |= kShadows;
+      if (env_diffuse) features |= kEnvironment;
+      if (npoint > 0) features |= kPointLights;
+      if (m.double_sided) features |= kDoubleSided;
+    }
+    if (m.base_color_texture && (base_tex = texture(m.base_color_texture))) features |= kBaseTexture;
+    if (m.emissive_texture && (emissive_tex = texture(m.emissive_texture))) features |= kEmissiveTexture;
+    if (m.fog_enabled && job.fog) features |= kFog;
+    if (!(gm.missing & (1u << 4))) features |= kVertexColor;
+    const MainProgram& prog = main_program(features);
+    if (!prog.program) continue;
+    if (prog.program != current_program) {
+      glUseProgram(prog.program);
+      current_program = prog.program;
+      current_material = ~0ull;
+    }
+    if (head.material_id != current_material || head.material_id == 0) {
+      current_material = head.material_id;
+      glUniform2f(prog.uv_scale, m.uv_scale.x, m.uv_scale.y);
+      glUniform4fv(prog.base_color, 1, &m.base_color.r);
+      glUniform4fv(prog.emissive, 1, &m.emissive.r);
+      const float mode = m.alpha_mode == AlphaMode::Opaque ? 0.0f : m.alpha_mode == AlphaMode::Blend ? 1.0f : 2.0f;
+      glUniform4f(prog.material, m.perceptual_roughness, m.metallic, m.reflectance, mode);
+      if (base_tex) bind_texture(0, GL_TEXTURE_2D, base_tex);
+      if (emissive_tex) bind_texture(1, GL_TEXTURE_2D, emissive_tex);
+      if (mr_tex) bind_texture(2, GL_TEXTURE_2D, mr_tex);
+      if (normal_tex) bind_texture(3, GL_TEXTURE_2D, normal_tex);
+      set_cull(m.cull_mode);
+      switch (m.alpha_mode) {
+        case AlphaMode::Opaque:
+          glDisable(GL_BLEND);
+          glDepthMask(GL_TRUE);
+          break;
+        case AlphaMode::Blend:
+          glEnable(GL_BLEND);
+          glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+          glDepthMask(GL_FALSE);
+          break;
+        case AlphaMode::Add:
+          glEnable(GL_BLEND);
+          glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
+          glDepthMask(GL_FALSE);
+          break;
+      }
+    }
+    glUniform1f(prog.receive, head.variant ? 1.0f : 0.0f);
+    bind_mesh(gm);
+    bind_instances(b.first);
+    if (gm.indexed)
+      glDrawElementsInstanced(gm.mode, gm.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
+    else
+      glDrawArraysInstanced(gm.mode, 0, gm.count, static_cast<GLsizei>(b.count));
+    ++stats.draw_calls;
+    stats.instances += b.count;
+    stats.triangles += uint64_t(gm.triangles) * b.count;
+  }
+  glBindVertexArray(0);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_TRUE);
+  glFrontFace(GL_CCW);
+
+  if (t.samples > 1) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, t.ms_fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, t.fbo);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+  }
+  glDisable(GL_DEPTH_TEST);
+  stats.main_ms += lap(profile_, t0);
+  if (job.bloom) bloom(t, *job.bloom, stats);
+
+  // --- tone mapping into the target ---
+  GLuint out_fbo = 0;
+  if (!job.window) {
+    GpuImage& img = *job.target_image;
+    if (!img.fbo) {
+      glGenFramebuffers(1, &img.fbo);
+      glBindFramebuffer(GL_FRAMEBUFFER, img.fbo);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, img.tex, 0);
+    }
+    out_fbo = img.fbo;
+  }
+  const GLint vp_y = job.window ? static_cast<GLint>(job.target_size.y - job.viewport.position.y - size.y)
+                                : static_cast<GLint>(job.viewport.position.y);
+  glBindFramebuffer(GL_FRAMEBUFFER, out_fbo);
+  glViewport(static_cast<GLint>(job.viewport.position.x), vp_y, w, h);
+  glDisable(GL_FRAMEBUFFER_SRGB);
+  if (job.camera.clear == ClearMode::None) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  } else {
+    glDisable(GL_BLEND);
+  }
+  glUseProgram(tonemap_program_);
+  glUniform1i(glGetUniformLocation(tonemap_program_, "u_mode"), job.tonemapping == Tonemapping::AgX ? 1 : 0);
+  const bool bloom_on = job.bloom && !t.bloom_tex.empty();
+  const float bloom_w =
+      bloom_on ? bloom_mip_weight(*job.bloom, 0, static_cast<uint32_t>(2 * t.bloom_tex.size() - 1)) : 0.0f;
+  glUniform4f(glGetUniformLocation(tonemap_program_, "u_bloom"), bloom_w, bloom_on ? 1.0f : 0.0f,
+              bloom_on && job.bloom->composite == BloomComposite::EnergyConserving ? 1.0f : 0.0f, 0.0f);
+  bind_texture(0, GL_TEXTURE_2D, t.color);
+  bind_texture(1, GL_TEXTURE_2D, bloom_on ? t.bloom_tex[0] : white_tex_);
+  glBindVertexArray(empty_vao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats.post_draw_calls;
+  glDisable(GL_BLEND);
+
+  if (job.window) draw_gizmos(world, job, t, vp_y, stats);
+  glBindVertexArray(0);
+  stats.post_ms += lap(profile_, t0);
+}
+
+void Renderer::render_shadows(const CameraJob& job, const std::vector<SceneItem>& items,
+                              const LightSet& lights, ViewBlock& vb, RenderStats& stats) {
+  const auto& d = lights.dirs[0];
+  uint32_t size = lights.shadow_map_size;
+  if (!job.window) {
+    // Small pictures need no large maps.
+    uint32_t want = 512;
+    while (want < 2 * std::max(job.viewport.size.x, job.viewport.size.y)) want *= 2;
+    size = std::min(size, want);
+  }
+  const float aspect = static_cast<float>(job.viewport.size.x) / static_cast<float>(job.viewport.size.y);
+  const auto cascades = build_cascades(d.cascades, -d.to_light, job.transform, job.projection, aspect, size,
+                                       lights.casters);
+  if (cascades.empty()) return;
+  const uint32_t n = static_cast<uint32_t>(cascades.size());
+  ShadowMaps& sm = shadow_maps(size, n);
+  const glm::vec3 light_dir = glm::normalize(-d.to_light);
+
+  glUseProgram(shadow_program_);
+  const GLint loc = glGetUniformLocation(shadow_program_, "u_light_view_proj");
+  glBindFramebuffer(GL_FRAMEBUFFER, sm.fbo);
+  glViewport(0, 0, static_cast<GLsizei>(size * n), static_cast<GLsizei>(size));
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_SCISSOR_TEST);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.0f, 1.0f);
+
+  // Cascade 0's clip space to each cascade's tile coordinates (0..1): the
+  // cascades share the light's axes, so the map is a scale and an offset.
+  const glm::mat4& p0 = cascades[0].projection;
+  for (size_t c = 0; c < n; ++c) {
+    const glm::mat4& pc = cascades[c].projection;
+    glm::vec3 scale, offset;
+    for (int k = 0; k < 3; ++k) {
+      const float a = pc[k][k] / p0[k][k];
+      scale[k] = a * 0.5f;
+      offset[k] = (pc[3][k] - a * p0[3][k]) * 0.5f + 0.5f;
+    }
+    vb.cascade_scale[c] = glm::vec4(scale, cascades[c].texel_size);
+    vb.cascade_offset[c] = glm::vec4(offset, d.depth_bias / std::max(cascades[c].depth_range, 1e-6f));
+    vb.cascade_far[static_cast<int>(c)] = cascades[c].far_bound;
+  }
+  vb.cascade_vp[0] = cascades[0].view_proj;
+
+  // All cascades side by side in one depth texture: one render pass.
+  for (size_t c = 0; c < n; ++c) {
+    const GLint x = static_cast<GLint>(c * size);
+    glViewport(x, 0, static_cast<GLsizei>(size), static_cast<GLsizei>(size));
+    glScissor(x, 0, static_cast<GLsizei>(size), static_cast<GLsizei>(size));
+    std::vector<DrawItem> casters;
+    for (uint32_t i = 0; i < items.size(); ++i) {
+      const auto& it = items[i];
+      if (it.casts && it.mesh->mode == GL_TRIANGLES &&
+          caster_affects(cascades[c], it.center, it.radius, light_dir, lights.sweeps[i]))
+        casters.push_back({0, it.mesh_id, false, static_cast<uint32_t>(it.material->cull_mode), 0.0f, it.entity, i});
+    }
+    sort_by_mesh(casters);
+    instance_scratch_.clear();
+    for (const auto& dc : casters) instance_scratch_.push_back(instance(items[dc.index].model));
+    upload_instances(instance_scratch_);
+    glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(cascades[c].view_proj));
+    for (const auto& b : make_batches(casters, true)) {
+      // The faces turned away from the light go into the map: no acne on lit
+      // faces, and planes facing the light (the ground) cost nothing.
+      switch (static_cast<CullMode>(casters[b.first].variant)) {
+        case CullMode::Back:
+          glEnable(GL_CULL_FACE);
+          glCullFace(GL_FRONT);
+          break;
+        case CullMode::Front:
+          glEnable(GL_CULL_FACE);
+          glCullFace(GL_BACK);
+          break;
+        case CullMode::None:
+          glDisable(GL_CULL_FACE);
+          break;
+      }
+      const GpuMesh& gm = *items[casters[b.first].index].mesh;
+      bind_mesh(gm);
+      bind_instances(b.first);
+      if (gm.indexed)
+        glDrawElementsInstanced(GL_TRIANGLES, gm.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
+      else
+        glDrawArraysInstanced(GL_TRIANGLES, 0, gm.count, static_cast<GLsizei>(b.count));
+      ++stats.shadow_draw_calls;
+      stats.shadow_instances += b.count;
+    }
+  }
+  glDisable(GL_SCISSOR_TEST);
+  glBindVertexArray(0);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  vb.dir_count.y = static_cast<float>(n);
+  vb.shadow_bias = glm::vec4(d.depth_bias, d.normal_bias, static_cast<float>(size), static_cast<float>(n));
+}
+
+void Renderer::draw_gizmos(ecs::World& world, const CameraJob& job, const ViewTargets& t, GLint vp_y,
+                           RenderStats& stats) {
+  auto* gz = world.try_resource<Gizmos>();
+  const auto* cfg = world.try_resource<GizmoConfig>();
+  if (!gz || gz->segments.size() < 2 || (cfg && !cfg->enabled)) return;
+  const GizmoConfig c = cfg ? *cfg : GizmoConfig{};
+  // Six vertices a segment: from, to, colour, corner.
+  struct V {
+    glm::vec3 from, to;
+    glm::vec4 color;
+    glm::vec2 corner;
+  };
+  static constexpr glm::vec2 kCorners[6] = {{0, -1}, {1, -1}, {1, 1}, {0, -1}, {1, 1}, {0, 1}};
+  std::vector<V> verts;
+  verts.reserve(gz->segments.size() / 2 * 6);
+  for (size_t i = 0; i + 1 < gz->segments.size(); i += 2) {
+    const auto& a = gz->segments[i];
+    const auto& b = gz->segments[i + 1];
+    for (const auto& k : kCorners) verts.push_back({a.position, b.position, k.x < 0.5f ? a.srgb : b.srgb, k});
+  }
+  glBindVertexArray(gizmo_vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, gizmo_vbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(V)), verts.data(), GL_STREAM_DRAW);
+  const GLsizei stride = sizeof(V);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(V, from)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(V, to)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(V, color)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(V, corner)));
+
+  const glm::uvec2 size = job.viewport.size;
+  const float aspect = static_cast<float>(size.x) / static_cast<float>(size.y);
+  const glm::mat4 vp = job.projection.matrix(aspect) * view_matrix(job.transform);
+  glUseProgram(gizmo_program_);
+  glUniformMatrix4fv(glGetUniformLocation(gizmo_program_, "u_line_view_proj"), 1, GL_FALSE, glm::value_ptr(vp));
+  glUniform2f(glGetUniformLocation(gizmo_program_, "u_viewport"), static_cast<float>(size.x), static_cast<float>(size.y));
+  glUniform1f(glGetUniformLocation(gizmo_program_, "u_width"), std::max(c.line_width, 0.5f) * job.scale_factor);
+  glUniform2f(glGetUniformLocation(gizmo_program_, "u_viewport_origin"),
+              static_cast<float>(job.viewport.position.x), static_cast<float>(vp_y));
+  glUniform1f(glGetUniformLocation(gizmo_program_, "u_depth_bias"), std::clamp(c.depth_bias, -1.0f, 0.0f));
+  bind_texture(0, GL_TEXTURE_2D, t.depth);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts.size()));
+  ++stats.post_draw_calls;
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
+}
+
+}  // namespace brunvalder::engine::render::detail
