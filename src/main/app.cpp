@@ -1,14 +1,20 @@
 // Application assembly.
 #include "main/app.h"
 
+#include "campaign/campaign.h"
 #include "chat/chat.h"
+#include "editor/editor.h"
 #include "engine/audio/audio.h"
+#include "engine/render/render.h"
 #include "engine/ui/gl/ui_plugin.h"
 #include "input/input.h"
 #include "main/apply_settings.h"
+#include "main/gizmo_setup.h"
 #include "main/phase.h"
 #include "main/sim_system.h"
 #include "main/window_icon.h"
+#include "maps/map_list.h"
+#include "maps/maps.h"
 #include "menu_bg/menu_bg.h"
 #include "net/net.h"
 #include "settings/settings.h"
@@ -24,6 +30,7 @@ SystemRegistry game_systems() {
   r.add({kSetWindowIcon, SetWindowIcon{}});
   r.add({kSimSystem, sim_system});
   r.add({settings::kApplySettings, settings::ApplySettings{}});
+  r.add({kSetupGizmos, setup_gizmos});
   return r;
 }
 
@@ -34,9 +41,12 @@ void assemble_app(ecs::App& app, const AppOptions& options) {
   // The engine's facilities, reading from the asset folder.
   const auto assets = options.asset_root / "assets";
   if (options.facilities) {
+    engine::render::add_render_plugin(app);
     engine::ui::UiPlugin ui(assets);
     engine::audio::AudioPlugin audio(assets);
     app.add_plugin(ui).add_plugin(audio);
+  } else {
+    engine::render::add_render_resources(world);
   }
 
   // The game state: the menu battle, shown behind the main menu.
@@ -48,8 +58,11 @@ void assemble_app(ecs::App& app, const AppOptions& options) {
   world.insert_resource(world::Visuals{});
   world.insert_resource(input::CamState{});
   world.insert_resource(input::InputState{});
-  // Without the campaign module: no won missions, the first mission selected.
-  world.insert_resource(ui::UiState::initial({}, {0, 0}));
+  // The progress file is read twice: for the won missions and for the
+  // campaign page's preselected mission.
+  auto done = campaign::load_campaign_progress();
+  const auto selected = ui::next_campaign_mission(campaign::load_campaign_progress(), 0);
+  world.insert_resource(ui::UiState::initial(std::move(done), selected));
   world.insert_resource(net::Net{});
 
   // Defaults, default keys, then the settings file over both.
@@ -57,8 +70,10 @@ void assemble_app(ecs::App& app, const AppOptions& options) {
   world.insert_resource(settings::SettingsOpen{});
   world.insert_resource(settings::SettingsUi{});
   world.insert_resource(chat::ChatState{});
-  // The map list, the editor, the update panel, the web services and the lobby
-  // chat insert their resources here as their modules arrive.
+  world.insert_resource(maps::MapList{maps::list_maps(options.asset_root)});
+  world.insert_resource(editor::EditorState{});
+  // The update panel, the web services and the lobby chat insert their
+  // resources here as their modules arrive.
 
   add_groups(app.startup(), startup_table(), Batch::Late, systems);
   add_groups(app.update(), frame_table(), Batch::Late, systems);

@@ -3,11 +3,14 @@
 
 #include <cmath>
 
+#include "engine/render/render.h"
 #include "engine/window/window.h"
+#include "world/main_cam.h"
 
 namespace brunvalder::settings {
 
 namespace win = engine::window;
+namespace gfx = engine::render;
 
 bool match_takes_ai_settings(const Sim& sim, const net::Net& net) {
   return !net.in_game() && sim.ai_enabled == 1 && sim.players.size() >= 2 && !sim.mission &&
@@ -35,6 +38,21 @@ void apply_to_window(const Settings& s, win::Window& w) {
   }
 }
 
+void apply_to_renderer(const Settings& s, ecs::World& world) {
+  world.each<gfx::DirectionalLight>([&](ecs::Entity, gfx::DirectionalLight& light) {
+    const bool wanted = s.schatten && light.illuminance > kShadowMinLux;
+    if (light.shadows_enabled != wanted) light.shadows_enabled = wanted;
+  });
+  auto& commands = world.commands();
+  world.each<brunvalder::world::MainCam>([&](ecs::Entity camera, brunvalder::world::MainCam&) {
+    commands.insert(camera, gfx::Msaa{s.kantenglaettung ? kMsaaSamples : 1u});
+    if (s.leuchten)
+      commands.insert(camera, gfx::Bloom::natural());
+    else
+      commands.remove<gfx::Bloom>(camera);
+  });
+}
+
 }  // namespace
 
 void ApplySettings::operator()(ecs::World& world) {
@@ -42,6 +60,7 @@ void ApplySettings::operator()(ecs::World& world) {
   if (!s || (applied_ && *applied_ == *s)) return;
   applied_ = *s;
   if (auto* w = world.try_resource<win::Window>()) apply_to_window(*s, *w);
+  apply_to_renderer(*s, world);
   auto* game = world.try_resource<GameRes>();
   const auto* net = world.try_resource<net::Net>();
   if (game && net && match_takes_ai_settings(game->sim, *net)) copy_ai_settings(*s, game->sim);

@@ -1,6 +1,7 @@
-// Carrying the player's settings into the window (mode, vsync), the interface
-// scale and the running match, in the first frame and whenever the settings
-// change. Shadows, edge smoothing and bloom join once the renderer has them.
+// Carrying the player's settings into the window (mode, vsync), the renderer
+// (shadows of the directional lights, edge smoothing and bloom on the main
+// camera), the interface scale and the running match, in the first frame and
+// whenever the settings change.
 #pragma once
 
 #include <optional>
@@ -22,6 +23,10 @@ bool match_takes_ai_settings(const Sim& sim, const net::Net& net);
 // Copies the computer-player settings into the match and sets every computer
 // player's income factor to ki.income / 100.
 void copy_ai_settings(const Settings& s, Sim& sim);
+
+// Directional lights of this illuminance (lux) or less never cast shadows.
+inline constexpr float kShadowMinLux = 5000.0f;
+inline constexpr uint32_t kMsaaSamples = 4;
 
 // The per-frame system. It keeps the settings it applied last and does
 // nothing while they are unchanged.

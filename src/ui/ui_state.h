@@ -41,6 +41,10 @@ std::vector<LobbySlot> default_lobby_slots();
 // A campaign and a mission of it.
 using MissionChoice = std::pair<uint64_t, uint64_t>;
 
+// The first unlocked, not yet won mission of a campaign (the index clamped to
+// the last campaign), or its last mission when every one is won.
+MissionChoice next_campaign_mission(const std::set<std::string>& done, uint64_t campaign_index);
+
 struct UiState {
   std::vector<input::CardSlot> card;     // command-card entries of this frame
   std::string tooltip;

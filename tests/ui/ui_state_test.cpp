@@ -39,5 +39,25 @@ TEST(UiState, OpensOnTheSinglePlayerPageWithTheDefaultSlotTable) {
   EXPECT_EQ(ui.mission, 2u);
 }
 
+TEST(NextCampaignMission, IsTheFirstOpenMissionOrTheLastOne) {
+  using Done = std::set<std::string>;
+  const Done all_humans = {"menschen-1", "menschen-2", "menschen-3", "menschen-4", "menschen-5"};
+  struct Case {
+    Done done;
+    uint64_t campaign;
+    MissionChoice expected;
+  };
+  const Case cases[] = {
+      {{}, 0, {0, 0}},
+      {{"menschen-1"}, 0, {0, 1}},
+      {{"menschen-1", "menschen-2", "orks-1"}, 0, {0, 2}},
+      {{"menschen-2"}, 0, {0, 0}},  // won out of order: mission 1 is still open
+      {all_humans, 0, {0, 4}},
+      {{"orks-1"}, 1, {1, 1}},
+      {{}, 9, {2, 0}},  // clamped to the last campaign
+  };
+  for (const auto& c : cases) EXPECT_EQ(next_campaign_mission(c.done, c.campaign), c.expected);
+}
+
 }  // namespace
 }  // namespace brunvalder::ui

@@ -6,9 +6,13 @@
 #include <set>
 
 #include "chat/chat.h"
+#include "editor/editor.h"
+#include "engine/render/render.h"
 #include "input/input.h"
 #include "main/app.h"
 #include "main/phase.h"
+#include "maps/map_list.h"
+#include "maps/maps.h"
 #include "net/net.h"
 #include "schedule_check.h"
 #include "settings/settings.h"
@@ -25,10 +29,12 @@ struct Assembled {
   bvtest::EnvVar env{"APPDATA", appdata.path().string()};
   ecs::App app;
 
-  explicit Assembled(std::string_view settings_file = {}) {
+  explicit Assembled(std::string_view settings_file = {}, std::string_view progress_file = {}) {
     bvtest::reset_keymap();
     if (!settings_file.empty())
       bvtest::write_bytes(appdata.path() / "Brunvalder" / "einstellungen.txt", settings_file);
+    if (!progress_file.empty())
+      bvtest::write_bytes(appdata.path() / "Brunvalder" / "kampagne.txt", progress_file);
     AppOptions options;
     options.asset_root = BV_BINARY_DIR;
     options.seed = 1234;
@@ -39,7 +45,7 @@ struct Assembled {
 };
 
 TEST(App, StartsInTheMenuWithEveryResourceAtItsInitialValue) {
-  Assembled a("tempo=1.5\nname=Testerin\ntaste.Pause=K\n");
+  Assembled a("tempo=1.5\nname=Testerin\ntaste.Pause=K\n", "menschen-1\n");
   auto& w = a.world();
   EXPECT_EQ(w.resource<Phase>(), Phase::Menu);
   EXPECT_FALSE(w.resource<Paused>().value);
@@ -67,9 +73,11 @@ TEST(App, StartsInTheMenuWithEveryResourceAtItsInitialValue) {
   EXPECT_FALSE(ui.map_size);
   EXPECT_EQ(ui.local_faction, 0);
   EXPECT_EQ(ui.slots, ui::default_lobby_slots());
-  EXPECT_TRUE(ui.done_missions.empty());
+  EXPECT_EQ(ui.done_missions, std::set<std::string>{"menschen-1"});
   EXPECT_EQ(ui.campaign, 0u);
-  EXPECT_EQ(ui.mission, 0u);
+  EXPECT_EQ(ui.mission, 1u);
+  EXPECT_EQ(w.resource<maps::MapList>().maps.size(), maps::builtin_maps().size());
+  EXPECT_TRUE(w.resource<editor::EditorState>().map.name.empty());
 
   EXPECT_EQ(w.resource<world::Visuals>().match_counter, 0u);
   EXPECT_EQ(w.resource<world::Visuals>().ghost_kind, 255);
@@ -84,28 +92,44 @@ TEST(App, StartsInTheMenuWithEveryResourceAtItsInitialValue) {
   EXPECT_EQ(settings::key_for(settings::KeyAction{settings::KeyKind::Pause}), U'K');
 }
 
-TEST(App, EveryGameSystemRunsInItsPlaceInTheFrame) {
+TEST(App, EveryGameSystemRunsInItsPlace) {
   Assembled a;
   const auto order = a.app.update().order();
   std::cout << "Per-frame order of the assembled game:\n";
   for (size_t i = 0; i < order.size(); ++i) std::cout << "  " << i + 1 << ". " << order[i] << "\n";
 
-  const auto table = table_systems(frame_table());
-  const std::set<std::string> in_table(table.begin(), table.end());
-  const auto pos = positions(order);
+  const auto frame_names = table_systems(frame_table());
+  const auto startup_names = table_systems(startup_table());
+  const std::set<std::string> per_frame(frame_names.begin(), frame_names.end());
+  const std::set<std::string> at_startup(startup_names.begin(), startup_names.end());
   std::set<std::string> present;
   for (const auto& name : game_systems().names()) {
-    EXPECT_TRUE(in_table.count(name)) << name << " has no place in the frame table";
-    EXPECT_TRUE(pos.count(name)) << name << " is not scheduled";
-    present.insert(name);
+    if (per_frame.count(name)) {
+      EXPECT_TRUE(a.app.update().contains(name)) << name << " is not scheduled";
+      present.insert(name);
+    } else {
+      EXPECT_TRUE(at_startup.count(name)) << name << " has no place in the schedule tables";
+      EXPECT_TRUE(a.app.startup().contains(name)) << name << " is not scheduled";
+    }
   }
   expect_table_order(frame_table(), order, present);
+  const auto pos = positions(order);
   auto before = [&](const char* x, const char* y) {
     EXPECT_LT(pos.at(full_name(x)), pos.at(full_name(y))) << x << " must run before " << y;
   };
   before("menu_bg::menu_bg_system", "sim_system");
   before("settings::apply_settings", "set_window_icon");
   before("set_window_icon", "sim_system");
+}
+
+TEST(App, StartupSetsTheMarkerLinesInFrontOfTheScene) {
+  Assembled a;
+  EXPECT_EQ(a.world().resource<engine::render::GizmoConfig>().depth_bias, 0.0f);
+  a.app.run_startup();
+  const auto& config = a.world().resource<engine::render::GizmoConfig>();
+  EXPECT_EQ(config.depth_bias, -1.0f);
+  EXPECT_TRUE(config.enabled);
+  EXPECT_EQ(config.line_width, engine::render::GizmoConfig{}.line_width);
 }
 
 TEST(App, TheMenuBattleRunsInTheMenuAndTheSimulationStepInAMatch) {

@@ -3,12 +3,15 @@
 
 #include "engine/ecs/app.h"
 #include "engine/window/window.h"
+#include "engine/render/render.h"
 #include "main/apply_settings.h"
+#include "world/main_cam.h"
 
 namespace brunvalder::settings {
 namespace {
 
 namespace win = engine::window;
+namespace gfx = engine::render;
 
 // A match against two computer players that takes the settings.
 Sim single_game() {
@@ -58,6 +61,35 @@ TEST(ApplySettings, TheFirstFrameAppliesTheStoredSettingsToTheWindow) {
   EXPECT_EQ(f.window().mode, win::WindowMode::Windowed);
   EXPECT_FALSE(f.window().vsync);
   EXPECT_FLOAT_EQ(f.window().scale_factor(), 0.8f);
+}
+
+TEST(ApplySettings, ShadowsEdgeSmoothingAndBloomReachTheRenderer) {
+  Settings s;
+  s.schatten = true;
+  s.kantenglaettung = false;
+  s.leuchten = true;
+  Fixture f(single_game(), net_mode::Offline, s);
+  auto& w = f.app.world();
+  const auto dim = w.spawn_with(gfx::DirectionalLight{.illuminance = 5000.0f});
+  const auto sun = w.spawn_with(gfx::DirectionalLight{.illuminance = 5001.0f});
+  const auto camera = w.spawn_with(gfx::Camera{}, world::MainCam{});
+  const auto other_camera = w.spawn_with(gfx::Camera{});
+  f.app.run_frame(0.016f);
+  EXPECT_FALSE(w.get<gfx::DirectionalLight>(dim)->shadows_enabled);
+  EXPECT_TRUE(w.get<gfx::DirectionalLight>(sun)->shadows_enabled);
+  ASSERT_TRUE(w.has<gfx::Msaa>(camera));
+  EXPECT_EQ(w.get<gfx::Msaa>(camera)->samples, 1u);
+  ASSERT_TRUE(w.has<gfx::Bloom>(camera));
+  EXPECT_EQ(w.get<gfx::Bloom>(camera)->intensity, 0.15f);
+  EXPECT_FALSE(w.has<gfx::Msaa>(other_camera) || w.has<gfx::Bloom>(other_camera));
+
+  f.settings().schatten = false;
+  f.settings().kantenglaettung = true;
+  f.settings().leuchten = false;
+  f.app.run_frame(0.016f);
+  EXPECT_FALSE(w.get<gfx::DirectionalLight>(sun)->shadows_enabled);
+  EXPECT_EQ(w.get<gfx::Msaa>(camera)->samples, 4u);
+  EXPECT_FALSE(w.has<gfx::Bloom>(camera));
 }
 
 TEST(ApplySettings, TheInterfaceScaleMultipliesTheSystemsScaleFactor) {

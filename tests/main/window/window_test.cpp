@@ -4,7 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -81,13 +81,20 @@ TEST(GameWindow, OpensWithTitleSizeAndIconAndClosesWithStatusZero) {
 
   std::string program = std::string(BV_BINARY_DIR) + "/brunvalder";
   char* argv[] = {program.data(), nullptr};
-  const fs::path err_file = home.path() / "stderr.txt";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const fs::path out_file = home.path() / "stdout.txt", err_file = home.path() / "stderr.txt";
   Child child;
-  ASSERT_EQ(posix_spawn(&child.pid, program.c_str(), &actions, nullptr, argv, envp.data()), 0);
-  posix_spawn_file_actions_destroy(&actions);
+  child.pid = fork();
+  ASSERT_GE(child.pid, 0);
+  if (child.pid == 0) {
+    // The game goes with the test, whatever ends it, and never holds the
+    // test's output open.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    const int out = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(127);
+    execve(program.c_str(), argv, envp.data());
+    _exit(127);
+  }
   auto stderr_text = [&] {
     std::ifstream in(err_file);
     return std::string(std::istreambuf_iterator<char>(in), {});

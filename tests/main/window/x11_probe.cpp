@@ -10,6 +10,10 @@ namespace {
 
 Display* dpy(void* d) { return static_cast<Display*>(d); }
 
+// Windows come and go while the tree is walked; a request on a vanished one
+// must fail quietly instead of ending the process (Xlib's default).
+int ignore_errors(Display*, XErrorEvent*) { return 0; }
+
 std::optional<uint64_t> find_in(Display* d, Window w, const std::string& title) {
   char* name = nullptr;
   if (XFetchName(d, w, &name) && name) {
@@ -28,7 +32,7 @@ std::optional<uint64_t> find_in(Display* d, Window w, const std::string& title) 
 
 }  // namespace
 
-Probe::Probe() : display_(XOpenDisplay(nullptr)) {}
+Probe::Probe() : display_(XOpenDisplay(nullptr)) { XSetErrorHandler(ignore_errors); }
 
 Probe::~Probe() {
   if (display_) XCloseDisplay(dpy(display_));
