@@ -1,5 +1,5 @@
-// The program's command line and the map export, in-process and as a run of
-// the built `brunvalder`.
+// The program's command line, the map export and the update modes, in-process
+// and as runs of the built `brunvalder`; the menu battle's start-up seed.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <spawn.h>
