@@ -48,6 +48,7 @@ struct PointLight {
   bool shadows_enabled = false;  // point-light shadows are not drawn
   float shadow_depth_bias = 0.08f;
   float shadow_normal_bias = 0.6f;
+  float shadow_map_near_z = 0.1f;
 };
 inline constexpr uint32_t kMaxPointLights = 32;
 

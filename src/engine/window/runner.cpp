@@ -65,6 +65,8 @@ void reset_gl_state(uint32_t w, uint32_t h) {
   glBindVertexArray(0);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, 0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
 }
 
 // Starts SDL's video subsystem once per process.
