@@ -11,6 +11,5 @@ void build_air_colossus_unit(geom::ModelBuilder&, const ShapeMeshes&, uint8_t, u
 void build_companion_unit(geom::ModelBuilder&, const ShapeMeshes&, uint8_t, uint8_t) {}
 void build_bearer_or_gun_unit(geom::ModelBuilder&, const ShapeMeshes&, uint8_t, uint8_t) {}
 void build_hero_unit(geom::ModelBuilder&, const ShapeMeshes&, uint8_t, uint8_t) {}
-void build_building_parts(geom::ModelBuilder&, const ShapeMeshes&, uint8_t, uint8_t) {}
 
 }  // namespace brunvalder::designs
