@@ -1,6 +1,7 @@
 // Unit kind dispatch, unit figures and the wheel.
 #include "designs/unit_builder.h"
 
+#include <array>
 #include <cmath>
 
 #include "designs/build_kit.h"
@@ -13,7 +14,10 @@ using geom::PartPlacement;
 using geom::Quat;
 using geom::Vec3;
 
-const std::array<UnitFamilyBuilder, 21> kUnitFamilies = {
+namespace {
+
+// The family of every kind; buildings have theirs in build_building_parts.
+constexpr std::array<UnitFamilyBuilder, 21> kUnitFamilies = {
     build_figure_unit,         //  0 Arbeiter
     build_mounted_unit,        //  1 Späher
     build_figure_unit,         //  2 Nahkämpfer
@@ -36,8 +40,7 @@ const std::array<UnitFamilyBuilder, 21> kUnitFamilies = {
     build_bearer_or_gun_unit,  // 19 Geschütz
     build_hero_unit,           // 20 Held
 };
-
-namespace {
+static_assert(kUnitFamilies.size() == 21);
 
 struct FigureRow {
   uint8_t kind, style;

@@ -3,7 +3,6 @@
 // and guns. Model frame: y up, front toward +Z, the model's left on +X.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -12,9 +11,6 @@
 #include "geom/builder.h"
 
 namespace brunvalder::designs {
-
-// The family of every kind 0..20; buildings (10..16) have none here.
-extern const std::array<UnitFamilyBuilder, 21> kUnitFamilies;
 
 // Fills a fresh builder with the unit model of (style, kind). Buildings,
 // kinds above 20 and styles above 2 add nothing.
