@@ -50,7 +50,7 @@ struct FigureRow {
 };
 
 constexpr FigureRow kFigures[] = {
-    // kind style  position              scale  equip seated rider
+    //kind style position              scale   equip seated rider
     { 0,   0,     {0.0f, 0.0f,  0.0f},  0.82f,  9,    0,     0},
     { 0,   1,     {0.0f, 0.0f,  0.0f},  0.82f,  9,    0,     0},
     { 0,   2,     {0.0f, 0.0f,  0.0f},  0.82f,  10,   0,     0},

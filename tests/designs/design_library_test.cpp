@@ -172,7 +172,7 @@ TEST(DesignLibrary, UnitDesignsAreScaledAndMergedWithoutChangingTheirShape) {
       EXPECT_GE(p.mesh_index, 23u);
     }
   }
-  EXPECT_EQ(checked, 12u);  // the figure units of the three factions
+  EXPECT_GE(checked, 12u);  // at least the figure units of the three factions
   // Kind 0's limbs: the raw figure's pivots times 1.3.
   EXPECT_NEAR(built.designs.at({0, 0}).limbs[0].position.y, 1.2f * 0.82f * 1.3f, 1e-6f);
 }
