@@ -1,6 +1,7 @@
 // Target choice, the combat step of mobile units, the Turret step and one attack.
 #include "sim/combat.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "sim/fog.h"
@@ -99,34 +100,106 @@ bool may_take_air(const Unit& u) {
   return air_class(kind_class(u.faction, u.kind));
 }
 
-std::optional<Index> find_target(const Sim& sim, const Unit& seeker, float reach) {
-  const bool air = may_take_air(seeker);
-  const uint8_t team = sim.team_of(seeker.owner);
-  std::optional<Index> best;
-  float best_score = 0.0f;
-  for (Index j = 0; j < sim.units.size(); ++j) {
+namespace {
+
+// The scan's test and score of one candidate; false when it is no target.
+struct Scorer {
+  const Sim& sim;
+  const Unit& seeker;
+  float reach;
+  bool air;
+  uint8_t team;
+
+  Scorer(const Sim& s, const Unit& u, float r)
+      : sim(s), seeker(u), reach(r), air(may_take_air(u)), team(s.team_of(u.owner)) {}
+
+  bool score(Index j, float& out) const {
     const Unit& c = sim.units[j];
-    if (!c.alive || c.owner == seeker.owner || c.docked) continue;
-    if (sim.team_of(c.owner) == team) continue;
-    if (!air && c.is_flyer()) continue;
+    if (!c.alive || c.owner == seeker.owner || c.docked) return false;
+    if (sim.team_of(c.owner) == team) return false;
+    if (!air && c.is_flyer()) return false;
     const float d2 = dist2(seeker.x, seeker.z, c.x, c.z);
     const float outer = reach + c.radius;
-    if (d2 > outer * outer) continue;
+    if (d2 > outer * outer) return false;
     const bool building = c.is_building();
     if (!building && !sim.swamps.empty()) {
       const float s = swamp_intensity(sim.swamps, c.x, c.z);
       const float hidden = c.radius + reach * (1.0f - 0.5f * s);
-      if (d2 > hidden * hidden) continue;
+      if (d2 > hidden * hidden) return false;
     }
     float w = 0.0f;
     if (!(c.damage > 0.0f) && c.kind != kind::Carrier) w = building ? 400.0f : 150.0f;
-    const float score = d2 + w * (reach * reach) / 400.0f;
-    if (!best || score < best_score) {
+    out = d2 + w * (reach * reach) / 400.0f;
+    return true;
+  }
+};
+
+// Strictly lower score wins; equal scores keep the earlier index. With
+// `any_order` the candidates may come unsorted: scores of finite positions
+// are never NaN, so (score, index) is a strict order and gives the same unit.
+template <class Indices>
+std::optional<Index> best_of(const Scorer& sc, const Indices& candidates, bool any_order) {
+  std::optional<Index> best;
+  float best_score = 0.0f;
+  for (Index j : candidates) {
+    float score;
+    if (!sc.score(j, score)) continue;
+    if (!best || score < best_score || (any_order && score == best_score && j < *best)) {
       best = j;
       best_score = score;
     }
   }
   return best;
+}
+
+struct AllUnits {
+  size_t n;
+  struct It {
+    Index i;
+    Index operator*() const { return i; }
+    It& operator++() {
+      ++i;
+      return *this;
+    }
+    bool operator!=(const It& o) const { return i != o.i; }
+  };
+  It begin() const { return {0}; }
+  It end() const { return {n}; }
+};
+
+// Grid cells hold targets up to this far from a search square's edge.
+constexpr float kTargetCell = 24.0f;
+
+}  // namespace
+
+std::optional<Index> find_target(const Sim& sim, const Unit& seeker, float reach) {
+  return best_of(Scorer(sim, seeker, reach), AllUnits{sim.units.size()}, false);
+}
+
+TargetIndex::TargetIndex(const Sim& sim) : grid(sim.effective_half_size(), kTargetCell) {
+  for (Index i = 0; i < sim.units.size(); ++i)
+    if (sim.units[i].alive) update(i, sim.units[i]);
+}
+
+void TargetIndex::update(Index i, const Unit& u) {
+  if (grid.contains(i)) {
+    grid.move(i, u.x, u.z);
+  } else {
+    grid.insert(i, u.x, u.z);
+  }
+  if (u.radius > max_radius) max_radius = u.radius;
+}
+
+std::optional<Index> find_target_near(const Sim& sim, const TargetIndex& index, const Unit& seeker,
+                                      float reach) {
+  // A small margin keeps candidates whose rounded distance just passes.
+  const float r = (reach + index.max_radius) * 1.001f + 1.0f;
+  std::vector<Index> candidates;
+  if (!index.grid.gather(seeker.x, seeker.z, r, candidates) || !std::isfinite(reach))
+    return find_target(sim, seeker, reach);
+  const bool sorted = index.grid.has_loose();
+  if (sorted) std::sort(candidates.begin(), candidates.end());
+  return best_of(Scorer(sim, seeker, reach), candidates, !sorted);
 }
 
 void fire_at(Sim& sim, Unit& a, Index attacker, Index target) {
@@ -211,7 +284,7 @@ void fire_at(Sim& sim, Unit& a, Index attacker, Index target) {
   a.shot_count = static_cast<uint8_t>(a.shot_count + shots);
 }
 
-void combat_step(Sim& sim, Unit& u, Index i, float dt, MoveIntent& mv) {
+void combat_step(Sim& sim, Unit& u, Index i, float dt, MoveIntent& mv, const TargetIndex* index) {
   // 1. Target upkeep.
   if (u.target) {
     const Index t = *u.target;
@@ -238,7 +311,7 @@ void combat_step(Sim& sim, Unit& u, Index i, float dt, MoveIntent& mv) {
       const size_t o = u.order.index();
       if (o != order::AttackMove && o != order::Patrol)
         reach = std::fmax(0.8f * reach, u.range + 4.0f);
-      u.target = find_target(sim, u, reach);
+      u.target = index ? find_target_near(sim, *index, u, reach) : find_target(sim, u, reach);
     }
   }
   // 3. Idle units engage and come back afterwards.
@@ -297,7 +370,7 @@ void combat_step(Sim& sim, Unit& u, Index i, float dt, MoveIntent& mv) {
   if (u.damage > 0.0f && u.attack_cooldown <= 0.0f) fire_at(sim, u, i, *u.target);
 }
 
-void turret_step(Sim& sim, Unit& u, Index i, float dt) {
+void turret_step(Sim& sim, Unit& u, Index i, float dt, const TargetIndex* index) {
   u.attack_cooldown -= dt;
   if (u.target) {
     const Index t = *u.target;
@@ -309,7 +382,7 @@ void turret_step(Sim& sim, Unit& u, Index i, float dt) {
     u.search_timer -= dt;
     if (u.search_timer <= 0.0f) {
       u.search_timer = 0.3f;
-      u.target = find_target(sim, u, u.range);
+      u.target = index ? find_target_near(sim, *index, u, u.range) : find_target(sim, u, u.range);
     }
   }
   if (!u.target) return;

@@ -3,6 +3,7 @@
 // and the map bounds with the push out of walls and water.
 #include "sim/movement.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -13,6 +14,7 @@
 #include "sim/fog.h"
 #include "sim/geometry.h"
 #include "sim/tick_phases.h"
+#include "sim/unit_grid.h"
 
 namespace brunvalder {
 
@@ -175,66 +177,127 @@ struct Disc {
 
 }  // namespace
 
-void separate_units(Sim& sim) {
+namespace {
+
+// Pushes one overlapping pair apart; true when `a` moved.
+bool separate_pair(Unit& a, Unit& b, bool a_fly, bool a_gather) {
+  if (a_gather && gathering_worker(b)) return false;
+  const bool b_fly = b.is_flyer();
+  if (a_fly != b_fly) return false;
+  const float rsum = a.radius + b.radius;
+  if (a_fly && std::fabs(a.height - b.height) > 0.6f * rsum) return false;
+  const float dx = b.x - a.x, dz = b.z - a.z;
+  const float d2 = dx * dx + dz * dz;
+  const float lim = 0.75f * rsum;
+  if (d2 < 0.000001f || d2 >= lim * lim) return false;
+  const float d = std::sqrt(d2);
+  const float nx = dx / d, nz = dz / d;
+  const float overlap = lim - d;
+  const bool am = a.velocity.x * a.velocity.x + a.velocity.z * a.velocity.z > 1.0f;
+  const bool bm = b.velocity.x * b.velocity.x + b.velocity.z * b.velocity.z > 1.0f;
+  float sa, sb;
+  if (am && !bm) {
+    sa = 0.35f * overlap;
+    sb = 0.0f;
+  } else if (!am && bm) {
+    sa = 0.0f;
+    sb = 0.35f * overlap;
+  } else {
+    const float f = am ? 0.35f : 0.12f;
+    sa = f * overlap * b.radius / rsum;
+    sb = f * overlap * a.radius / rsum;
+  }
+  a.x -= nx * sa;
+  a.z -= nz * sa;
+  b.x += nx * sb;
+  b.z += nz * sb;
+  return sa != 0.0f;
+}
+
+// Below this many movers the pairs are simply all compared.
+constexpr size_t kSeparationGridFrom = 64;
+constexpr float kSeparationCell = 8.0f;
+// How far a unit may be pushed before its neighbours are gathered again.
+constexpr float kSeparationSlack = 2.0f;
+
+}  // namespace
+
+void separate_units(Sim& sim, SearchMode mode) {
   std::vector<Index> movers;
   std::vector<Disc> buildings, nodes;
+  float rmax = 0.0f;
   for (Index i = 0; i < sim.units.size(); ++i) {
     const Unit& u = sim.units[i];
-    if (separates(u)) movers.push_back(i);
+    if (separates(u)) {
+      movers.push_back(i);
+      rmax = std::fmax(rmax, u.radius);
+    }
     if (u.alive && u.is_building()) buildings.push_back({u.x, u.z, u.radius});
   }
   for (const ResourceNode& n : sim.nodes)
     if (n.active) nodes.push_back({n.x, n.z, n.size});
 
+  // With many movers, each unit looks only at the later movers near it. A
+  // pair only acts within 0.75 × (rA + rB); the neighbours are gathered again
+  // whenever the unit has been pushed more than the slack, and visited in
+  // list order, so every pair that acts in the full comparison acts here in
+  // the same order with the same positions.
+  const bool use_grid = mode == SearchMode::Auto && movers.size() >= kSeparationGridFrom;
+  UnitGrid grid(sim.effective_half_size(), kSeparationCell);
+  if (use_grid)
+    for (size_t k = 0; k < movers.size(); ++k)
+      grid.insert(k, sim.units[movers[k]].x, sim.units[movers[k]].z);
+  std::vector<Index> near;
+
   for (size_t ai = 0; ai < movers.size(); ++ai) {
     Unit& a = sim.units[movers[ai]];
     const bool a_fly = a.is_flyer();
     const bool a_gather = gathering_worker(a);
-    for (size_t bi = ai + 1; bi < movers.size(); ++bi) {
-      Unit& b = sim.units[movers[bi]];
-      if (a_gather && gathering_worker(b)) continue;
-      const bool b_fly = b.is_flyer();
-      if (a_fly != b_fly) continue;
-      const float rsum = a.radius + b.radius;
-      if (a_fly && std::fabs(a.height - b.height) > 0.6f * rsum) continue;
-      const float dx = b.x - a.x, dz = b.z - a.z;
-      const float d2 = dx * dx + dz * dz;
-      const float lim = 0.75f * rsum;
-      if (d2 < 0.000001f || d2 >= lim * lim) continue;
-      const float d = std::sqrt(d2);
-      const float nx = dx / d, nz = dz / d;
-      const float overlap = lim - d;
-      const bool am = a.velocity.x * a.velocity.x + a.velocity.z * a.velocity.z > 1.0f;
-      const bool bm = b.velocity.x * b.velocity.x + b.velocity.z * b.velocity.z > 1.0f;
-      float sa, sb;
-      if (am && !bm) {
-        sa = 0.35f * overlap;
-        sb = 0.0f;
-      } else if (!am && bm) {
-        sa = 0.0f;
-        sb = 0.35f * overlap;
-      } else {
-        const float f = am ? 0.35f : 0.12f;
-        sa = f * overlap * b.radius / rsum;
-        sb = f * overlap * a.radius / rsum;
+    if (!use_grid) {
+      for (size_t bi = ai + 1; bi < movers.size(); ++bi)
+        separate_pair(a, sim.units[movers[bi]], a_fly, a_gather);
+    } else {
+      const float reach = 0.75f * (a.radius + rmax) * 1.001f + kSeparationSlack + 1.0f;
+      float ax = a.x, az = a.z;
+      size_t last = ai;  // pairs up to this mover are done
+      bool again = true;
+      while (again) {
+        again = false;
+        near.clear();
+        if (!grid.gather(ax, az, reach, near)) {
+          for (size_t k = last + 1; k < movers.size(); ++k) near.push_back(k);
+        } else {
+          std::erase_if(near, [last](Index k) { return k <= last; });
+          std::sort(near.begin(), near.end());
+        }
+        for (Index bi : near) {
+          Unit& b = sim.units[movers[bi]];
+          const bool a_moved = separate_pair(a, b, a_fly, a_gather);
+          grid.move(bi, b.x, b.z);
+          last = bi;
+          if (a_moved &&
+              (std::fabs(a.x - ax) > kSeparationSlack || std::fabs(a.z - az) > kSeparationSlack)) {
+            ax = a.x;
+            az = a.z;
+            again = true;
+            break;
+          }
+        }
       }
-      a.x -= nx * sa;
-      a.z -= nz * sa;
-      b.x += nx * sb;
-      b.z += nz * sb;
     }
-    if (a_fly) continue;
-    auto push_from = [&a](const Disc& o, float reach) {
-      const float vx = a.x - o.x, vz = a.z - o.z;
-      const float v2 = vx * vx + vz * vz;
-      if (v2 > 0.000001f && v2 < reach * reach) {
-        const float v = std::sqrt(v2);
-        a.x = o.x + vx / v * reach;
-        a.z = o.z + vz / v * reach;
-      }
-    };
-    for (const Disc& o : buildings) push_from(o, 0.82f * o.r + 0.5f * a.radius);
-    for (const Disc& o : nodes) push_from(o, 0.9f * o.r + 0.4f * a.radius);
+    if (!a_fly) {
+      auto push_from = [&a](const Disc& o, float reach) {
+        const float vx = a.x - o.x, vz = a.z - o.z;
+        const float v2 = vx * vx + vz * vz;
+        if (v2 > 0.000001f && v2 < reach * reach) {
+          const float v = std::sqrt(v2);
+          a.x = o.x + vx / v * reach;
+          a.z = o.z + vz / v * reach;
+        }
+      };
+      for (const Disc& o : buildings) push_from(o, 0.82f * o.r + 0.5f * a.radius);
+      for (const Disc& o : nodes) push_from(o, 0.9f * o.r + 0.4f * a.radius);
+    }
   }
 }
 

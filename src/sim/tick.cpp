@@ -3,6 +3,7 @@
 #include "sim/tick.h"
 
 #include <cmath>
+#include <optional>
 
 #include "ai/ai.h"
 #include "sim/combat.h"
@@ -13,6 +14,9 @@ namespace brunvalder {
 
 namespace {
 
+// From this many units on, target searches go through the position index.
+constexpr size_t kTargetIndexFrom = 64;
+
 void showcase_site(Sim& sim, Index i, float phase) {
   Unit& b = sim.units[i];
   b.build_progress = std::fmin(std::fmod(sim.time + phase, 17.0f) / 14.0f, 0.999f);
@@ -21,7 +25,7 @@ void showcase_site(Sim& sim, Index i, float phase) {
 }
 
 // One unit that is not a building, on the loop's copy.
-void mobile_step(Sim& sim, Unit& u, Index i, float dt) {
+void mobile_step(Sim& sim, Unit& u, Index i, float dt, const TargetIndex* index) {
   unit_upkeep(sim, u, dt);
   if (u.kind == kind::Support) {
     healing_step(sim, u, i, dt);
@@ -33,7 +37,7 @@ void mobile_step(Sim& sim, Unit& u, Index i, float dt) {
   }
   if (u.kind == kind::Carrier) carrier_step(sim, u, i, dt);
   MoveIntent mv;
-  combat_step(sim, u, i, dt, mv);
+  combat_step(sim, u, i, dt, mv, index);
   if (!mv.engaged) {
     basic_order_step(u, mv);
     economy_order_step(sim, u, i, dt, mv);
@@ -43,7 +47,7 @@ void mobile_step(Sim& sim, Unit& u, Index i, float dt) {
 
 // One building on the loop's copy; false when the step already wrote the
 // building back (a research finished).
-bool building_step(Sim& sim, Unit& b, Index i, float dt) {
+bool building_step(Sim& sim, Unit& b, Index i, float dt, const TargetIndex* index) {
   b.shield_flash = std::fmax(b.shield_flash - dt, 0.0f);
   if (!b.complete) {
     construction_step(sim, b, i, dt);
@@ -52,11 +56,11 @@ bool building_step(Sim& sim, Unit& b, Index i, float dt) {
   building_upkeep(sim, b, dt);
   if (research_step(sim, b, i, dt)) return false;
   production_step(sim, b, dt);
-  if (b.kind == kind::Turret) turret_step(sim, b, i, dt);
+  if (b.kind == kind::Turret) turret_step(sim, b, i, dt, index);
   return true;
 }
 
-void unit_loop(Sim& sim, float dt) {
+void unit_loop(Sim& sim, float dt, SearchMode mode) {
   const size_t n = sim.units.size();
   // Phase of each showcase building, looked up by index (first entry wins).
   std::vector<float> showcase;
@@ -70,6 +74,10 @@ void unit_loop(Sim& sim, float dt) {
         showcase[s.unit] = s.phase;
       }
   }
+  // Small matches search by plain scans; the index gives the same answers.
+  std::optional<TargetIndex> index;
+  if (mode == SearchMode::Auto && n >= kTargetIndexFrom) index.emplace(sim);
+  const TargetIndex* near = index ? &*index : nullptr;
   for (Index i = 0; i < n; ++i) {
     if (!sim.units[i].alive) continue;
     const bool building = sim.units[i].is_building();
@@ -78,10 +86,19 @@ void unit_loop(Sim& sim, float dt) {
       continue;
     }
     // Work on a copy: steps may append units, which moves the list.
+    const size_t before = sim.units.size();
     Unit u = sim.units[i];
-    const bool write_back =
-        building ? building_step(sim, u, i, dt) : (mobile_step(sim, u, i, dt), true);
+    bool write_back = true;
+    if (building)
+      write_back = building_step(sim, u, i, dt, near);
+    else
+      mobile_step(sim, u, i, dt, near);
     if (write_back) sim.units[i] = std::move(u);
+    // Later searches of this tick see the unit where it is now, and new units.
+    if (index) {
+      index->update(i, sim.units[i]);
+      for (Index j = before; j < sim.units.size(); ++j) index->update(j, sim.units[j]);
+    }
   }
 }
 
@@ -105,16 +122,18 @@ void computer_players(Sim& sim, float dt) {
 
 }  // namespace
 
-void tick(Sim& sim, float dt) {
+void tick(Sim& sim, float dt) { tick_with(sim, dt, SearchMode::Auto); }
+
+void tick_with(Sim& sim, float dt, SearchMode mode) {
   sim.time += dt;
   recount_supply(sim);
   stuck_nudge(sim, dt);
-  lookahead_avoidance(sim);
-  unit_loop(sim, dt);
+  lookahead_avoidance(sim, mode);
+  unit_loop(sim, dt, mode);
   process_removals(sim);
   apply_hits(sim);
   swamp_damage(sim, dt);
-  separate_units(sim);
+  separate_units(sim, mode);
   push_out_of_walls(sim);
   fly_projectiles(sim, dt);
   computer_players(sim, dt);

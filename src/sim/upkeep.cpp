@@ -1,5 +1,6 @@
 // Per-tick upkeep: the supply recount, the stuck nudge, the look-ahead
 // avoidance of moving units, and the regeneration and timers of each unit.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "sim/rng.h"
 #include "sim/tables.h"
 #include "sim/tick_phases.h"
+#include "sim/unit_grid.h"
 
 namespace brunvalder {
 
@@ -44,6 +46,11 @@ bool has_goal_order(const Order& o) {
 bool heavy_hull(UnitKind k) {
   return k == kind::Carrier || k == kind::Capital || k == kind::Cruiser;
 }
+
+// Cell size of the grids that find obstacles and blockers ahead of a mover,
+// and the number of movers from which they pay off.
+constexpr float kAvoidCell = 16.0f;
+constexpr size_t kAvoidGridFrom = 64;
 
 struct Obstacle {
   float x, z, r;
@@ -87,12 +94,15 @@ void stuck_nudge(Sim& sim, float dt) {
   }
 }
 
-void lookahead_avoidance(Sim& sim) {
+void lookahead_avoidance(Sim& sim, SearchMode mode) {
+  const float half = sim.effective_half_size();
   std::vector<Obstacle> obstacles;
   for (const ResourceNode& n : sim.nodes)
     if (n.active) obstacles.push_back({n.x, n.z, 0.9f * n.size});
   for (const Unit& u : sim.units)
     if (u.alive && u.is_building()) obstacles.push_back({u.x, u.z, 0.85f * u.radius});
+  float obstacle_rmax = 0.0f;
+  for (const Obstacle& o : obstacles) obstacle_rmax = std::fmax(obstacle_rmax, o.r);
 
   std::vector<MoverSnap> movers;
   for (Index i = 0; i < sim.units.size(); ++i) {
@@ -102,6 +112,37 @@ void lookahead_avoidance(Sim& sim) {
                       static_cast<uint8_t>(u.kind == kind::Capital ? 1 : 0),
                       u.kind == kind::Worker});
   }
+  float mover_rmax = 0.0f;
+  for (const MoverSnap& m : movers) mover_rmax = std::fmax(mover_rmax, m.radius);
+
+  // With many movers, obstacles and blockers are looked up by position.
+  const bool use_grid = mode == SearchMode::Auto && movers.size() >= kAvoidGridFrom;
+  UnitGrid obstacle_grid(use_grid ? half : 1.0f, use_grid ? kAvoidCell : 1e9f);
+  UnitGrid mover_grid(use_grid ? half : 1.0f, use_grid ? kAvoidCell : 1e9f);
+  if (use_grid) {
+    for (size_t k = 0; k < obstacles.size(); ++k)
+      obstacle_grid.insert(k, obstacles[k].x, obstacles[k].z);
+    for (size_t k = 0; k < movers.size(); ++k) mover_grid.insert(k, movers[k].x, movers[k].z);
+  }
+
+  // Candidates near the mover; the whole list when the grid cannot answer.
+  // With every position finite the nearest-ahead choice below is a strict
+  // order on (a, list position), so candidates may come in any order; with a
+  // non-finite position they are sorted to keep the scan's first-found rule.
+  std::vector<Index> near;
+  auto gather = [&near, use_grid](const UnitGrid& grid, size_t count, float x, float z,
+                                  float reach) {
+    near.clear();
+    if (!use_grid || !grid.gather(x, z, reach * 1.001f + 1.0f, near)) {
+      for (size_t k = 0; k < count; ++k) near.push_back(k);
+    } else if (grid.has_loose()) {
+      std::sort(near.begin(), near.end());
+    }
+  };
+  // Strictly nearer, or as near and earlier in the list.
+  auto ahead_of = [](float a, Index k, float best_a, Index best_k) {
+    return a < best_a || (a == best_a && k < best_k);
+  };
 
   for (size_t mi = 0; mi < movers.size(); ++mi) {
     const MoverSnap& m = movers[mi];
@@ -113,16 +154,21 @@ void lookahead_avoidance(Sim& sim) {
     const float look = 2.0f * r + 1.6f * s + 4.0f;
 
     if (m.layer == 0) {
+      gather(obstacle_grid, obstacles.size(), m.x, m.z,
+             (look + obstacle_rmax) + (0.8f * r + obstacle_rmax + 1.0f));
       const Obstacle* best = nullptr;
+      Index best_k = 0;
       float best_a = 0.0f;
-      for (const Obstacle& o : obstacles) {
+      for (Index k : near) {
+        const Obstacle& o = obstacles[k];
         const float cx = o.x - m.x, cz = o.z - m.z;
         const float a = ux * cx + uz * cz;
         if (a <= -0.3f * o.r || a > look + o.r) continue;
         const float lx = cx - a * ux, lz = cz - a * uz;
         if (std::sqrt(lx * lx + lz * lz) > 0.8f * r + o.r + 1.0f) continue;
-        if (!best || a < best_a) {
+        if (!best || ahead_of(a, k, best_a, best_k)) {
           best = &o;
+          best_k = k;
           best_a = a;
         }
       }
@@ -138,9 +184,11 @@ void lookahead_avoidance(Sim& sim) {
     }
 
     const bool gathering = u.order.index() == order::Gather;
+    gather(mover_grid, movers.size(), m.x, m.z, (look + mover_rmax) + (r + mover_rmax + 1.0f));
     const MoverSnap* block = nullptr;
+    Index block_k = 0;
     float block_a = 0.0f, block_l = 0.0f;
-    for (size_t bi = 0; bi < movers.size(); ++bi) {
+    for (Index bi : near) {
       if (bi == mi) continue;
       const MoverSnap& b = movers[bi];
       if (b.layer != m.layer) continue;
@@ -153,8 +201,9 @@ void lookahead_avoidance(Sim& sim) {
       if (l > r + b.radius + 1.0f) continue;
       if (ux * b.vx + uz * b.vz >= 0.85f * s) continue;
       if (std::fabs(h - b.height) > 0.8f * (r + b.radius)) continue;
-      if (!block || a < block_a) {
+      if (!block || ahead_of(a, bi, block_a, block_k)) {
         block = &b;
+        block_k = bi;
         block_a = a;
         block_l = l;
       }
