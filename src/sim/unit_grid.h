@@ -1,0 +1,47 @@
+// A uniform grid of unit indices over the map, for searches that must give
+// exactly the result of a scan over the whole unit list: callers still test
+// every candidate with the scan's own rule and tie-breaking, the grid only
+// leaves out units that cannot pass.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "sim/types.h"
+
+namespace brunvalder {
+
+class UnitGrid {
+ public:
+  // A grid over -half .. +half with square cells of `cell` world units.
+  // Points beyond the edge fall into the border cells.
+  UnitGrid(float half, float cell);
+
+  void insert(Index i, float x, float z);
+  // Moves an inserted unit to its new position.
+  void move(Index i, float x, float z);
+  bool contains(Index i) const { return i < slot_.size() && slot_[i] != kNone; }
+  // Whether some unit stands at a non-finite position.
+  bool has_loose() const { return !loose_.empty(); }
+
+  // Appends to `out` every unit whose cell meets the square of half side r
+  // around (x, z), plus every unit whose position is not finite. The order
+  // is unspecified. Returns false (and appends nothing) when the square is
+  // not finite; the caller then scans everything.
+  bool gather(float x, float z, float r, std::vector<Index>& out) const;
+
+ private:
+  static constexpr uint32_t kNone = 0xFFFFFFFFu;
+  static constexpr uint32_t kLoose = 0xFFFFFFFEu;  // not finite: in loose_
+  uint32_t cell_of(float x, float z) const;
+  int axis(float v) const;
+  void remove(Index i);
+
+  float origin_, inv_cell_;
+  int side_;
+  std::vector<std::vector<Index>> cells_;
+  std::vector<Index> loose_;
+  std::vector<uint32_t> slot_;  // per unit: its cell, kLoose or kNone
+};
+
+}  // namespace brunvalder

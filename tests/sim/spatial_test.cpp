@@ -1,0 +1,144 @@
+// The position lookups of target search, look-ahead avoidance and separation
+// must give exactly what the plain scans over every unit give.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "digest.h"
+#include "sim/combat.h"
+#include "sim/rng.h"
+#include "sim/tick_phases.h"
+#include "sim_fixture.h"
+
+using namespace brunvalder;
+using namespace brunvalder::test;
+
+namespace {
+
+// A crowded random scene: six players in three teams, every kind, some dead
+// or docked units, units on shared spots (equal scores), units beyond the
+// map edge, and poison swamps.
+Sim random_scene(uint64_t seed, int count) {
+  rng_seed(seed);
+  Sim s = scene({{0, 0}, {1, 1}, {2, 2}, {0, 1}, {1, 2}, {2, 0}});
+  s.half_size = 300.0f;
+  for (int k = 0; k < 3; ++k)
+    s.swamps.push_back({rng_draw() * 400 - 200, rng_draw() * 400 - 200, 10 + 30 * rng_draw()});
+  for (int i = 0; i < count; ++i) {
+    const Index p = static_cast<Index>(rng_draw() * 6) % 6;
+    const UnitKind k = static_cast<UnitKind>(rng_draw() * 21) % 21;
+    float x = rng_draw() * 660 - 330, z = rng_draw() * 660 - 330;
+    if (i > 10 && rng_draw() < 0.1f) {  // on the spot of an earlier unit
+      const Unit& o = s.units[static_cast<size_t>(rng_draw() * i) % i];
+      x = o.x;
+      z = o.z;
+    }
+    const Index u =
+        is_building(k) ? building(s, p, k, x, z, rng_draw() < 0.8f) : unit(s, p, k, x, z);
+    Unit& r = s.units[u];
+    if (rng_draw() < 0.08f) r.alive = 0;
+    if (rng_draw() < 0.05f) r.docked = 1;
+    if (rng_draw() < 0.15f) r.damage = 0.0f;
+    r.velocity = {rng_draw() * 24 - 12, rng_draw() * 24 - 12};
+  }
+  return s;
+}
+
+void expect_same_targets(const Sim& s, const TargetIndex& index) {
+  for (const Unit& seeker : s.units)
+    for (float reach : {0.0f, 3.0f, 25.0f, 72.0f, 150.0f, 900.0f})
+      ASSERT_EQ(find_target_near(s, index, seeker, reach), find_target(s, seeker, reach))
+          << "seeker at " << seeker.x << "," << seeker.z << " reach " << reach;
+}
+
+}  // namespace
+
+TEST(Spatial, TargetSearchMatchesTheScanOnRandomScenes) {
+  for (uint64_t seed = 1; seed <= 12; ++seed) {
+    Sim s = random_scene(seed, 300);
+    TargetIndex index(s);
+    expect_same_targets(s, index);
+    // Units move and new ones appear, as during the unit loop.
+    for (int m = 0; m < 80; ++m) {
+      const Index i = static_cast<Index>(rng_draw() * 300) % 300;
+      s.units[i].x += rng_draw() * 60 - 30;
+      s.units[i].z += rng_draw() * 60 - 30;
+      index.update(i, s.units[i]);
+    }
+    for (int a = 0; a < 20; ++a) {
+      const Index i = unit(s, static_cast<Index>(a % 6), kind::Capital, rng_draw() * 500 - 250,
+                           rng_draw() * 500 - 250);
+      index.update(i, s.units[i]);
+    }
+    expect_same_targets(s, index);
+  }
+}
+
+TEST(Spatial, TargetSearchMatchesTheScanWithNonFinitePositions) {
+  Sim s = random_scene(99, 200);
+  s.units[3].x = std::numeric_limits<float>::quiet_NaN();
+  s.units[7].z = std::numeric_limits<float>::infinity();
+  s.units[9].x = -std::numeric_limits<float>::infinity();
+  TargetIndex index(s);
+  expect_same_targets(s, index);
+}
+
+TEST(Spatial, AvoidanceAndSeparationMatchTheScan) {
+  for (uint64_t seed = 1; seed <= 8; ++seed) {
+    Sim a = random_scene(seed, 400);
+    for (int i = 0; i < 40; ++i)
+      a.nodes.push_back({rng_draw() * 500 - 250, rng_draw() * 500 - 250});
+    Sim b = a;
+    lookahead_avoidance(a, SearchMode::Auto);
+    lookahead_avoidance(b, SearchMode::Scan);
+    separate_units(a, SearchMode::Auto);
+    separate_units(b, SearchMode::Scan);
+    for (size_t i = 0; i < a.units.size(); ++i) {
+      const Unit& u = a.units[i];
+      const Unit& v = b.units[i];
+      ASSERT_EQ(std::bit_cast<uint32_t>(u.push_velocity.x),
+                std::bit_cast<uint32_t>(v.push_velocity.x))
+          << i;
+      ASSERT_EQ(std::bit_cast<uint32_t>(u.push_velocity.z),
+                std::bit_cast<uint32_t>(v.push_velocity.z))
+          << i;
+      ASSERT_EQ(u.push_hold, v.push_hold) << i;
+      ASSERT_EQ(u.hover_offset, v.hover_offset) << i;
+      ASSERT_EQ(std::bit_cast<uint32_t>(u.x), std::bit_cast<uint32_t>(v.x)) << i;
+      ASSERT_EQ(std::bit_cast<uint32_t>(u.z), std::bit_cast<uint32_t>(v.z)) << i;
+    }
+  }
+}
+
+TEST(Spatial, DenseCrowdsSeparateAsTheScanDoes) {
+  // Many units pressed into a small circle: units are pushed more than once
+  // per turn, so the neighbour lists must be gathered again.
+  rng_seed(5);
+  Sim a = scene({{}, {1, 1}});
+  for (int i = 0; i < 300; ++i) {
+    const float r = 12.0f * std::sqrt(rng_draw()), t = 6.2831855f * rng_draw();
+    const Index u = unit(a, static_cast<Index>(i % 2), i % 7 == 0 ? kind::Carrier : kind::Fighter,
+                         r * std::cos(t), r * std::sin(t));
+    a.units[u].velocity = {rng_draw() * 4 - 2, rng_draw() * 4 - 2};
+  }
+  Sim b = a;
+  for (int k = 0; k < 5; ++k) {
+    separate_units(a, SearchMode::Auto);
+    separate_units(b, SearchMode::Scan);
+  }
+  EXPECT_EQ(digest(a), digest(b));
+}
+
+TEST(Spatial, WholeTicksMatchTheScan) {
+  for (uint64_t seed : {3u, 4u}) {
+    Sim a = random_scene(seed, 400);
+    Sim b = a;
+    rng_seed(seed);
+    for (int k = 0; k < 60; ++k) tick_with(a, 0.05f, SearchMode::Auto);
+    rng_seed(seed);
+    for (int k = 0; k < 60; ++k) tick_with(b, 0.05f, SearchMode::Scan);
+    EXPECT_EQ(digest(a), digest(b)) << seed;
+    EXPECT_GT(a.next_projectile_id, 0u);
+  }
+}
