@@ -38,9 +38,14 @@ function(bv_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  # Test idioms: EXPECT_* inside a braceless if, and case tables as partial aggregates.
+  target_compile_options(${name} PRIVATE -Wno-dangling-else -Wno-missing-field-initializers)
   target_compile_definitions(${name} PRIVATE
     BV_SOURCE_DIR="${CMAKE_SOURCE_DIR}" BV_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  set(props ENVIRONMENT "BRUNVALDER_SERVER=http://127.0.0.1:9;ALSOFT_DRIVERS=null")
+  # One list element per property value: gtest_discover_tests re-splits lists,
+  # so a two-variable ENVIRONMENT would swallow the properties after it.
+  set(props ENVIRONMENT "BRUNVALDER_SERVER=http://127.0.0.1:9"
+            ENVIRONMENT_MODIFICATION "ALSOFT_DRIVERS=set:null")
   if(ARG_GL)
     list(APPEND props RESOURCE_LOCK gl)
   endif()

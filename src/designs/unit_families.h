@@ -1,8 +1,6 @@
 // The unit model families. `build_unit_parts` dispatches each unit kind to
 // one of these; every family tests the style (0 "Menschen", 1 "Orks",
 // 2 "Elfen") itself and adds nothing for kinds and styles it does not know.
-// A family that is not built yet still has its empty body in
-// pending_models.cpp; its own file replaces that body.
 #pragma once
 
 #include <cstdint>

@@ -143,6 +143,7 @@ TEST(DesignLibrary, UnitDesignsAreScaledAndMergedWithoutChangingTheirShape) {
   ASSERT_EQ(raw.size(), 63u);
   size_t checked = 0;
   for (auto& [key, design] : raw) {
+    if (is_building_kind(key.kind)) continue;  // buildings are not merged
     const ModelDesign& final = built.designs.at(key);
     if (design.parts.empty()) {
       EXPECT_TRUE(final.parts.empty());

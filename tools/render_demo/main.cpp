@@ -324,7 +324,7 @@ void setup_scene(ecs::World& w, const Options& opt) {
 
   // A camera rendering into an image shown as an inset by the overlay.
   auto inset = images.add(render::render_target_image(256, 256));
-  w.spawn_with(Transform::from_xyz(8.0f, 8.0f, 34.0f).look_at(glm::vec3(0.0f, 1.0f, 24.0f), glm::vec3(0, 1, 0)),
+  w.spawn_with(Transform::from_xyz(8.0f, 6.0f, 34.0f).look_at(glm::vec3(0.0f, 4.0f, 24.0f), glm::vec3(0, 1, 0)),
                render::Camera{.order = -1, .clear = render::ClearMode::Custom,
                               .clear_color = Color::linear(0.25f, 0.05f, 0.3f), .target = inset},
                render::Projection::perspective_fov(0.6981317f, 0.1f, 1000.0f), render::Tonemapping::AgX);

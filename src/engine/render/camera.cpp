@@ -60,14 +60,26 @@ std::optional<Ray> viewport_to_world(const Camera& cam, const Projection& proj,
   const glm::vec2 ndc(p.x / static_cast<float>(vp.size.x) * 2.0f - 1.0f,
                       1.0f - p.y / static_cast<float>(vp.size.y) * 2.0f);
   const float aspect = static_cast<float>(vp.size.x) / static_cast<float>(vp.size.y);
-  const glm::mat4 inv = glm::inverse(proj.matrix(aspect) * view_matrix(g));
-  glm::vec4 n = inv * glm::vec4(ndc, -1.0f, 1.0f), f = inv * glm::vec4(ndc, 1.0f, 1.0f);
-  if (n.w == 0.0f || f.w == 0.0f) return std::nullopt;
-  const glm::vec3 near = glm::vec3(n) / n.w, far = glm::vec3(f) / f.w;
-  const glm::vec3 d = far - near;
-  const float len = glm::length(d);
-  if (!(len > 0.0f) || !std::isfinite(len)) return std::nullopt;
-  return Ray{near, d / len};
+  // Straight from the view's shape: no matrix inverse, so no precision lost
+  // to a wide near/far range.
+  const glm::quat rot = g.rotation();
+  const glm::vec3 eye = g.translation(), right = rot * glm::vec3(1, 0, 0), up = rot * glm::vec3(0, 1, 0),
+                  fwd = rot * glm::vec3(0, 0, -1);
+  Ray ray;
+  if (proj.orthographic) {
+    const float hh = proj.ortho.height * 0.5f, hw = hh * aspect;
+    ray.origin = eye + right * (ndc.x * hw) + up * (ndc.y * hh) + fwd * proj.ortho.near;
+    ray.direction = fwd;
+  } else {
+    const float t = std::tan(proj.perspective.fov_y * 0.5f);
+    const glm::vec3 d = fwd + right * (ndc.x * t * aspect) + up * (ndc.y * t);
+    const float len = glm::length(d);
+    if (!(len > 0.0f) || !std::isfinite(len)) return std::nullopt;
+    ray.direction = d / len;
+    ray.origin = eye + ray.direction * (proj.perspective.near / glm::dot(ray.direction, fwd));
+  }
+  if (!std::isfinite(ray.origin.x) || !std::isfinite(ray.direction.x)) return std::nullopt;
+  return ray;
 }
 
 std::optional<glm::vec2> world_to_viewport(const Camera& cam, const Projection& proj,

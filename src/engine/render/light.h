@@ -48,6 +48,7 @@ struct PointLight {
   bool shadows_enabled = false;  // point-light shadows are not drawn
   float shadow_depth_bias = 0.08f;
   float shadow_normal_bias = 0.6f;
+  float shadow_map_near_z = 0.1f;
 };
 inline constexpr uint32_t kMaxPointLights = 32;
 
@@ -92,8 +93,8 @@ std::array<glm::vec4, 6> frustum_planes(const glm::mat4& view_proj);
 // reaches the slice.
 bool caster_affects(const Cascade& c, glm::vec3 center, float radius, glm::vec3 light_direction,
                     float sweep);
-// How far a shadow can travel from `from` along `direction` inside `scene`
-// (0 when outside it).
+// How far a shadow can travel from `from` along `direction` until it leaves
+// `scene` (0 when the ray misses the box or has left it).
 float shadow_sweep(const Bounds& scene, glm::vec3 from, glm::vec3 direction);
 // Light-space cascades fitted around slices of the camera's view frustum.
 // `casters` (world box) extends each cascade toward the light so casters in

@@ -73,9 +73,12 @@ void add_render_resources(ecs::World& world);
 void add_render_plugin(ecs::App& app);
 
 // The GL texture of an image (uploaded first when needed), for the overlay
-// layer: GL_TEXTURE_2D for 2D images. 0 for an empty handle, a malformed image
-// or before the renderer runs. Only valid while the GL context is current
-// (inside frame hooks).
+// layer: GL_TEXTURE_2D for 2D images, GL_TEXTURE_CUBE_MAP for cubes. Texture
+// coordinate (0, 0) is the image's top-left texel, also for images a camera
+// renders into. Rgba8Srgb images are GL_SRGB8_ALPHA8 and sample as linear
+// light: encode to sRGB before writing to the back buffer. 0 for an empty
+// handle, a malformed image or before the renderer runs. Only valid while the
+// GL context is current (inside frame hooks).
 uint32_t gl_texture(ecs::World& world, const Handle<Image>& image);
 
 }  // namespace brunvalder::engine::render

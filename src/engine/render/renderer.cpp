@@ -47,7 +47,7 @@ struct Renderer::LightSet {
   std::vector<Point> points;
   AmbientLight ambient;
   Bounds casters;
-  Bounds scene;                // every drawn object
+  Bounds scene;                // everything that can receive a shadow
   std::vector<float> sweeps;   // per item: how far its shadow can fall
   uint32_t shadow_map_size = 2048;
 };
@@ -174,7 +174,9 @@ void Renderer::render_frame(ecs::World& world) {
     const glm::vec3 ext = abs_m * gm->bounds.half_extents();
     it.casts = !it.material->transparent() && !world.has<NotShadowCaster>(e);
     it.receives = !world.has<NotShadowReceiver>(e);
-    {
+    // Shadows end on receivers: an unlit sky dome around everything must not
+    // make every shadow reach to infinity.
+    if (it.receives && !it.material->unlit) {
       const glm::vec3 lo = it.center - ext, hi = it.center + ext;
       if (lights.scene.empty) {
         lights.scene = {lo, hi, false};

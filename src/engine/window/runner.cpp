@@ -65,6 +65,36 @@ void reset_gl_state(uint32_t w, uint32_t h) {
   glBindVertexArray(0);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, 0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+}
+
+// Starts SDL's video subsystem once per process.
+bool start_video(std::string& error) {
+  if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return true;
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    error = std::string("Das Fenster kann nicht geöffnet werden: ") + SDL_GetError() +
+            " (kein Bildschirm gefunden? DISPLAY oder WAYLAND_DISPLAY prüfen)";
+    return false;
+  }
+  // SDL quietly falls back to a window-less driver when no display answers;
+  // the game would then run unseen. Only allow that when asked for by name.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+      !env_names_driver(driver)) {
+    SDL_Quit();
+    error =
+        "Das Fenster kann nicht geöffnet werden: kein Bildschirm gefunden (DISPLAY und "
+        "WAYLAND_DISPLAY sind nicht gesetzt oder nicht erreichbar). Ohne Bildschirm: "
+        "SDL_VIDEODRIVER=offscreen setzen.";
+    return false;
+  }
+  static bool registered = false;
+  if (!registered) std::atexit(SDL_Quit);
+  registered = true;
+  return true;
 }
 
 class Platform {
@@ -72,26 +102,7 @@ class Platform {
   ~Platform() { close(); }
 
   bool open(const RunnerConfig& cfg, std::string& error) {
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-      error = std::string("Das Fenster kann nicht geöffnet werden: ") + SDL_GetError() +
-              " (kein Bildschirm gefunden? DISPLAY oder WAYLAND_DISPLAY prüfen)";
-      return false;
-    }
-    sdl_ = true;
-    // SDL quietly falls back to a window-less driver when no display answers;
-    // the game would then run unseen. Only allow that when asked for by name.
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
-        !env_names_driver(driver)) {
-      error =
-          "Das Fenster kann nicht geöffnet werden: kein Bildschirm gefunden (DISPLAY und "
-          "WAYLAND_DISPLAY sind nicht gesetzt oder nicht erreichbar). Ohne Bildschirm: "
-          "SDL_VIDEODRIVER=offscreen setzen.";
-      return false;
-    }
-
+    if (!start_video(error)) return false;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -136,13 +147,13 @@ class Platform {
     return true;
   }
 
+  // The video subsystem stays up for the rest of the process: SDL's X11
+  // driver does not survive being shut down and started again.
   void close() {
     if (context_) SDL_GL_DeleteContext(context_);
     context_ = nullptr;
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
-    if (sdl_) SDL_Quit();
-    sdl_ = false;
   }
 
   SDL_Window* window() const { return window_; }
@@ -150,7 +161,6 @@ class Platform {
   DebugCounter& debug() { return debug_; }
 
  private:
-  bool sdl_ = false;
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
   bool debug_output_ = false;

@@ -14,7 +14,8 @@
 // is bound, the viewport covers the whole drawable, depth test, stencil test,
 // scissor test, face culling and blending are off, GL_FRAMEBUFFER_SRGB is off
 // (the back buffer holds sRGB-encoded values: write encoded colours), no
-// program, vertex array or texture is bound. A hook may leave any state behind.
+// program or vertex array is bound, texture unit 0 is active with no 2D
+// texture, pixel pack/unpack alignment is 4. A hook may leave any state behind.
 #pragma once
 
 #include <cstdint>

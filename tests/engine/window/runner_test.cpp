@@ -216,6 +216,7 @@ TEST(WindowRunner, MissingDisplayIsAClearError) {
   // Everything that could name a display is removed; SDL would fall back to
   // its offscreen driver, which the runner refuses unless asked for.
   for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) unsetenv(v);
+  SDL_Quit();  // forget a window system an earlier test of this process started
   ecs::App app;
   bool ran = false;
   app.add_startup(ecs::Group::single("startup", [&](ecs::World&) { ran = true; }));

@@ -1,0 +1,137 @@
+// The frame steps of the model export and import system.
+#include "world/model_io.h"
+
+#include <utility>
+
+#include "designs/buildup.h"
+#include "designs/design_library.h"
+#include "settings/paths.h"
+#include "sim/tables.h"
+#include "stl/import.h"
+#include "stl/model_files.h"
+#include "stl/stl_writer.h"
+#include "util/atomic_file.h"
+#include "world/open_folder.h"
+
+namespace brunvalder::world {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kExportFailed = "Export fehlgeschlagen: ";
+constexpr std::string_view kOpenFailed = "Ordner konnte nicht geöffnet werden: ";
+
+std::vector<stl::StlTriangle> file_triangles(const std::vector<designs::FlatTriangle>& flat) {
+  std::vector<stl::StlTriangle> out;
+  out.reserve(flat.size());
+  for (const designs::FlatTriangle& t : flat)
+    out.push_back(stl::StlTriangle{t.corners[0], t.corners[1], t.corners[2], t.material, 0, 0, 0});
+  return out;
+}
+
+std::string open_models_folder(const ModelIoHooks& hooks, const fs::path& settings_file,
+                               std::string status) {
+  if (const auto error = stl::write_models_readme(settings_file))
+    return std::string(kOpenFailed) + *error;
+  const std::vector<std::string> argv = open_folder_argv(stl::models_dir(settings_file));
+  const auto error = hooks.spawn ? hooks.spawn(argv) : spawn_detached(argv);
+  if (error) return std::string(kOpenFailed) + *error;
+  return status;  // success leaves the line as it was
+}
+
+}  // namespace
+
+std::string export_models(const fs::path& settings_file) {
+  if (const auto error = stl::write_models_readme(settings_file))
+    return std::string(kExportFailed) + *error;
+  // A design set of its own, from code alone.
+  geom::MeshLibrary library;
+  const designs::DesignLibrary built = designs::build_model_library(library, stl::ModelImports{});
+  const fs::path dir = stl::models_export_dir(settings_file);
+  size_t written = 0;
+  for (uint8_t faction = 0; faction < designs::kFactionCount; ++faction) {
+    for (uint8_t kind = 0; kind < designs::kKindCount; ++kind) {
+      const auto it = built.designs.find(geom::ModelKey{faction, kind});
+      if (it == built.designs.end()) continue;
+      const std::vector<stl::StlTriangle> tris =
+          file_triangles(designs::flatten_parts(it->second, library));
+      const std::string name =
+          std::string(faction_name(faction)) + " " + std::string(unit_name(faction, kind));
+      const fs::path file = dir / stl::model_file_name(faction, kind);
+      std::string error;
+      if (!write_file_atomic(file, stl::stl_file_bytes(tris, faction, name), &error))
+        return std::string(kExportFailed) + file.string() + ": " + error;
+      ++written;
+    }
+  }
+  return std::to_string(written) + " Modelle exportiert nach\n" + dir.string();
+}
+
+void run_model_io(ModelIo& io, const fs::path& settings_file) {
+  const bool use_imports = io.settings.modelle_import;
+  const bool changed = io.state.last_import.has_value() && *io.state.last_import != use_imports;
+  io.state.last_import = use_imports;
+  const uint8_t request = std::exchange(io.ui.model_request, settings::SettingsUi::kNoModelRequest);
+
+  bool rebuild = false;
+  switch (request) {
+    case kRequestExport:
+      io.ui.status = export_models(settings_file);
+      break;
+    case kRequestImport: {
+      (void)stl::write_models_readme(settings_file);  // the import goes on without it
+      stl::ImportResult result = stl::import_models(settings_file);
+      io.ui.status = use_imports ? result.report : result.report + std::string(kImportSwitchOffNote);
+      io.imports.models = use_imports ? std::move(result.imports) : stl::ModelImports{};
+      rebuild = !changed;  // a changed switch imports again below
+      break;
+    }
+    case kRequestOpenFolder:
+      io.ui.status = open_models_folder(io.hooks, settings_file, std::move(io.ui.status));
+      break;
+    default:
+      break;
+  }
+
+  if (changed) {
+    if (use_imports) {
+      stl::ImportResult result = stl::import_models(settings_file);
+      io.imports.models = std::move(result.imports);
+      io.ui.status = std::move(result.report);
+    } else {
+      io.imports.models.clear();
+      io.ui.status = std::string(kOriginalModelsText);
+    }
+    rebuild = true;
+  }
+
+  if (rebuild) {
+    io.models = io.hooks.rebuild ? io.hooks.rebuild(io.imports.models)
+                                 : build_model_set(io.imports.models);
+    io.game.match_counter += 1;  // the world view spawns every model again
+  }
+}
+
+void model_io_system(ecs::World& world) {
+  auto* ui = world.try_resource<settings::SettingsUi>();
+  auto* settings = world.try_resource<settings::Settings>();
+  auto* models = world.try_resource<ModelSet>();
+  auto* imports = world.try_resource<ModelImports>();
+  auto* game = world.try_resource<GameRes>();
+  if (!ui || !settings || !models || !imports || !game) return;
+  auto* state = world.try_resource<ModelIoState>();
+  if (!state) state = &world.insert_resource(ModelIoState{});
+  static const ModelIoHooks kDefaultHooks;
+  const auto* hooks = world.try_resource<ModelIoHooks>();
+  ModelIo io{*ui, *settings, *models, *imports, *game, *state, hooks ? *hooks : kDefaultHooks};
+  run_model_io(io, settings::settings_path());
+}
+
+ecs::Group model_io_group() {
+  ecs::Group g = ecs::Group::single("brunvalder::world::model_io_system", model_io_system);
+  g.after("brunvalder::settings::settings_buttons").before("brunvalder::world::sync_world");
+  return g;
+}
+
+}  // namespace brunvalder::world

@@ -1,0 +1,153 @@
+// Screen <-> world projection, viewports, shadow cascades and caster culling.
+#include <gtest/gtest.h>
+
+#include <glm/gtc/epsilon.hpp>
+
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/window/window.h"
+
+namespace brunvalder::engine::render {
+namespace {
+
+GlobalTransform camera_at(glm::vec3 eye, glm::vec3 target) {
+  Transform t = Transform::from_translation(eye);
+  t.look_at(target, {0, 1, 0});
+  return GlobalTransform{t.matrix()};
+}
+
+TEST(Camera, ScreenAndWorldAgree) {
+  const Camera cam;
+  const Projection proj = Projection::perspective_fov(0.87266463f, 0.1f, 9000.0f);
+  const GlobalTransform g = camera_at({0, 200, 200}, {0, 0, 0});
+  const glm::uvec2 size(1600, 900);
+
+  // The centre of the screen looks at the target.
+  auto ray = viewport_to_world(cam, proj, g, size, 1.0f, {800, 450});
+  ASSERT_TRUE(ray);
+  EXPECT_NEAR(glm::dot(ray->direction, glm::normalize(glm::vec3(0, -200, -200))), 1.0f, 1e-5f);
+  EXPECT_NEAR(glm::length(ray->direction), 1.0f, 1e-5f);
+
+  // Round trips for points around the view, at scale factors 1 and 1.5.
+  for (float scale : {1.0f, 1.5f}) {
+    const glm::vec2 logical_size = glm::vec2(size) / scale;
+    for (glm::vec2 p : {glm::vec2(0, 0), glm::vec2(10, 600), logical_size * 0.5f, logical_size - 1.0f}) {
+      auto r = viewport_to_world(cam, proj, g, size, scale, p);
+      ASSERT_TRUE(r);
+      // Where the ray meets the ground plane y = 0 projects back onto p.
+      const float t = -r->origin.y / r->direction.y;
+      const glm::vec3 ground = r->origin + r->direction * t;
+      auto back = world_to_viewport(cam, proj, g, size, scale, ground);
+      ASSERT_TRUE(back);
+      EXPECT_NEAR(back->x, p.x, 0.01f);
+      EXPECT_NEAR(back->y, p.y, 0.01f);
+    }
+  }
+  // Behind the camera: no screen point.
+  EXPECT_FALSE(world_to_viewport(cam, proj, g, size, 1.0f, {0, 300, 300}));
+}
+
+TEST(Camera, ViewportNarrowsTheViewAndIsClipped) {
+  Camera cam;
+  cam.viewport = Viewport{{0, 0}, {1186, 900}};  // window minus the HUD strip
+  const Projection proj = Projection::perspective_fov(0.87266463f, 0.1f, 9000.0f);
+  const GlobalTransform g = camera_at({0, 200, 200}, {0, 0, 0});
+  // The viewport's own centre is the view's centre.
+  auto ray = viewport_to_world(cam, proj, g, {1600, 900}, 1.0f, {593, 450});
+  ASSERT_TRUE(ray);
+  EXPECT_NEAR(glm::dot(ray->direction, glm::normalize(glm::vec3(0, -1, -1))), 1.0f, 1e-5f);
+
+  cam.viewport = Viewport{{1500, 800}, {400, 400}};
+  const Viewport v = camera_viewport(cam, {1600, 900});
+  EXPECT_EQ(v.position, glm::uvec2(1500, 800));
+  EXPECT_EQ(v.size, glm::uvec2(100, 100));
+  cam.viewport = Viewport{{2000, 0}, {10, 10}};
+  EXPECT_EQ(camera_viewport(cam, {1600, 900}).size.x, 0u);
+  EXPECT_FALSE(viewport_to_world(cam, proj, g, {1600, 900}, 1.0f, {0, 0}));
+}
+
+TEST(Camera, LookupThroughTheWorld) {
+  ecs::World w;
+  w.insert_resource(window::Window{});
+  const auto cam = w.spawn_with(Camera{}, Projection::perspective_fov(0.8f, 0.1f, 100.0f), camera_at({0, 10, 0}, {0, 0, 0}));
+  auto ray = viewport_to_world(w, cam, {800, 450});
+  ASSERT_TRUE(ray);
+  EXPECT_NEAR(ray->direction.y, -1.0f, 1e-5f);
+  EXPECT_FALSE(viewport_to_world(w, w.spawn(), {0, 0})) << "not a camera";
+}
+
+TEST(Cascades, RangesSplitAndOverlap) {
+  const CascadeShadowConfig cfg{3, 1.0f, 650.0f, 140.0f, 0.25f};
+  const auto r = cascade_ranges(cfg, 9000.0f);
+  ASSERT_EQ(r.size(), 3u);
+  EXPECT_FLOAT_EQ(r[0].near, 1.0f);
+  EXPECT_FLOAT_EQ(r[0].far, 140.0f);
+  EXPECT_NEAR(r[1].far, 140.0f * std::sqrt(650.0f / 140.0f), 1e-2f);
+  EXPECT_FLOAT_EQ(r[2].far, 650.0f);
+  EXPECT_FLOAT_EQ(r[1].near, 0.75f * 140.0f);
+  EXPECT_FLOAT_EQ(r[2].near, 0.75f * r[1].far);
+  // A camera that sees less far ends the last cascade there.
+  EXPECT_FLOAT_EQ(cascade_ranges(cfg, 300.0f).back().far, 300.0f);
+  EXPECT_EQ(cascade_ranges({1, 0.1f, 100.0f, 5.0f, 0.2f}, 1000.0f).size(), 1u);
+}
+
+TEST(Cascades, SlicesFitInsideTheirMaps) {
+  const CascadeShadowConfig cfg{3, 1.0f, 650.0f, 140.0f, 0.25f};
+  const Projection proj = Projection::perspective_fov(0.87266463f, 0.1f, 9000.0f);
+  const GlobalTransform cam = camera_at({30, 150, 180}, {0, 0, 0});
+  const glm::vec3 light = glm::normalize(glm::vec3(62.024815f, -48.019207f, 62.024815f));
+  const Bounds casters{{-300, -5, -300}, {300, 40, 300}, false};
+  const auto cascades = build_cascades(cfg, light, cam, proj, 16.0f / 9.0f, 2048, casters);
+  ASSERT_EQ(cascades.size(), 3u);
+  const auto ranges = cascade_ranges(cfg, 9000.0f);
+  const glm::vec3 eye = cam.translation(), fwd = cam.forward(), up = cam.rotation() * glm::vec3(0, 1, 0),
+                  right = cam.rotation() * glm::vec3(1, 0, 0);
+  for (size_t c = 0; c < 3; ++c) {
+    // Every corner of the view slice lands inside the cascade's clip box.
+    for (float d : {ranges[c].near, ranges[c].far})
+      for (float sx : {-1.0f, 1.0f})
+        for (float sy : {-1.0f, 1.0f}) {
+          const float hh = std::tan(0.87266463f / 2) * d, hw = hh * 16.0f / 9.0f;
+          const glm::vec3 p = eye + fwd * d + right * (sx * hw) + up * (sy * hh);
+          const glm::vec4 q = cascades[c].view_proj * glm::vec4(p, 1.0f);
+          EXPECT_LE(std::abs(q.x), 1.0001f);
+          EXPECT_LE(std::abs(q.y), 1.0001f);
+          EXPECT_LE(std::abs(q.z), 1.0001f);
+        }
+    // Casters above the slice toward the light are inside the depth range too.
+    EXPECT_GE(cascades[c].texel_size, c == 0 ? 0.0f : cascades[c - 1].texel_size);
+  }
+}
+
+TEST(Cascades, CasterCulling) {
+  const CascadeShadowConfig cfg{1, 1.0f, 100.0f, 100.0f, 0.2f};
+  const Projection proj = Projection::perspective_fov(1.0f, 0.1f, 1000.0f);
+  const GlobalTransform cam = camera_at({0, 50, 50}, {0, 0, 0});
+  const glm::vec3 down = glm::normalize(glm::vec3(0.3f, -1, 0));
+  const Bounds scene{{-200, -1, -200}, {200, 30, 200}, false};
+  const auto cascades = build_cascades(cfg, down, cam, proj, 1.0f, 1024, scene);
+  ASSERT_EQ(cascades.size(), 1u);
+  const auto& c = cascades[0];
+  struct Case {
+    glm::vec3 center;
+    float radius;
+    bool affects;
+  };
+  const Case cases[] = {
+      {{0, 0, 0}, 1.0f, true},       // in view
+      {{0, 0, 300}, 1.0f, false},    // behind the camera
+      {{0, 0, -500}, 1.0f, false},   // beyond the last cascade
+      {{-40, 20, 0}, 1.0f, true},    // outside the view, but its shadow falls into it
+      {{40, 0, 0}, 1.0f, false},     // outside the view, shadow falls away from it
+  };
+  for (const auto& k : cases)
+    EXPECT_EQ(caster_affects(c, k.center, k.radius, down, shadow_sweep(scene, k.center, down)), k.affects)
+        << k.center.x << "," << k.center.y << "," << k.center.z;
+  EXPECT_FLOAT_EQ(shadow_sweep(scene, {0, 30, 0}, {0, -1, 0}), 31.0f);
+  EXPECT_FLOAT_EQ(shadow_sweep(scene, {0, 100, 0}, {0, -1, 0}), 101.0f) << "from above: through the box";
+  EXPECT_FLOAT_EQ(shadow_sweep(scene, {500, 0, 0}, {1, 0, 0}), 0.0f) << "beside it, going away";
+  EXPECT_FLOAT_EQ(shadow_sweep(scene, {500, 0, 0}, {0, -1, 0}), 0.0f) << "beside it, parallel";
+}
+
+}  // namespace
+}  // namespace brunvalder::engine::render

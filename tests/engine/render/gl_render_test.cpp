@@ -1,0 +1,265 @@
+// Rendering through OpenGL: render-to-texture orientation, viewports and
+// clearing, hierarchy visibility, image re-upload, blending order, marker
+// depth bias, shadows, malformed assets, released GPU objects, MSAA at run
+// time. Every run uses a debug context and must report no GL error.
+#include <gtest/gtest.h>
+
+#include "gl_harness.h"
+
+namespace brunvalder::engine::render {
+namespace {
+
+using gltest::flat_camera;
+using gltest::Pixels;
+using gltest::quad;
+using gltest::render;
+using gltest::RunSpec;
+using gltest::unlit;
+
+const Color kRed = Color::linear(1, 0, 0), kBlue = Color::linear(0, 0, 1), kGreen = Color::linear(0, 1, 0);
+
+TEST(GlRender, RenderTargetImageKeepsItsTopRowFirst) {
+  Handle<Image> target;
+  std::vector<uint8_t> texels;
+  RunSpec run;
+  run.setup = [&](ecs::World& w) {
+    target = w.resource<Assets<Image>>().add(render_target_image(64, 64));
+    flat_camera(w, Camera{.order = -1, .clear = ClearMode::Custom, .clear_color = kGreen, .target = target});
+    quad(w, unlit(w, kRed), {0, 0.5f, 0}, {5, 0.5f});    // upper half of the view
+    quad(w, unlit(w, kBlue), {0, -0.5f, 0}, {5, 0.5f});  // lower half
+  };
+  run.overlay = [&](ecs::World& w, uint64_t frame) {
+    if (frame != 2) return;
+    const GLuint tex = gl_texture(w, target);
+    ASSERT_NE(tex, 0u);
+    texels.resize(64 * 64 * 4);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+  };
+  const Pixels px = render(run);
+  ASSERT_EQ(px.gl_errors, 0u);
+  ASSERT_EQ(texels.size(), 64u * 64 * 4);
+  auto texel = [&](int x, int y) { return glm::ivec3(texels[(y * 64 + x) * 4], texels[(y * 64 + x) * 4 + 1], texels[(y * 64 + x) * 4 + 2]); };
+  EXPECT_EQ(texel(32, 2), glm::ivec3(255, 0, 0)) << "row 0 is the top of the picture";
+  EXPECT_EQ(texel(32, 61), glm::ivec3(0, 0, 255));
+  // No camera draws to the window: it stays black.
+  EXPECT_EQ(px.at(160, 90), glm::ivec4(0, 0, 0, 255));
+}
+
+TEST(GlRender, ViewportsAndClearModes) {
+  RunSpec run;
+  run.setup = [&](ecs::World& w) {
+    // Right half: green background. Left half: a second camera that does not
+    // clear, drawn over the black window, showing only a red quad.
+    flat_camera(w, Camera{.order = 0, .clear = ClearMode::Custom, .clear_color = kGreen,
+                          .viewport = Viewport{{160, 0}, {160, 180}}});
+    flat_camera(w, Camera{.order = 1, .clear = ClearMode::None, .viewport = Viewport{{0, 0}, {160, 180}}});
+    quad(w, unlit(w, kRed), {0, 0, 0}, {0.2f, 0.2f});
+  };
+  const Pixels px = render(run);
+  ASSERT_EQ(px.gl_errors, 0u);
+  EXPECT_EQ(px.at(300, 10), glm::ivec4(0, 255, 0, 255));
+  EXPECT_EQ(px.at(240, 90), glm::ivec4(255, 0, 0, 255)) << "centre of the right viewport";
+  EXPECT_EQ(px.at(80, 90), glm::ivec4(255, 0, 0, 255)) << "centre of the left viewport";
+  EXPECT_EQ(px.at(10, 10), glm::ivec4(0, 0, 0, 255)) << "no clear: the window shows through";
+  EXPECT_EQ(px.stats.cameras, 2u);
+}
+
+TEST(GlRender, HiddenParentHidesChildrenAndChangedImagesAreUploaded) {
+  Handle<Image> img;
+  ecs::Entity parent;
+  RunSpec run;
+  run.frames = 5;
+  run.setup = [&](ecs::World& w) {
+    flat_camera(w);
+    img = w.resource<Assets<Image>>().add(solid_image(255, 0, 0, 255));
+    auto textured = w.resource<Assets<StandardMaterial>>().add(
+        StandardMaterial{.base_color_texture = img, .unlit = true});
+    quad(w, textured, {0, 0, 0}, {5, 5});
+    parent = w.spawn_with(Transform::from_xyz(0, 0, 1), Visibility::Hidden);
+    const auto child = quad(w, unlit(w, kGreen), {0, 0, 0}, {1, 1});
+    w.set_parent(child, parent);
+  };
+  run.each_frame = [&](ecs::World& w, uint64_t frame) {
+    if (frame == 2) w.resource<Assets<Image>>().get_mut(img)->data = {0, 0, 255, 255};
+  };
+  const Pixels px = render(run);
+  ASSERT_EQ(px.gl_errors, 0u);
+  EXPECT_EQ(px.at(160, 90), glm::ivec4(0, 0, 255, 255)) << "re-uploaded image, child hidden";
+  EXPECT_EQ(px.at(10, 10), glm::ivec4(0, 0, 255, 255));
+
+  // The same scene with the parent shown: the child covers the centre.
+  run.each_frame = [&](ecs::World& w, uint64_t frame) {
+    if (frame == 1) *w.get<Visibility>(parent) = Visibility::Inherited;
+  };
+  const Pixels shown = render(run);
+  EXPECT_EQ(shown.at(160, 90), glm::ivec4(0, 255, 0, 255));
+}
+
+TEST(GlRender, BlendedObjectsDrawFarthestFirst) {
+  RunSpec run;
+  run.setup = [&](ecs::World& w) {
+    flat_camera(w, Camera{.clear = ClearMode::Custom, .clear_color = kBlack});
+    // Spawned near first: drawing in entity order would put blue over red.
+    quad(w, unlit(w, Color::linear(1, 0, 0, 0.5f), AlphaMode::Blend), {0, 0, 1}, {1, 1});
+    quad(w, unlit(w, Color::linear(0, 0, 1, 0.5f), AlphaMode::Blend), {0, 0, -1}, {1, 1});
+    // Additive glow to one side.
+    quad(w, unlit(w, Color::linear(0, 0.25f, 0, 1), AlphaMode::Add), {1.5f, 0, 0}, {0.3f, 0.3f});
+    quad(w, unlit(w, Color::linear(0, 0.25f, 0, 1), AlphaMode::Add), {1.5f, 0, 0.5f}, {0.3f, 0.3f});
+  };
+  const Pixels px = render(run);
+  ASSERT_EQ(px.gl_errors, 0u);
+  const glm::ivec4 c = px.at(160, 90);
+  // red·0.5 + (blue·0.5)·0.5 in linear light, then sRGB encoded.
+  EXPECT_NEAR(c.r, static_cast<int>(linear_to_srgb(0.5f) * 255.0f + 0.5f), 2);
+  EXPECT_NEAR(c.b, static_cast<int>(linear_to_srgb(0.25f) * 255.0f + 0.5f), 2);
+  EXPECT_EQ(c.g, 0);
+  // Two additive layers of 0.25 add up to 0.5.
+  const glm::ivec4 g = px.at(160 + static_cast<int>(1.5f * 90), 90);
+  EXPECT_NEAR(g.g, static_cast<int>(linear_to_srgb(0.5f) * 255.0f + 0.5f), 2);
+}
+
+TEST(GlRender, MarkerLinesHonourTheDepthBias) {
+  for (float bias : {0.0f, -1.0f}) {
+    RunSpec run;
+    run.setup = [&](ecs::World& w) {
+      flat_camera(w, Camera{.clear = ClearMode::Custom, .clear_color = kBlack});
+      quad(w, unlit(w, kBlue), {0, 0, 0}, {0.5f, 0.5f});  // in front of the line
+      w.resource<GizmoConfig>().depth_bias = bias;
+      w.resource<GizmoConfig>().line_width = 4.0f;
+    };
+    run.each_frame = [&](ecs::World& w, uint64_t) {
+      w.resource<Gizmos>().line({-1.5f, 0, -1}, {1.5f, 0, -1}, Color::srgb(1, 1, 0));
+    };
+    const Pixels px = render(run);
+    ASSERT_EQ(px.gl_errors, 0u);
+    EXPECT_EQ(px.at(40, 90), glm::ivec4(255, 255, 0, 255)) << "beside the quad the line always shows";
+    if (bias == 0.0f)
+      EXPECT_EQ(px.at(160, 90), glm::ivec4(0, 0, 255, 255)) << "hidden behind the quad";
+    else
+      EXPECT_EQ(px.at(160, 90), glm::ivec4(255, 255, 0, 255)) << "bias -1: always in front";
+  }
+}
+
+TEST(GlRender, ShadowsDarkenTheReceiverOnlyWhenOn) {
+  auto scene = [](bool shadows) {
+    RunSpec run;
+    run.setup = [shadows](ecs::World& w) {
+      auto& meshes = w.resource<Assets<Mesh>>();
+      auto& mats = w.resource<Assets<StandardMaterial>>();
+      auto grey = mats.add(StandardMaterial{.base_color = Color::srgb(0.6f, 0.6f, 0.6f), .perceptual_roughness = 1.0f});
+      w.spawn_with(Transform{}, Mesh3d{meshes.add(plane_mesh(20, 20))}, Material3d{grey});
+      w.spawn_with(Transform::from_xyz(0, 3, 0), Mesh3d{meshes.add(cuboid_mesh({1, 1, 1}))}, Material3d{grey});
+      w.spawn_with(Transform::from_xyz(0, 10, 0).look_at({0, 0, 0}, {0, 0, -1}),
+                   DirectionalLight{.illuminance = 10000.0f, .shadows_enabled = shadows});
+      w.spawn_with(Camera{}, Projection::perspective_fov(0.8f, 0.1f, 100.0f),
+                   Transform::from_xyz(0, 12, 12).look_at({0, 0, 0}, {0, 1, 0}));
+    };
+    return render(run);
+  };
+  const Pixels lit = scene(false), shadowed = scene(true);
+  ASSERT_EQ(lit.gl_errors, 0u);
+  ASSERT_EQ(shadowed.gl_errors, 0u);
+  // Ground straight under the box (the light shines straight down), seen
+  // past the box's front edge, and ground far from it.
+  auto ground_under = [](const Pixels& p) {
+    ecs::World w;
+    window::Window win;
+    win.physical_width = 320;
+    win.physical_height = 180;
+    w.insert_resource(win);
+    const auto cam = w.spawn_with(Camera{}, Projection::perspective_fov(0.8f, 0.1f, 100.0f),
+                                  GlobalTransform{Transform::from_xyz(0, 12, 12).look_at({0, 0, 0}, {0, 1, 0}).matrix()});
+    const auto s = *world_to_viewport(w, cam, {0, 0, 0.9f});
+    return p.at(static_cast<uint32_t>(s.x), static_cast<uint32_t>(s.y));
+  };
+  const glm::ivec4 far_lit = lit.at(20, 170), far_shadowed = shadowed.at(20, 170);
+  EXPECT_NEAR(far_lit.r, far_shadowed.r, 2) << "away from the box nothing changes";
+  EXPECT_GT(shadowed.stats.shadow_draw_calls, 0u);
+  EXPECT_EQ(lit.stats.shadow_draw_calls, 0u);
+  EXPECT_LT(ground_under(shadowed).r, ground_under(lit).r * 0.6) << "the box's shadow";
+}
+
+TEST(GlRender, MalformedAssetsAreSkippedNotFatal) {
+  RunSpec run;
+  run.setup = [&](ecs::World& w) {
+    flat_camera(w, Camera{.clear = ClearMode::Custom, .clear_color = kBlack});
+    Mesh bad = rectangle_mesh(5, 5);
+    bad.indices.push_back(99);  // beyond the vertices, and not a whole triangle
+    w.spawn_with(Transform{}, Mesh3d{w.resource<Assets<Mesh>>().add(std::move(bad))}, Material3d{unlit(w, kRed)});
+    Image short_data = rgba8_image(8, 8, std::vector<uint8_t>(10, 255), true);
+    auto broken_tex = w.resource<Assets<StandardMaterial>>().add(StandardMaterial{
+        .base_color = kBlue, .base_color_texture = w.resource<Assets<Image>>().add(std::move(short_data)), .unlit = true});
+    quad(w, broken_tex, {0, 0, 0}, {0.5f, 0.5f});
+  };
+  const Pixels px = render(run);
+  ASSERT_EQ(px.gl_errors, 0u);
+  EXPECT_EQ(px.at(20, 20), glm::ivec4(0, 0, 0, 255)) << "the broken mesh draws nothing";
+  EXPECT_EQ(px.at(160, 90), glm::ivec4(0, 0, 255, 255)) << "a broken texture counts as none";
+  EXPECT_GE(px.stats.invalid_assets, 1u);
+}
+
+TEST(GlRender, ReleasedAssetsLeaveTheGpu) {
+  ecs::Entity e;
+  GLuint tex = 0;
+  bool alive_after = true;
+  RunSpec run;
+  run.frames = 5;
+  run.setup = [&](ecs::World& w) {
+    flat_camera(w);
+    auto img = w.resource<Assets<Image>>().add(solid_image(10, 20, 30, 255));
+    e = quad(w, w.resource<Assets<StandardMaterial>>().add(StandardMaterial{.base_color_texture = img, .unlit = true}),
+             {0, 0, 0}, {1, 1});
+  };
+  run.each_frame = [&](ecs::World& w, uint64_t frame) {
+    if (frame == 2) w.despawn(e);  // the last handles of mesh, material and image go
+  };
+  run.overlay = [&](ecs::World& w, uint64_t frame) {
+    if (frame == 1) {
+      const auto* m = w.get<Material3d>(e);
+      tex = gl_texture(w, m->material.get()->base_color_texture);
+      EXPECT_TRUE(glIsTexture(tex));
+    }
+    if (frame == 4) alive_after = glIsTexture(tex);
+  };
+  const Pixels px = render(run);
+  ASSERT_EQ(px.gl_errors, 0u);
+  ASSERT_NE(tex, 0u);
+  EXPECT_FALSE(alive_after);
+}
+
+TEST(GlRender, MultisamplingSwitchesAtRunTime) {
+  auto edge_pixels = [](const Pixels& p) {
+    int mixed = 0;
+    for (uint32_t y = 0; y < p.height; ++y)
+      for (uint32_t x = 0; x < p.width; ++x) {
+        const int r = p.at(x, y).r;
+        if (r != 0 && r != 255) ++mixed;
+      }
+    return mixed;
+  };
+  for (bool on : {true, false}) {
+    ecs::Entity cam;
+    RunSpec run;
+    run.frames = 5;
+    run.setup = [&](ecs::World& w) {
+      cam = flat_camera(w, Camera{.clear = ClearMode::Custom, .clear_color = kBlack});
+      auto e = quad(w, unlit(w, kRed), {0, 0, 0}, {0.6f, 0.6f});
+      w.get<Transform>(e)->rotation = glm::angleAxis(0.3f, glm::vec3(0, 0, 1));  // slanted edges
+    };
+    run.each_frame = [&](ecs::World& w, uint64_t frame) {
+      if (frame == 1) w.insert(cam, Msaa{4});
+      if (frame == 3 && !on) w.remove<Msaa>(cam);
+    };
+    const Pixels px = render(run);
+    ASSERT_EQ(px.gl_errors, 0u);
+    if (on)
+      EXPECT_GT(edge_pixels(px), 50) << "smoothed edges";
+    else
+      EXPECT_EQ(edge_pixels(px), 0) << "hard edges once switched off again";
+  }
+}
+
+}  // namespace
+}  // namespace brunvalder::engine::render
