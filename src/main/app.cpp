@@ -20,6 +20,7 @@
 #include "settings/settings.h"
 #include "sim/sim.h"
 #include "ui/ui_state.h"
+#include "world/model_io.h"
 #include "world/visuals.h"
 
 namespace brunvalder::startup {
@@ -31,6 +32,7 @@ SystemRegistry game_systems() {
   r.add({kSimSystem, sim_system});
   r.add({settings::kApplySettings, settings::ApplySettings{}});
   r.add({kSetupGizmos, setup_gizmos});
+  r.add({"brunvalder::world::model_io_system", world::model_io_system});
   return r;
 }
 
