@@ -9,6 +9,7 @@
 #include "settings/paths.h"
 #include "updater/detail.h"
 #include "updater/updater.h"
+#include "util/atomic_file.h"
 
 namespace brunvalder::updater {
 
@@ -27,18 +28,6 @@ std::string path_text(const fs::path& path, std::string_view description) {
   return text;
 }
 
-bool write_all(int fd, const char* p, size_t left) {
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  return true;
-}
 
 // Permission bits the archive gives an entry; nothing unless it was made on a
 // Unix-like system.
@@ -138,7 +127,7 @@ std::string install_entry(zip_t* archive, zip_uint64_t index, std::optional<mode
     if (n == 0) break;
     if (static_cast<uint64_t>(n) > budget.left) return path_text(dest, describe(EFBIG));
     budget.left -= static_cast<uint64_t>(n);
-    if (!write_all(temp.fd(), buf, static_cast<size_t>(n))) return path_text(dest, describe(errno));
+    if (!write_all(temp.fd(), std::string_view(buf, static_cast<size_t>(n)))) return path_text(dest, describe(errno));
   }
 
   const bool is_program = detail::names_program_file(dest, target.program_file);

@@ -22,4 +22,8 @@ std::optional<std::string> read_file(const std::filesystem::path& path,
 bool write_file_atomic(const std::filesystem::path& path, std::string_view bytes,
                        std::string* error = nullptr);
 
+// Writes every byte to the descriptor, retrying short writes and EINTR;
+// false with errno set on failure.
+bool write_all(int fd, std::string_view bytes);
+
 }  // namespace brunvalder
