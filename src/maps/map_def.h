@@ -66,7 +66,8 @@ struct MapDef {
 };
 
 // Start point of slot j derived from the first start point (x, z) on a map of
-// half size h: mirrored, turned by 90° steps, then by 45° steps pulled inside.
+// half size h: mirrored, turned by quarter turns, or by eighth turns and pulled
+// in to 0.85 h; then clamped to ±0.9 h. Callers pass the effective half size.
 StartPoint start_slot(float x, float z, uint64_t j, float h);
 
 }  // namespace brunvalder::maps

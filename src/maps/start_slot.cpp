@@ -1,4 +1,5 @@
-// Start points for slots the map does not list.
+// Start points for slots the map does not list: the first start point turned
+// about the centre in quarter and eighth turns.
 #include <algorithm>
 #include <cmath>
 
@@ -7,29 +8,31 @@
 namespace brunvalder::maps {
 
 StartPoint start_slot(float x, float z, uint64_t j, float h) {
-  constexpr float k = 0.70710677f;
+  constexpr float s = 0.70710677f;      // sin and cos of an eighth turn
+  constexpr float c = -4.371139e-8f;    // the float cosine of a quarter turn
   float px = x, pz = z;
   switch (j) {
     case 0: break;
     case 1: px = -x; pz = -z; break;
-    case 2: px = -z; pz = x; break;
-    case 3: px = z; pz = -x; break;
-    case 4: px = k * (x - z); pz = k * (x + z); break;
-    case 5: px = k * (z - x); pz = -k * (x + z); break;
-    case 6: px = -k * (x + z); pz = k * (x - z); break;
-    default: px = k * (x + z); pz = k * (z - x); break;
+    case 2: px = x * c - z; pz = z * c + x; break;
+    case 3: px = -(x * c - z); pz = -(z * c + x); break;
+    case 4: px = s * x - s * z; pz = s * z + s * x; break;
+    case 5: px = -(s * x - s * z); pz = -(s * z + s * x); break;
+    case 6: px = -s * x - s * z; pz = s * x - s * z; break;
+    default: px = s * x + s * z; pz = s * z - s * x; break;
   }
   if (j >= 4) {
+    // The eighth turns reach into the corners: pull them in to 0.85 h.
     const float d = std::sqrt(px * px + pz * pz);
-    const float lim = 0.85f * h;
-    if (d > lim) {
-      px = px / d * lim;
-      pz = pz / d * lim;
+    const float limit = 0.85f * h;
+    if (d > limit) {
+      px = px / d * limit;
+      pz = pz / d * limit;
     }
   }
-  const float c = 0.9f * h;
-  px = std::clamp(px, -c, c);
-  pz = std::clamp(pz, -c, c);
+  const float edge = 0.9f * h;
+  px = std::clamp(px, -edge, edge);
+  pz = std::clamp(pz, -edge, edge);
   return {px, pz};
 }
 

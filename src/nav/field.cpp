@@ -1,6 +1,7 @@
 // Distance fields: a backward Dijkstra search from one target cell, expanded
 // lazily as far as the asking units need it, and the cache that shares them.
 #include <algorithm>
+#include <limits>
 
 #include "nav/nav.h"
 
@@ -8,37 +9,27 @@ namespace brunvalder {
 
 namespace {
 
-// Min-heap on cost alone; which of several equal-cost entries leaves first does
-// not change any settled distance.
-void heap_push(std::vector<HeapEntry>& heap, HeapEntry e) {
-  size_t i = heap.size();
-  heap.push_back(e);
-  while (i > 0) {
-    const size_t parent = (i - 1) / 2;
-    if (!(e.cost < heap[parent].cost)) break;
-    heap[i] = heap[parent];
-    i = parent;
-  }
-  heap[i] = e;
+// Cell indices are kept in 32 bits in the open list.
+constexpr uint64_t kMaxCells = std::numeric_limits<uint32_t>::max();
+
+void open_push(OpenCells& open, uint64_t cell, float cost) {
+  open.ring[static_cast<uint64_t>(cost) % 3].push_back({static_cast<uint32_t>(cell), cost});
+  ++open.count;
 }
 
-HeapEntry heap_pop(std::vector<HeapEntry>& heap) {
-  const HeapEntry top = heap.front();
-  const HeapEntry last = heap.back();
-  heap.pop_back();
-  const size_t n = heap.size();
-  if (n == 0) return top;
-  size_t i = 0;
+// Takes an entry of the lowest whole cost; the list must not be empty.
+OpenCells::Entry open_pop(OpenCells& open) {
   for (;;) {
-    size_t child = 2 * i + 1;
-    if (child >= n) break;
-    if (child + 1 < n && heap[child + 1].cost < heap[child].cost) ++child;
-    if (!(heap[child].cost < last.cost)) break;
-    heap[i] = heap[child];
-    i = child;
+    const size_t r = open.lowest % 3;
+    std::vector<OpenCells::Entry>& ring = open.ring[r];
+    if (open.head[r] < ring.size()) {
+      --open.count;
+      return ring[open.head[r]++];
+    }
+    ring.clear();
+    open.head[r] = 0;
+    ++open.lowest;
   }
-  heap[i] = last;
-  return top;
 }
 
 bool field_fits(const DistanceField& f, uint64_t side) {
@@ -52,52 +43,55 @@ DistanceField make_field(uint64_t side, uint64_t target) {
   f.distance.assign(side * side, kUnreached);
   f.settled.assign(side * side, 0);
   f.target = target;
-  if (target < side * side) {
+  if (target < side * side && target <= kMaxCells) {
     f.distance[target] = 0.0f;
-    f.open.push_back({target, 0.0f});
+    open_push(f.open, target, 0.0f);
   }
   return f;
 }
 
 void expand_field(DistanceField& f, const std::vector<uint8_t>& cells, uint64_t side, uint64_t q) {
-  if (!field_fits(f, side) || cells.size() != side * side || q >= side * side) return;
+  if (!field_fits(f, side) || cells.size() != side * side || q >= side * side ||
+      side * side > kMaxCells)
+    return;
   const int64_t n = static_cast<int64_t>(side);
-  // (column offset, row offset, cost) in the order the neighbours are relaxed.
-  struct Step {
-    int dc, dr;
-    float cost;
-  };
-  static constexpr Step kSteps[8] = {
-      {+1, 0, kStraightCost},  {-1, 0, kStraightCost},  {0, +1, kStraightCost},
-      {0, -1, kStraightCost},  {+1, +1, kDiagonalCost}, {+1, -1, kDiagonalCost},
-      {-1, +1, kDiagonalCost}, {-1, -1, kDiagonalCost},
-  };
   float* dist = f.distance.data();
   uint8_t* settled = f.settled.data();
   const uint8_t* blocked = cells.data();
 
+  // Relaxes neighbour k + off of cell k; a diagonal also needs the two cells
+  // it passes, k + dc and k + dr, to be free (no corner cutting).
+  auto relax = [&](int64_t k, int64_t off, float e) {
+    const int64_t nb = k + off;
+    if (blocked[nb] || settled[nb] || !(dist[nb] > e)) return;
+    dist[nb] = e;
+    open_push(f.open, static_cast<uint64_t>(nb), e);
+  };
+  auto relax_diagonal = [&](int64_t k, int64_t dc, int64_t dr, float e) {
+    if (blocked[k + dc] || blocked[k + dr]) return;
+    relax(k, dc + dr, e);
+  };
+
   while (!settled[q] && !f.open.empty()) {
-    const HeapEntry top = heap_pop(f.open);
-    const uint64_t k = top.cell;
+    const OpenCells::Entry top = open_pop(f.open);
+    const int64_t k = top.cell;
     const float d = top.cost;
     if (settled[k] || d > dist[k]) continue;  // stale
     settled[k] = 1;
-    const int64_t row = static_cast<int64_t>(k) / n, col = static_cast<int64_t>(k) % n;
-    for (const Step& s : kSteps) {
-      const int64_t r = row + s.dr, c = col + s.dc;
-      if (r < 0 || r >= n || c < 0 || c >= n) continue;
-      const uint64_t nb = static_cast<uint64_t>(r * n + c);
-      if (blocked[nb] || settled[nb]) continue;
-      // No corner cutting: both cells the diagonal passes must be free.
-      if (s.dc != 0 && s.dr != 0 &&
-          (blocked[row * n + c] || blocked[r * n + col]))
-        continue;
-      const float e = d + s.cost;
-      if (dist[nb] > e) {
-        dist[nb] = e;
-        heap_push(f.open, {nb, e});
-      }
-    }
+    const float straight = d + kStraightCost, diagonal = d + kDiagonalCost;
+    const int64_t row = top.cell / static_cast<uint32_t>(n);
+    const int64_t col = top.cell % static_cast<uint32_t>(n);
+    const bool left = col > 0, right = col + 1 < n, up = row > 0, down = row + 1 < n;
+    // Neighbour order as (column, row) offsets: (+1, 0), (-1, 0), (0, +1),
+    // (0, -1), (+1, +1), (+1, -1), (-1, +1), (-1, -1).
+    if (right) relax(k, 1, straight);
+    if (left) relax(k, -1, straight);
+    if (down) relax(k, n, straight);
+    if (up) relax(k, -n, straight);
+    if (right && down) relax_diagonal(k, 1, n, diagonal);
+    if (right && up) relax_diagonal(k, 1, -n, diagonal);
+    if (left && down) relax_diagonal(k, -1, n, diagonal);
+    if (left && up) relax_diagonal(k, -1, -n, diagonal);
   }
 }
 
@@ -127,12 +121,10 @@ std::optional<uint64_t> nearest_free_cell(const Sim& sim, uint64_t cell) {
     return std::nullopt;
   const int64_t row0 = static_cast<int64_t>(cell) / n, col0 = static_cast<int64_t>(cell) % n;
   const uint8_t* blocked = sim.nav_cells.data();
-  auto free_at = [&](int64_t r, int64_t c) {
-    return c >= 0 && c < n && !blocked[r * n + c];
-  };
+  auto free_at = [&](int64_t r, int64_t c) { return c >= 0 && c < n && !blocked[r * n + c]; };
   for (int64_t ring = 1; ring < n; ++ring) {
     // Rows top to bottom; the ring's first and last rows whole, left to right,
-    // the rows between at their two ends. Rows outside the grid are skipped.
+    // the rows between at their two ends. Cells outside the grid are skipped.
     const int64_t top = row0 - ring, bottom = row0 + ring;
     for (int64_t r = std::max<int64_t>(top, 0); r <= std::min(bottom, n - 1); ++r) {
       if (r == top || r == bottom) {

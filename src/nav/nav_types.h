@@ -18,16 +18,31 @@ struct Circle {
   float x = 0, z = 0, r = 0;
 };
 
-struct HeapEntry {
-  uint64_t cell = 0;
-  float cost = 0;
+// Cells reached by a distance field but not yet settled, kept in three rings
+// by whole cost (floor(cost) mod 3). A step costs 1 or 1.4142, so no entry
+// lies more than two whole costs above the lowest, and no step can improve a
+// cost below the lowest whole cost + 1: the lowest entries are final already
+// and leave first in, first out. Stale entries (a cell reached again more
+// cheaply) are skipped when they leave.
+struct OpenCells {
+  struct Entry {
+    uint32_t cell = 0;
+    float cost = 0;
+  };
+  std::vector<Entry> ring[3];
+  uint32_t head[3] = {0, 0, 0};  // next entry to leave, per ring
+  uint64_t lowest = 0;           // whole cost of the entries that leave next
+  uint64_t count = 0;            // entries not yet left
+
+  bool empty() const { return count == 0; }
+  uint64_t size() const { return count; }
 };
 
 // Backward Dijkstra field toward one target cell, settled lazily.
 struct DistanceField {
   std::vector<float> distance;   // per cell; unreached = largest finite float
   std::vector<uint8_t> settled;  // per cell, 1 once final
-  std::vector<HeapEntry> open;   // binary min-heap by cost (may hold stale entries)
+  OpenCells open;
   uint64_t target = 0;
 };
 

@@ -44,6 +44,85 @@ void mark_circle(std::vector<uint8_t>& cells, const Sight& s, float h, float cs)
   }
 }
 
+// The sight circles binned by centre on a coarse square grid, so that a unit
+// is only tested against circles that could reach it. Whether some circle
+// sees a unit does not depend on which circles are tested first, so the
+// result is the same as testing all of them.
+class SightIndex {
+ public:
+  SightIndex(const std::vector<Sight>& sights, float h) : h_(h) {
+    // Far beyond any map: rounding could outgrow the one bucket of slack.
+    if (!(h <= 1e4f)) {
+      loose_ = sights;
+      return;
+    }
+    bs_ = 2.0f * h / static_cast<float>(kBuckets);
+    std::vector<int> bucket(sights.size(), -1);
+    std::vector<uint32_t> count(kBuckets * kBuckets + 1, 0);
+    for (size_t i = 0; i < sights.size(); ++i) {
+      const Sight& s = sights[i];
+      const int bx = bucket_of(s.x), bz = bucket_of(s.z);
+      if (bx < 0 || bz < 0 || !(std::fabs(s.r) <= 1e4f)) {
+        loose_.push_back(s);
+        continue;
+      }
+      bucket[i] = bz * kBuckets + bx;
+      ++count[bucket[i] + 1];
+      max_r_ = std::max(max_r_, std::fabs(s.r));
+    }
+    for (int b = 0; b < kBuckets * kBuckets; ++b) count[b + 1] += count[b];
+    start_ = count;
+    binned_.resize(count.back());
+    for (size_t i = 0; i < sights.size(); ++i)
+      if (bucket[i] >= 0) binned_[count[bucket[i]]++] = sights[i];
+  }
+
+  // True when pred holds for some circle that could lie within max_r + |half|
+  // of (x, z); pred is the exact visibility test.
+  template <class Pred>
+  bool any(float x, float z, float half, Pred pred) const {
+    for (const Sight& s : loose_)
+      if (pred(s)) return true;
+    if (binned_.empty()) return false;
+    const float q = max_r_ + std::fabs(half);
+    if (!(std::fabs(x) <= 1e4f && std::fabs(z) <= 1e4f && q <= 1e4f)) {
+      for (const Sight& s : binned_)
+        if (pred(s)) return true;
+      return false;
+    }
+    const int c0 = clamp_bucket((x - q + h_) / bs_, -1), c1 = clamp_bucket((x + q + h_) / bs_, 1);
+    const int r0 = clamp_bucket((z - q + h_) / bs_, -1), r1 = clamp_bucket((z + q + h_) / bs_, 1);
+    for (int r = r0; r <= r1; ++r) {
+      const uint32_t end = start_[r * kBuckets + c1 + 1];
+      for (uint32_t i = start_[r * kBuckets + c0]; i < end; ++i)
+        if (pred(binned_[i])) return true;
+    }
+    return false;
+  }
+
+ private:
+  static constexpr int kBuckets = 32;
+
+  // Bucket of a coordinate inside the map, or -1 (outside or NaN).
+  int bucket_of(float v) const {
+    const float f = std::floor((v + h_) / bs_);
+    if (!(f >= 0.0f && f <= static_cast<float>(kBuckets - 1))) return -1;
+    return static_cast<int>(f);
+  }
+  // Bucket range end with one bucket of slack for rounding.
+  static int clamp_bucket(float f, int slack) {
+    const float b = std::floor(f) + static_cast<float>(slack);
+    return static_cast<int>(std::clamp(b, 0.0f, static_cast<float>(kBuckets - 1)));
+  }
+
+  float h_;
+  float bs_ = 1.0f;
+  float max_r_ = 0.0f;
+  std::vector<uint32_t> start_;
+  std::vector<Sight> binned_;
+  std::vector<Sight> loose_;
+};
+
 }  // namespace
 
 float swamp_intensity(const std::vector<Circle>& swamps, float x, float z) {
@@ -92,6 +171,7 @@ void update_fog(Sim& sim) {
   }
 
   sim.seen_buildings.resize(std::max(sim.seen_buildings.size(), sim.units.size()), 0);
+  const SightIndex index(sights, h);
   for (size_t j = 0; j < sim.units.size(); ++j) {
     Unit& u = sim.units[j];
     if (!u.alive) continue;
@@ -101,28 +181,21 @@ void update_fog(Sim& sim) {
     }
     const float half = 0.5f * u.radius;
     if (u.is_building()) {
-      bool seen = false;
-      for (const Sight& s : sights) {
+      const bool seen = index.any(u.x, u.z, half, [&](const Sight& s) {
         const float dx = u.x - s.x, dz = u.z - s.z;
         const float reach = s.r + half;
-        if (reach * reach >= dx * dx + dz * dz) {
-          seen = true;
-          break;
-        }
-      }
+        return reach * reach >= dx * dx + dz * dz;
+      });
       if (seen) sim.seen_buildings[j] = 1;
       u.visible = sim.seen_buildings[j];
     } else {
+      // Deep in a poison swamp a unit is seen only at half the range.
       const float f = 1.0f - 0.5f * swamp_intensity(sim.swamps, u.x, u.z);
-      bool seen = false;
-      for (const Sight& s : sights) {
+      const bool seen = index.any(u.x, u.z, half, [&](const Sight& s) {
         const float dx = u.x - s.x, dz = u.z - s.z;
         const float reach = f * s.r + half;
-        if (reach * reach >= dx * dx + dz * dz) {
-          seen = true;
-          break;
-        }
-      }
+        return reach * reach >= dx * dx + dz * dz;
+      });
       u.visible = seen ? 1 : 0;
     }
   }

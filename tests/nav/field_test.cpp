@@ -89,14 +89,19 @@ TEST(DistanceField, SettledCellsMatchTheRelaxedField) {
     const uint64_t target = cell(s, 35, 20);
     const std::vector<float> want = relaxed_field(s, target);
 
-    // Lazily, a few cells at a time, then the rest: settled cells are final.
+    // Lazily, a few cells at a time: settled cells are final, and so is every
+    // cell cheaper than the asked one (what a descent from it reads).
     DistanceField f = make_field(40, target);
-    for (uint64_t q : {cell(s, 30, 20), cell(s, 5, 5), cell(s, 0, 39)}) {
+    for (uint64_t q : {cell(s, 30, 20), cell(s, 36, 21), cell(s, 5, 5), cell(s, 0, 39)}) {
       expand_field(f, s.nav_cells, 40, q);
-      for (uint64_t k = 0; k < 1600; ++k)
-        if (f.settled[k]) {
+      if (want[q] == kUnreached) continue;
+      ASSERT_EQ(f.settled[q], 1);
+      for (uint64_t k = 0; k < 1600; ++k) {
+        if (f.settled[k] || want[k] < want[q] || f.distance[k] < f.distance[q]) {
           ASSERT_EQ(f.distance[k], want[k]) << k;
         }
+        ASSERT_GE(f.distance[k], want[k]) << k;
+      }
     }
     DistanceField full = make_field(40, target);
     s.nav_cells[cell(s, 0, 0)] = 1;

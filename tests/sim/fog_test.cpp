@@ -348,3 +348,65 @@ TEST(FogAt, BrokenGridsAnswerUnexplored) {
   EXPECT_EQ(s.fog.cells.size(), 96u * 96u);
   EXPECT_EQ(fog_at(s.fog, 0, 0), 2);
 }
+
+// Units are only tested against nearby sight circles; the outcome must be
+// that of testing every circle, also for units off the map, huge sights and
+// NaN positions.
+TEST(Fog, VisibilityMatchesTestingEveryCircle) {
+  for (float half : {300.0f, 560.0f, 1.5f, 5e4f}) {
+    SCOPED_TRACE(half);
+    Sim s;
+    s.half_size = half;
+    s.players.resize(6);
+    for (size_t p = 0; p < 6; ++p) s.players[p].team = p % 3;
+    s.swamps = {{0, 0, 80}, {200, -150, 40}};
+    uint32_t x = 99;
+    auto next = [&] {
+      x = x * 1664525u + 1013904223u;
+      return static_cast<float>(x >> 8) / 16777216.0f;
+    };
+    const float span = std::max(s.effective_half_size(), 300.0f) * 2.4f;
+    for (int i = 0; i < 1500; ++i) {
+      const Index owner = static_cast<Index>(next() * 7);  // 6 is no player
+      const UnitKind k = next() < 0.2f ? kind::Depot : kind::Fighter;
+      add(s, owner, (next() - 0.5f) * span, (next() - 0.5f) * span, 20 + 60 * next(), k,
+          0.5f + 10 * next());
+    }
+    add(s, 0, kNaN, 5, 40);
+    add(s, 3, 7, kNaN, 40);
+    add(s, 0, 1.005e5f, 0, 1e5f);  // far off with a huge sight: reaches x > ~500
+    add(s, 3, -2e4f, 0, 30, kind::Hq, 11);
+
+    // The rule, with every circle.
+    struct C {
+      float x, z, r;
+    };
+    std::vector<C> circles;
+    for (const Unit& u : s.units)
+      if (u.alive && s.allied(u.owner, 0) && u.owner < 6)
+        circles.push_back({u.x, u.z, u.sight * (1.0f - 0.6f * swamp_intensity(s.swamps, u.x, u.z))});
+    std::vector<uint8_t> want(s.units.size(), 0);
+    for (size_t j = 0; j < s.units.size(); ++j) {
+      const Unit& u = s.units[j];
+      if (u.owner < 6 && s.allied(u.owner, 0)) {
+        want[j] = 1;
+        continue;
+      }
+      const float half_r = 0.5f * u.radius;
+      const float f = u.is_building() ? 1.0f : 1.0f - 0.5f * swamp_intensity(s.swamps, u.x, u.z);
+      for (const C& c : circles) {
+        const float dx = u.x - c.x, dz = u.z - c.z;
+        const float reach = (u.is_building() ? c.r : f * c.r) + half_r;
+        if (reach * reach >= dx * dx + dz * dz) want[j] = 1;
+      }
+    }
+    update_fog(s);
+    int seen = 0;
+    for (size_t j = 0; j < s.units.size(); ++j) {
+      EXPECT_EQ(s.units[j].visible, want[j]) << j;
+      seen += want[j];
+    }
+    EXPECT_GT(seen, 600);
+    EXPECT_LT(seen, 1500);
+  }
+}

@@ -1,0 +1,84 @@
+// The interface layer wired to the window layer's resources and frame hooks.
+#include "engine/ui/gl/ui_plugin.h"
+
+#include <cstdio>
+
+#include "engine/ui/gl/ui_renderer.h"
+#include "engine/ui/ui.h"
+#include "engine/window/window.h"
+
+namespace brunvalder::engine::ui {
+
+namespace {
+
+void sync_viewport(ecs::World& world) {
+  auto* win = world.try_resource<window::Window>();
+  if (!win) return;
+  auto& vp = world.resource<UiViewport>();
+  vp.physical_width = float(win->physical_width);
+  vp.physical_height = float(win->physical_height);
+  vp.scale = win->scale_factor() > 0.0f ? win->scale_factor() : 1.0f;
+}
+
+}  // namespace
+
+void ui_input_system(ecs::World& world) {
+  if (!world.has_resource<UiViewport>()) world.insert_resource(UiViewport{});
+  if (!world.has_resource<UiPointer>()) world.insert_resource(UiPointer{});
+  sync_viewport(world);
+  auto& ptr = world.resource<UiPointer>();
+  if (ptr.scripted) {
+    update_interaction(world);
+    return;
+  }
+  if (auto* win = world.try_resource<window::Window>()) {
+    const auto cursor = win->cursor_position();
+    ptr.has_cursor = cursor.has_value();
+    if (cursor) {
+      ptr.x = cursor->x;
+      ptr.y = cursor->y;
+    }
+  }
+  if (auto* mb = world.try_resource<window::MouseButtons>()) {
+    ptr.left_down = mb->pressed(window::MouseButton::Left);
+    ptr.left_just_pressed = mb->just_pressed(window::MouseButton::Left);
+    ptr.left_just_released = mb->just_released(window::MouseButton::Left);
+  }
+  update_interaction(world);
+}
+
+void draw_ui(ecs::World& world) {
+  if (!world.has_resource<UiViewport>()) world.insert_resource(UiViewport{});
+  sync_viewport(world);
+  update_layout(world);
+  const DrawList dl = build_draw_list(world);
+  if (auto* r = world.try_resource<UiRenderer>())
+    r->draw(dl, world.try_resource<Images>(), world.try_resource<Fonts>());
+}
+
+void UiPlugin::build(ecs::App& app) {
+  ecs::World& w = app.world();
+  if (!w.has_resource<Fonts>()) w.insert_resource(Fonts(assets_));
+  if (!w.has_resource<Images>()) w.insert_resource(Images(assets_));
+  if (!w.has_resource<UiViewport>()) w.insert_resource(UiViewport{});
+  if (!w.has_resource<UiPointer>()) w.insert_resource(UiPointer{});
+  app.add_update(ecs::Group::single(kInputSystem, ui_input_system));
+
+  auto& hooks = window::frame_hooks(w);
+  hooks.add_gl_init("brunvalder::engine::ui::gl_init", 0, [](ecs::World& world) {
+    UiRenderer r;
+    std::string err;
+    if (!r.init(err)) {
+      std::fprintf(stderr, "ui: %s; the interface is not drawn\n", err.c_str());
+      return;
+    }
+    world.insert_resource(std::move(r));
+  });
+  hooks.add_overlay("brunvalder::engine::ui::draw", 0, draw_ui);
+  hooks.add_gl_shutdown("brunvalder::engine::ui::gl_shutdown", 0, [](ecs::World& world) {
+    if (auto* r = world.try_resource<UiRenderer>()) r->shutdown();
+    world.remove_resource<UiRenderer>();
+  });
+}
+
+}  // namespace brunvalder::engine::ui

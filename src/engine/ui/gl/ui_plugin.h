@@ -1,0 +1,34 @@
+// Puts the interface layer into a windowed application: the `Fonts`, `Images`,
+// `UiViewport` and `UiPointer` resources, a per-frame system that feeds the
+// window's cursor and left mouse button into button interaction, and an
+// overlay hook that lays the tree out and draws it over the 3D cameras.
+#pragma once
+
+#include <filesystem>
+
+#include "engine/ecs/app.h"
+
+namespace brunvalder::engine::ui {
+
+class UiPlugin : public ecs::Plugin {
+ public:
+  // `assets_dir`: the folder font and image paths are relative to.
+  explicit UiPlugin(std::filesystem::path assets_dir) : assets_(std::move(assets_dir)) {}
+  void build(ecs::App& app) override;
+
+  // Full names of what the plugin adds.
+  static constexpr const char* kInputSystem = "brunvalder::engine::ui::ui_input_system";
+
+ private:
+  std::filesystem::path assets_;
+};
+
+// Copies the window's size, scale factor, cursor and left button into
+// `UiViewport` and `UiPointer` (unless the pointer is scripted), then updates
+// button interaction.
+void ui_input_system(ecs::World& world);
+
+// Lays out and draws the interface (the overlay hook; needs a current context).
+void draw_ui(ecs::World& world);
+
+}  // namespace brunvalder::engine::ui

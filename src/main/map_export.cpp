@@ -1,0 +1,24 @@
+// The map export mode.
+#include "main/map_export.h"
+
+#include "maps/maps.h"
+
+namespace brunvalder::startup {
+
+bool export_builtin_maps(const std::filesystem::path& asset_root, std::ostream& out, std::ostream& err) {
+  bool all_written = true;
+  for (const auto& map : maps::builtin_maps()) {
+    const auto saved = maps::save_map(map, asset_root);
+    if (saved) {
+      out << saved.value->string() << '\n';
+    } else {
+      err << map.name << ": " << saved.error << '\n';
+      all_written = false;
+    }
+  }
+  out.flush();
+  err.flush();
+  return all_written;
+}
+
+}  // namespace brunvalder::startup

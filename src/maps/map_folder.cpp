@@ -1,0 +1,182 @@
+// The user map folder: listing map files over the built-in maps, file names
+// from map names, and saving a map without ever replacing another map's file.
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "maps/maps.h"
+#include "maps/plane.h"
+#include "util/atomic_file.h"
+#include "util/utf8.h"
+
+namespace brunvalder::maps {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Far beyond any real map; a bigger file is not read at all.
+constexpr std::uintmax_t kMaxMapFileBytes = 16u << 20;
+
+bool has_map_extension(const std::string& file_name) {
+  const size_t dot = file_name.rfind('.');
+  return dot != std::string::npos && dot > 0 && std::string_view(file_name).substr(dot + 1) == kMapExtension;
+}
+
+// The whole file, or nothing when it cannot be read, is too big or is not UTF-8.
+std::optional<std::string> read_map_file(const fs::path& path) {
+  std::error_code ec;
+  const auto size = fs::file_size(path, ec);
+  if (ec || size > kMaxMapFileBytes) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string text;
+  text.resize(static_cast<size_t>(size) + 1);
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (in.bad() || static_cast<size_t>(in.gcount()) > size) return std::nullopt;  // grew meanwhile
+  text.resize(static_cast<size_t>(in.gcount()));
+  if (!utf8::valid(text)) return std::nullopt;
+  return text;
+}
+
+std::optional<MapDef> read_map(const fs::path& path) {
+  const auto text = read_map_file(path);
+  if (!text) return std::nullopt;
+  auto parsed = parse_map(*text);
+  return std::move(parsed.value);
+}
+
+// Whether a listed map of the same name yields to the file's map: it does,
+// unless the file has fewer starts that all lie on the listed map's first ones.
+bool file_replaces(const MapDef& file_map, const MapDef& listed) {
+  if (file_map.starts.size() >= listed.starts.size()) return true;
+  for (size_t i = 0; i < file_map.starts.size(); ++i) {
+    const auto& a = file_map.starts[i];
+    const auto& b = listed.starts[i];
+    if (detail::distance(a.x, a.z, b.x, b.z) >= 0.5f) return true;
+  }
+  return false;
+}
+
+
+// The number N of a file named "<stem>_N.qvmap" (N >= 2), 1 for "<stem>.qvmap",
+// 0 for any other name.
+uint64_t stem_number(std::string_view file_name, std::string_view stem) {
+  const std::string ext = "." + std::string(kMapExtension);
+  if (file_name.size() <= ext.size() || file_name.substr(file_name.size() - ext.size()) != ext) return 0;
+  file_name.remove_suffix(ext.size());
+  if (file_name.substr(0, stem.size()) != stem) return 0;
+  file_name.remove_prefix(stem.size());
+  if (file_name.empty()) return 1;
+  if (file_name.size() < 2 || file_name.size() > 10 || file_name[0] != '_' || file_name[1] == '0') return 0;
+  uint64_t n = 0;
+  for (const char c : file_name.substr(1)) {
+    if (c < '0' || c > '9') return 0;
+    n = n * 10 + static_cast<uint64_t>(c - '0');
+  }
+  return n >= 2 ? n : 0;
+}
+
+std::string stem_file_name(const std::string& stem, uint64_t n) {
+  return (n == 1 ? stem : stem + "_" + std::to_string(n)) + "." + std::string(kMapExtension);
+}
+
+// The file to write a map of name `name` to: the first "<stem>[_N].qvmap" that
+// already holds a map of that name, else the first free one.
+std::optional<fs::path> choose_file(const fs::path& folder, const std::string& stem, const std::string& name,
+                                    std::error_code& ec) {
+  std::vector<uint64_t> taken;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const uint64_t n = stem_number(it->path().filename().string(), stem);
+    if (n != 0) taken.push_back(n);
+  }
+  if (ec) return std::nullopt;
+  std::sort(taken.begin(), taken.end());
+  for (const uint64_t n : taken) {
+    const auto existing = read_map(folder / stem_file_name(stem, n));
+    if (existing && existing->name == name) return folder / stem_file_name(stem, n);
+  }
+  uint64_t free = 1;
+  for (const uint64_t n : taken) {
+    if (n == free) ++free;
+    else if (n > free) break;
+  }
+  return folder / stem_file_name(stem, free);
+}
+
+}  // namespace
+
+fs::path map_folder(const fs::path& asset_root) { return asset_root / "maps"; }
+
+std::vector<fs::path> map_files(const fs::path& folder) {
+  std::vector<fs::path> files;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    if (has_map_extension(it->path().filename().string())) files.push_back(it->path());
+  std::sort(files.begin(), files.end(),
+            [](const fs::path& a, const fs::path& b) { return a.filename().native() < b.filename().native(); });
+  return files;
+}
+
+std::vector<MapDef> list_maps(const fs::path& asset_root) {
+  std::vector<MapDef> maps = builtin_maps();
+  for (const auto& path : map_files(map_folder(asset_root))) {
+    auto map = read_map(path);
+    if (!map || validate_map(*map)) continue;
+    const auto same = std::find_if(maps.begin(), maps.end(), [&](const MapDef& m) { return m.name == map->name; });
+    if (same == maps.end())
+      maps.push_back(std::move(*map));
+    else if (file_replaces(*map, *same))
+      *same = std::move(*map);
+  }
+  return maps;
+}
+
+std::string file_stem(std::string_view name) {
+  std::string stem;
+  for (const char32_t cp : utf8::decode(name)) {
+    // Lower-cased as a whole: İ is "i" with a combining dot, the Kelvin sign "k".
+    std::u32string lower;
+    if (cp == 0x130) lower = U"i\u0307";
+    else if (cp == 0x212A) lower = U"k";
+    else lower = std::u32string(1, utf8::to_lower(cp));
+    for (const char32_t c : lower) {
+      if ((c >= U'a' && c <= U'z') || (c >= U'0' && c <= U'9')) stem += static_cast<char>(c);
+      else if (c == U'ä') stem += 'a';
+      else if (c == U'ö') stem += 'o';
+      else if (c == U'ü') stem += 'u';
+      else if (c == U'ß') stem += 's';
+      else stem += '_';
+    }
+  }
+  const size_t first = stem.find_first_not_of('_');
+  if (first == std::string::npos) return {};
+  return stem.substr(first, stem.find_last_not_of('_') - first + 1);
+}
+
+Result<fs::path> save_map(const MapDef& map, const fs::path& asset_root) {
+  using R = Result<fs::path>;
+  if (auto problem = validate_map(map)) return R::fail(*problem);
+  const std::string stem = file_stem(map.name);
+  if (stem.empty()) return R::fail("Der Kartenname braucht mindestens einen Buchstaben oder eine Ziffer.");
+
+  // Never write what cannot be read back (a number that is not finite).
+  const std::string text = map_to_text(map);
+  const auto written = parse_map(text);
+  if (!written) return R::fail("Speichern fehlgeschlagen: " + written.error);
+
+  const fs::path folder = map_folder(asset_root);
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (ec) return R::fail("Ordner " + folder.string() + ": " + ec.message());
+
+  const auto target = choose_file(folder, stem, written.value->name, ec);
+  if (!target) return R::fail("Speichern fehlgeschlagen: " + ec.message());
+  if (std::string err; !write_file_atomic(*target, text, &err)) return R::fail("Speichern fehlgeschlagen: " + err);
+  return R::ok(*target);
+}
+
+}  // namespace brunvalder::maps

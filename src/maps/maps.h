@@ -1,0 +1,111 @@
+// Maps: the map record (map_def.h) and everything done with it — the map-file
+// text and its reader, the playability check and the transforms, the user map
+// folder below the asset root, the shape generators and the ten built-in maps.
+// Headless: no engine, no simulation.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "maps/map_def.h"
+
+namespace brunvalder::maps {
+
+// A point on the ground plane (river polylines, lake centres).
+using Point = StartPoint;
+
+// A value or the German message that explains why there is none.
+template <class T>
+struct Result {
+  std::optional<T> value;
+  std::string error;
+
+  static Result ok(T v) { return {std::move(v), {}}; }
+  static Result fail(std::string e) { return {std::nullopt, std::move(e)}; }
+  explicit operator bool() const { return value.has_value(); }
+};
+
+// ---- Map-file text -------------------------------------------------------
+
+inline constexpr std::string_view kMapHeader = "# Brunvalder-Karte";
+inline constexpr size_t kMaxNameChars = 40;
+inline constexpr size_t kMaxDescriptionChars = 120;
+
+// The map-file text; numbers with one decimal, LF line ends. Never fails.
+std::string map_to_text(const MapDef& map);
+// Reads map-file text. Stops at the first bad line with its message; the
+// result obeys the reader's limits and holds finite numbers only.
+Result<MapDef> parse_map(std::string_view text);
+// Sorted map-file lines with negative zeros made positive.
+std::vector<std::string> map_lines(const MapDef& map);
+// Whether two maps write the same lines, in any order.
+bool same_map_text(const MapDef& a, const MapDef& b);
+
+// ---- Checks and transforms -----------------------------------------------
+
+inline constexpr size_t kMaxStarts = 8;
+
+// Distance from (px, pz) to the segment (ax, az)-(bx, bz); a segment shorter
+// than 1e-3 counts as its first end.
+float segment_distance(float px, float pz, float ax, float az, float bx, float bz);
+// Nothing when the map is playable, else the message of the first failed test.
+std::optional<std::string> validate_map(const MapDef& map);
+// Copy resized to half size `target` (river widths and wall thickness stay).
+MapDef scale_map(const MapDef& map, float target);
+// Copy with the start points permuted by `seed`.
+MapDef shuffle_starts(const MapDef& map, uint64_t seed);
+
+// ---- Shapes ---------------------------------------------------------------
+
+// Layout hash of an integer cell; a world point is truncated toward zero.
+uint32_t cell_seed(int32_t ix, int32_t iz);
+uint32_t cell_seed_at(float x, float z);
+// A number in [0, 1] drawn from a seed and a key.
+float layout_unit(uint32_t seed, uint32_t key);
+
+// Irregular blob of 6 circles (11 with `extra`, then point-symmetric).
+std::vector<MapCircle> blob_circles(float x, float z, float r, bool extra);
+// Irregular lake of three lake circles.
+std::vector<WaterPiece> lake_circles(float x, float z, float r);
+
+// A map with the starts (x, z) and (-x, -z), nothing else, half size 0.
+MapDef new_map(std::string name, std::string description, float x, float z);
+// Gold field and two sources in front of the first start and mirrored.
+MapDef add_base_resources(MapDef map);
+MapDef add_moor_pair(MapDef map, float x, float z, float r);
+MapDef add_center_moor(MapDef map, float r);
+MapDef add_lake_pair(MapDef map, float x, float z, float r);
+// One river piece per pair of consecutive points, then their mirrors.
+MapDef add_river(MapDef map, const std::vector<Point>& points, float width);
+
+// ---- Built-in maps --------------------------------------------------------
+
+inline constexpr size_t kBuiltinMapCount = 10;
+
+// The ten built-in maps in their fixed order, built afresh on every call.
+std::vector<MapDef> builtin_maps();
+
+// ---- Map folder -----------------------------------------------------------
+
+inline constexpr std::string_view kMapExtension = "qvmap";
+
+// The user map folder: "maps" below the asset root.
+std::filesystem::path map_folder(const std::filesystem::path& asset_root);
+// The ".qvmap" files of a folder, sorted by file name; empty when unlistable.
+std::vector<std::filesystem::path> map_files(const std::filesystem::path& folder);
+// Built-in maps, then the valid map files of the folder; a file may replace a
+// built-in or earlier map of the same name. Never fails.
+std::vector<MapDef> list_maps(const std::filesystem::path& asset_root);
+// Lower-case ASCII stem of a map name: umlauts and ß folded, everything else
+// but letters and digits becomes "_", no "_" at either end.
+std::string file_stem(std::string_view name);
+// Validates and writes the map into the map folder (atomically); returns the
+// written path. A file holding a map of another name is never replaced: the
+// stem then gets "_2", "_3", ...
+Result<std::filesystem::path> save_map(const MapDef& map, const std::filesystem::path& asset_root);
+
+}  // namespace brunvalder::maps

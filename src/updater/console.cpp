@@ -1,0 +1,53 @@
+// The window-less update mode: list the packages found, install the newest.
+#include <algorithm>
+
+#include "updater/updater.h"
+
+namespace brunvalder::updater {
+
+namespace {
+
+bool has_arg(const std::vector<std::string>& args, std::string_view option) {
+  return std::find(args.begin(), args.end(), option) != args.end();
+}
+
+}  // namespace
+
+bool wants_update_mode(const std::vector<std::string>& args) {
+  return has_arg(args, kSearchOption) || has_arg(args, kInstallOption);
+}
+
+UpdatePlaces UpdatePlaces::running() { return {update_search_folders(), InstallTarget::running()}; }
+
+int run_update_mode(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  return run_update_mode(args, out, err, UpdatePlaces::running());
+}
+
+int run_update_mode(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                    const UpdatePlaces& places) {
+  const std::vector<UpdatePackage> packages = scan_update_packages(places.search_folders);
+  out << "Installiert: " << VERSION << " (" << PLATFORM << ")\n";
+  for (const UpdatePackage& p : packages) {
+    out << "Gefunden: " << p.version << " \u2013 " << p.path.string() << '\n';
+  }
+  int status = 0;
+  if (has_arg(args, kInstallOption)) {
+    if (packages.empty()) {
+      out << "Kein neueres Update gefunden.\n";
+    } else {
+      const UpdatePackage& newest = packages.front();
+      InstallResult r = install_update_package(newest.path, places.target);
+      if (r.ok) {
+        out << "Version " << newest.version << " installiert (" << r.files << " Dateien).\n";
+      } else {
+        err << "Fehler: " << r.error << '\n';
+        status = 1;
+      }
+    }
+  }
+  out.flush();
+  err.flush();
+  return status;
+}
+
+}  // namespace brunvalder::updater

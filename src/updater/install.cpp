@@ -1,0 +1,288 @@
+// Unpacking an update package into the program folder.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+
+#include "settings/paths.h"
+#include "updater/detail.h"
+#include "updater/updater.h"
+
+namespace brunvalder::updater {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr size_t kChunk = 8192;
+
+std::string describe(int err) { return std::error_code(err, std::generic_category()).message(); }
+
+std::string path_text(const fs::path& path, std::string_view description) {
+  std::string text = path.string();
+  text += ": ";
+  text += description;
+  return text;
+}
+
+bool write_all(int fd, const char* p, size_t left) {
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Permission bits the archive gives an entry; nothing unless it was made on a
+// Unix-like system.
+std::optional<mode_t> unix_mode(zip_t* archive, zip_uint64_t index) {
+  zip_uint8_t opsys = 0;
+  zip_uint32_t attributes = 0;
+  if (zip_file_get_external_attributes(archive, index, 0, &opsys, &attributes) != 0 ||
+      opsys != ZIP_OPSYS_UNIX) {
+    return std::nullopt;
+  }
+  return static_cast<mode_t>(attributes >> 16);
+}
+
+// Links, devices and the like are never created; an entry without a type is a file.
+bool is_plain_file(std::optional<mode_t> mode) {
+  if (!mode) return true;
+  mode_t type = *mode & S_IFMT;
+  return type == 0 || type == S_IFREG;
+}
+
+// Executable wherever it is readable.
+mode_t with_exec(mode_t mode) { return mode | ((mode & 0444) >> 2) | S_IXUSR; }
+
+// A fresh file beside the destination; removed again unless released.
+class TempFile {
+ public:
+  explicit TempFile(const fs::path& dest) {
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 16 && fd_ < 0; ++attempt) {
+      // Short, so a destination name near the length limit still gets one.
+      std::string name = ".brunvalder-neu-";
+      name += std::to_string(::getpid());
+      name += '-';
+      name += std::to_string(counter.fetch_add(1));
+      path_ = dest.parent_path() / name;
+      // O_EXCL: never write through something another process put at the name.
+      fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd_ < 0 && errno != EEXIST) break;
+    }
+    if (fd_ < 0) {
+      error_ = errno;
+      released_ = true;  // nothing of ours to remove
+    }
+  }
+  ~TempFile() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!released_) ::unlink(path_.c_str());
+  }
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+
+  int fd() const { return fd_; }
+  int open_error() const { return error_; }
+  const fs::path& path() const { return path_; }
+
+  // Flushes and closes; 0 or the error.
+  int finish() {
+    int err = ::fsync(fd_) == 0 ? 0 : errno;
+    if (::close(fd_) != 0 && err == 0) err = errno;
+    fd_ = -1;
+    return err;
+  }
+  void release() { released_ = true; }
+
+ private:
+  fs::path path_;
+  int fd_ = -1;
+  int error_ = 0;
+  bool released_ = false;
+};
+
+struct Budget {
+  uint64_t left = kMaxInstallBytes;
+};
+
+// Writes one entry at `dest` through a temporary file. Returns an empty text
+// or the error.
+std::string install_entry(zip_t* archive, zip_uint64_t index, std::optional<mode_t> entry_mode,
+                          const fs::path& dest, const InstallTarget& target, Budget& budget) {
+  detail::ZipEntry entry(zip_fopen_index(archive, index, 0));
+  if (!entry) return detail::zip_archive_text(archive);
+
+  const fs::path parent = dest.parent_path();
+  if (!parent.empty()) {
+    std::error_code ec;
+    fs::create_directories(parent, ec);
+    if (ec) return path_error(parent, ec);
+  }
+
+  TempFile temp(dest);
+  if (temp.fd() < 0) return path_text(dest, describe(temp.open_error()));
+
+  char buf[kChunk];
+  for (;;) {
+    zip_int64_t n = zip_fread(entry.get(), buf, sizeof buf);
+    if (n < 0) return path_text(dest, detail::zip_entry_text(entry.get()));
+    if (n == 0) break;
+    if (static_cast<uint64_t>(n) > budget.left) return path_text(dest, describe(EFBIG));
+    budget.left -= static_cast<uint64_t>(n);
+    if (!write_all(temp.fd(), buf, static_cast<size_t>(n))) return path_text(dest, describe(errno));
+  }
+
+  const bool is_program = detail::names_program_file(dest, target.program_file);
+  // A replaced file keeps its permissions; the program file stays executable.
+  struct stat st;
+  mode_t mode = 0;
+  if (::stat(dest.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    mode = st.st_mode & 0777;
+  } else if (::fstat(temp.fd(), &st) == 0) {
+    mode = st.st_mode & 0777;
+  }
+  if (is_program || (entry_mode && (*entry_mode & 0111))) mode = with_exec(mode);
+  if (::fchmod(temp.fd(), mode) != 0) return path_text(dest, describe(errno));
+  if (int err = temp.finish()) return path_text(dest, describe(err));
+
+  if (is_program) {
+    std::string error = detail::replace_program_file(temp.path(), target.program_file);
+    if (!error.empty()) return error;
+  } else if (::rename(temp.path().c_str(), dest.c_str()) != 0) {
+    return path_text(dest, describe(errno));
+  }
+  temp.release();
+  return {};
+}
+
+}  // namespace
+
+namespace detail {
+
+bool is_folder_entry(std::string_view name) {
+  return !name.empty() && (name.back() == '/' || name.back() == '\\');
+}
+
+bool is_safe_entry_name(std::string_view name) {
+  if (name.empty() || name.front() == '/') return false;
+  if (name.find('\\') != std::string_view::npos || name.find('\0') != std::string_view::npos) {
+    return false;
+  }
+  const char c = name.front();
+  if (name.size() >= 2 && name[1] == ':' && ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) {
+    return false;
+  }
+  for (size_t start = 0; start <= name.size();) {
+    size_t end = name.find('/', start);
+    if (end == std::string_view::npos) end = name.size();
+    if (name.substr(start, end - start) == "..") return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+bool names_program_file(const fs::path& dest, const fs::path& program) {
+  if (program.empty()) return false;
+  if (dest.lexically_normal() == program.lexically_normal()) return true;
+  if (dest.filename().native() != program.filename().native()) return false;
+  const fs::path a = dest.parent_path(), b = program.parent_path();
+  if (a.lexically_normal() == b.lexically_normal()) return true;
+  std::error_code ec;
+  return fs::equivalent(a.empty() ? "." : a, b.empty() ? "." : b, ec);
+}
+
+std::string replace_program_file(const fs::path& temp, const fs::path& program) {
+  const fs::path leftover = leftover_path(program);
+  ::unlink(leftover.c_str());
+  if (::rename(program.c_str(), leftover.c_str()) != 0) {
+    return exe_replace_error(std::error_code(errno, std::generic_category()));
+  }
+  if (::rename(temp.c_str(), program.c_str()) != 0) {
+    int err = errno;
+    ::rename(leftover.c_str(), program.c_str());
+    return path_text(program, describe(err));
+  }
+  return {};
+}
+
+}  // namespace detail
+
+InstallTarget InstallTarget::running() { return {settings::exe_dir(), settings::exe_path()}; }
+
+fs::path leftover_path(const fs::path& program_file) {
+  fs::path p = program_file;
+  p += ".old";
+  return p;
+}
+
+void remove_leftover(const fs::path& program_file) {
+  if (program_file.empty()) return;
+  ::unlink(leftover_path(program_file).c_str());
+}
+
+std::string exe_replace_error(const std::error_code& error) {
+  return "Programmdatei kann nicht ersetzt werden: " + error.message();
+}
+
+std::string path_error(const fs::path& path, const std::error_code& error) {
+  return path_text(path, error.message());
+}
+
+InstallResult install_update_package(const fs::path& package, const InstallTarget& target) {
+  InstallResult result;
+  int fd = ::open(package.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    result.error = "Paket nicht lesbar: " + describe(errno);
+    return result;
+  }
+  int code = 0;
+  detail::ZipArchive archive(zip_fdopen(fd, ZIP_RDONLY, &code));
+  if (!archive) {
+    ::close(fd);  // zip_fdopen keeps the descriptor only on success
+    result.error = "Kein gültiges ZIP: " + detail::zip_code_text(code);
+    return result;
+  }
+  if (target.program_file.empty()) {
+    result.error = describe(ENOENT);
+    return result;
+  }
+
+  Budget budget;
+  const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    const auto index = static_cast<zip_uint64_t>(i);
+    const char* raw = zip_get_name(archive.get(), index, 0);
+    if (!raw) {
+      result.error = detail::zip_archive_text(archive.get());
+      return result;
+    }
+    const std::string_view name = raw;
+    if (detail::is_folder_entry(name) || !detail::is_safe_entry_name(name)) continue;
+    const std::optional<mode_t> mode = unix_mode(archive.get(), index);
+    if (!is_plain_file(mode)) continue;
+    // ".." is refused above, so normalising only folds "." and doubled slashes.
+    const fs::path relative = fs::path(name).lexically_normal();
+    if (!relative.has_filename() || relative == "." || relative == kDescriptionName) continue;
+
+    std::string error =
+        install_entry(archive.get(), index, mode, target.program_dir / relative, target, budget);
+    if (!error.empty()) {
+      result.error = std::move(error);
+      return result;
+    }
+    ++result.files;
+  }
+  result.ok = true;
+  return result;
+}
+
+}  // namespace brunvalder::updater

@@ -1,0 +1,131 @@
+// Key names, button sets and the merging of key presses with typed text.
+#include <gtest/gtest.h>
+
+#include "engine/window/input.h"
+
+namespace brunvalder::engine::window {
+namespace {
+
+TEST(KeyCodeNames, RoundTripEveryCode) {
+  for (size_t i = 0; i < kKeyCodeCount; ++i) {
+    const auto k = static_cast<KeyCode>(i);
+    const auto name = key_code_name(k);
+    ASSERT_FALSE(name.empty());
+    EXPECT_EQ(key_code_from_name(name), k) << name;
+  }
+  EXPECT_EQ(key_code_name(KeyCode::KeyA), "KeyA");
+  EXPECT_EQ(key_code_name(KeyCode::Digit1), "Digit1");
+  EXPECT_EQ(key_code_name(KeyCode::ShiftLeft), "ShiftLeft");
+  EXPECT_EQ(key_code_name(KeyCode::NumpadEnter), "NumpadEnter");
+  EXPECT_EQ(key_code_from_name("keya"), std::nullopt);
+  EXPECT_EQ(letter_key(U'q'), KeyCode::KeyQ);
+  EXPECT_EQ(letter_key(U'Z'), KeyCode::KeyZ);
+  EXPECT_EQ(letter_key(U'ä'), std::nullopt);
+}
+
+TEST(ButtonInput, PressRepeatReleaseAndFocusLoss) {
+  Keys k;
+  k.press(KeyCode::KeyW);
+  EXPECT_TRUE(k.pressed(KeyCode::KeyW));
+  EXPECT_TRUE(k.just_pressed(KeyCode::KeyW));
+  k.end_frame();
+  k.press(KeyCode::KeyW);  // still held: not a new press
+  EXPECT_FALSE(k.just_pressed(KeyCode::KeyW));
+  EXPECT_TRUE(k.pressed(KeyCode::KeyW));
+  k.release(KeyCode::KeyW);
+  EXPECT_TRUE(k.just_released(KeyCode::KeyW));
+  EXPECT_FALSE(k.pressed(KeyCode::KeyW));
+  k.end_frame();
+  k.release(KeyCode::KeyW);  // not held: no second release
+  EXPECT_FALSE(k.just_released(KeyCode::KeyW));
+
+  // Pressed and released within one frame: both marks, not held.
+  k.press(KeyCode::Space);
+  k.release(KeyCode::Space);
+  EXPECT_TRUE(k.just_pressed(KeyCode::Space));
+  EXPECT_TRUE(k.just_released(KeyCode::Space));
+  EXPECT_FALSE(k.pressed(KeyCode::Space));
+  k.end_frame();
+
+  k.press(KeyCode::ShiftLeft);
+  k.press(KeyCode::KeyA);
+  k.end_frame();
+  k.release_all();
+  EXPECT_FALSE(k.any_pressed());
+  EXPECT_TRUE(k.just_released(KeyCode::ShiftLeft));
+  EXPECT_TRUE(k.just_released(KeyCode::KeyA));
+}
+
+struct Raw {
+  enum Kind { Down, Up, Text } kind;
+  KeyCode key = KeyCode::Unidentified;
+  Key logical = Key::Unidentified;
+  std::string text;  // fallback for Down, typed text for Text
+  bool repeat = false;
+};
+Raw down(KeyCode k, Key l, std::string fallback = "", bool repeat = false) {
+  return Raw{Raw::Down, k, l, std::move(fallback), repeat};
+}
+Raw up(KeyCode k, Key l) { return Raw{Raw::Up, k, l, "", false}; }
+Raw typed(std::string t) { return Raw{Raw::Text, KeyCode::Unidentified, Key::Unidentified, std::move(t), false}; }
+
+struct MergeCase {
+  const char* name;
+  std::vector<Raw> raw;
+  std::vector<KeyboardInput> want;
+};
+
+TEST(KeyEventMerger, MergesTextIntoPressesInOrder) {
+  using K = KeyCode;
+  const std::vector<MergeCase> cases = {
+      {"shifted letter takes the typed text",
+       {down(K::ShiftLeft, Key::Shift), down(K::KeyA, Key::Character, "a"),
+        typed("A"), up(K::KeyA, Key::Character)},
+       {{K::ShiftLeft, Key::Shift, "", true, false}, {K::KeyA, Key::Character, "A", true, false},
+        {K::KeyA, Key::Character, "", false, false}}},
+      {"ctrl+c keeps the layout's letter",
+       {down(K::KeyC, Key::Character, "c"), up(K::KeyC, Key::Character)},
+       {{K::KeyC, Key::Character, "c", true, false}, {K::KeyC, Key::Character, "", false, false}}},
+      {"space types once",
+       {down(K::Space, Key::Space), typed(" ")},
+       {{K::Space, Key::Space, " ", true, false}}},
+      {"repeats keep their flag and text",
+       {down(K::KeyX, Key::Character, "x"), typed("x"),
+        down(K::KeyX, Key::Character, "x", true), typed("x")},
+       {{K::KeyX, Key::Character, "x", true, false}, {K::KeyX, Key::Character, "x", true, true}}},
+      {"dead key then letter gives the composed character",
+       {down(K::Equal, Key::Unidentified), up(K::Equal, Key::Unidentified),
+        down(K::KeyE, Key::Character, "e"), typed("é")},
+       {{K::Equal, Key::Unidentified, "", true, false}, {K::Equal, Key::Unidentified, "", false, false},
+        {K::KeyE, Key::Character, "é", true, false}}},
+      {"text without a press of its own",
+       {typed("ß"), down(K::Enter, Key::Enter)},
+       {{K::Unidentified, Key::Character, "ß", true, false}, {K::Enter, Key::Enter, "", true, false}}},
+      {"named keys carry no text; the following text stands alone",
+       {down(K::Backspace, Key::Backspace), typed("1")},
+       {{K::Backspace, Key::Backspace, "", true, false}, {K::Unidentified, Key::Character, "1", true, false}}},
+      {"a waiting press is flushed at the end of the batch",
+       {down(K::Numpad1, Key::Character, "1")},
+       {{K::Numpad1, Key::Character, "1", true, false}}},
+  };
+  for (const auto& c : cases) {
+    KeyEventMerger m;
+    for (const auto& r : c.raw) {
+      if (r.kind == Raw::Down) m.key_down(r.key, r.logical, r.text, r.repeat);
+      if (r.kind == Raw::Up) m.key_up(r.key, r.logical);
+      if (r.kind == Raw::Text) m.text(r.text);
+    }
+    const auto got = m.take();
+    ASSERT_EQ(got.size(), c.want.size()) << c.name;
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].key, c.want[i].key) << c.name << " #" << i;
+      EXPECT_EQ(got[i].logical, c.want[i].logical) << c.name << " #" << i;
+      EXPECT_EQ(got[i].text, c.want[i].text) << c.name << " #" << i;
+      EXPECT_EQ(got[i].pressed, c.want[i].pressed) << c.name << " #" << i;
+      EXPECT_EQ(got[i].repeat, c.want[i].repeat) << c.name << " #" << i;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace brunvalder::engine::window

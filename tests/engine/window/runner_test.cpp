@@ -1,0 +1,232 @@
+// The windowed runner under a real display (Xvfb) or SDL's offscreen driver:
+// input reaches the resources, hooks run in order, screenshots, window
+// settings, closing, and the error without a display.
+#include <gtest/gtest.h>
+
+#include "engine/window/gl.h"
+
+#include <SDL2/SDL.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/window/png.h"
+#include "engine/window/window.h"
+
+namespace brunvalder::engine::window {
+namespace {
+
+// Without a display the tests use SDL's offscreen driver, which they must name.
+void use_display_or_offscreen() {
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+}
+
+std::string temp_path(const std::string& name) {
+  return (std::filesystem::temp_directory_path() /
+          (name + "_" + std::to_string(::getpid()) + ".png"))
+      .string();
+}
+
+void push_key(Uint32 type, SDL_Scancode sc, SDL_Keycode kc, bool repeat = false) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+  e.key.repeat = repeat;
+  e.key.keysym.scancode = sc;
+  e.key.keysym.sym = kc;
+  SDL_PushEvent(&e);
+}
+
+void push_text(const char* t) {
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  SDL_strlcpy(e.text.text, t, sizeof(e.text.text));
+  SDL_PushEvent(&e);
+}
+
+TEST(WindowRunner, InputHooksScreenshotAndClose) {
+  use_display_or_offscreen();
+  ecs::App app;
+  std::vector<std::string> log;
+  std::vector<KeyboardInput> keys_seen;
+  bool a_just_pressed = false, left_held = false;
+  std::optional<glm::vec2> cursor;
+  float wheel = 0.0f;
+  const std::string shot = temp_path("bv_runner_shot");
+
+  app.add_startup(ecs::Group::single("startup", [&](ecs::World& w) {
+    log.push_back("startup");
+    EXPECT_TRUE(w.resource<Window>().created);
+  }));
+  app.add_update(ecs::Group::single("update", [&](ecs::World& w) {
+    const uint64_t frame = w.resource<ecs::Time>().frame;
+    log.push_back("update");
+    static ecs::EventReader<KeyboardInput> reader;
+    static ecs::EventReader<MouseWheel> wheels;
+    reader.read(w.resource<ecs::Events<KeyboardInput>>(),
+                [&](const KeyboardInput& k) { keys_seen.push_back(k); });
+    wheels.read(w.resource<ecs::Events<MouseWheel>>(), [&](const MouseWheel& m) { wheel += m.y; });
+    if (frame == 0) {
+      push_key(SDL_KEYDOWN, SDL_SCANCODE_A, SDLK_a);
+      push_text("A");
+      push_key(SDL_KEYDOWN, SDL_SCANCODE_SPACE, SDLK_SPACE);
+      push_text(" ");
+      SDL_Event e{};
+      e.type = SDL_MOUSEBUTTONDOWN;
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.state = SDL_PRESSED;
+      SDL_PushEvent(&e);
+      e = SDL_Event{};
+      e.type = SDL_MOUSEMOTION;
+      e.motion.x = 120;
+      e.motion.y = 45;
+      SDL_PushEvent(&e);
+      e = SDL_Event{};
+      e.type = SDL_MOUSEWHEEL;
+      e.wheel.y = 2;
+      e.wheel.preciseY = 2.0f;
+      SDL_PushEvent(&e);
+    }
+    if (frame == 1) {
+      a_just_pressed = w.resource<Keys>().just_pressed(KeyCode::KeyA);
+      left_held = w.resource<MouseButtons>().pressed(MouseButton::Left);
+      cursor = w.resource<Window>().cursor_position();
+      request_screenshot(w, shot);
+    }
+    if (frame == 2) {
+      // Still held, no longer "just" pressed.
+      EXPECT_TRUE(w.resource<Keys>().pressed(KeyCode::KeyA));
+      EXPECT_FALSE(w.resource<Keys>().just_pressed(KeyCode::KeyA));
+      SDL_Event q{};
+      q.type = SDL_QUIT;
+      SDL_PushEvent(&q);
+    }
+  }));
+  auto& hooks = frame_hooks(app.world());
+  hooks.add_gl_init("init", 0, [&](ecs::World&) { log.push_back("gl_init"); });
+  hooks.add_after_update("after", 0, [&](ecs::World&) { log.push_back("after_update"); });
+  hooks.add_render("render", 0, [&](ecs::World&) { log.push_back("render"); });
+  hooks.add_overlay("late", 10, [&](ecs::World&) { log.push_back("overlay10"); });
+  hooks.add_overlay("early", -5, [&](ecs::World&) {
+    log.push_back("overlay-5");
+    // The promised state: default framebuffer, no scissor, no blending.
+    GLint fb = -1;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &fb);
+    EXPECT_EQ(fb, 0);
+    EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(100, 900 - 300, 200, 200);  // GL origin is bottom-left
+    glClearColor(1.0f, 0.5f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+  });
+  hooks.add_gl_shutdown("down", 0, [&](ecs::World&) { log.push_back("gl_shutdown"); });
+
+  RunnerConfig cfg;
+  cfg.vsync = false;
+  cfg.max_frames = 50;  // safety net; the quit event ends it on frame 3
+  install_window_runner(app, cfg);
+  ASSERT_EQ(app.run(), 0);
+
+  EXPECT_EQ(app.world().resource<ecs::Time>().frame, 3u) << "closing ends the loop";
+  EXPECT_TRUE(app.world().resource<ecs::AppExit>().requested);
+  const std::vector<std::string> frame = {"update", "after_update", "render", "overlay-5",
+                                          "overlay10"};
+  ASSERT_GE(log.size(), 2u + 3 * frame.size() + 1);
+  EXPECT_EQ(log[0], "gl_init");
+  EXPECT_EQ(log[1], "startup");
+  for (size_t f = 0; f < 3; ++f)
+    for (size_t i = 0; i < frame.size(); ++i) EXPECT_EQ(log[2 + f * frame.size() + i], frame[i]);
+  EXPECT_EQ(log.back(), "gl_shutdown");
+
+  ASSERT_EQ(keys_seen.size(), 2u);
+  EXPECT_EQ(keys_seen[0].key, KeyCode::KeyA);
+  EXPECT_EQ(keys_seen[0].logical, Key::Character);
+  EXPECT_EQ(keys_seen[0].text, "A");
+  EXPECT_EQ(keys_seen[1].logical, Key::Space);
+  EXPECT_TRUE(a_just_pressed);
+  EXPECT_TRUE(left_held);
+  ASSERT_TRUE(cursor.has_value());
+  EXPECT_FLOAT_EQ(cursor->x, 120.0f);
+  EXPECT_FLOAT_EQ(cursor->y, 45.0f);
+  EXPECT_FLOAT_EQ(wheel, 2.0f);
+
+  const auto& results = app.world().resource<ScreenshotResults>().done;
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_TRUE(results[0].ok) << results[0].error;
+  std::string err;
+  auto png = read_png(shot, &err);
+  ASSERT_TRUE(png) << err;
+  EXPECT_EQ(png->width, 1600u);
+  EXPECT_EQ(png->height, 900u);
+  auto px = [&](uint32_t x, uint32_t y) {
+    const uint8_t* p = &png->rgba[(size_t(y) * png->width + x) * 4];
+    return std::vector<int>{p[0], p[1], p[2], p[3]};
+  };
+  EXPECT_EQ(px(150, 150), (std::vector<int>{255, 128, 0, 255})) << "orange square, top-left origin";
+  EXPECT_EQ(px(50, 50), (std::vector<int>{0, 0, 0, 255}));
+  EXPECT_EQ(px(1500, 800), (std::vector<int>{0, 0, 0, 255}));
+  std::filesystem::remove(shot);
+}
+
+TEST(WindowRunner, SettingsIconAndClipboard) {
+  use_display_or_offscreen();
+  ecs::App app;
+  std::vector<uint32_t> widths;
+  std::string clip;
+  app.add_update(ecs::Group::single("settings", [&](ecs::World& w) {
+    auto& win = w.resource<Window>();
+    const uint64_t frame = w.resource<ecs::Time>().frame;
+    widths.push_back(win.physical_width);
+    if (frame == 0) {
+      std::vector<uint8_t> icon(64 * 64 * 4, 200);
+      EXPECT_FALSE(set_window_icon(w, icon.data(), icon.size() - 1, 64, 64));
+      EXPECT_TRUE(set_window_icon(w, icon.data(), icon.size(), 64, 64));
+      win.mode = WindowMode::BorderlessFullscreen;
+      win.vsync = false;
+      win.title = "Brunvalder – Test";
+      EXPECT_TRUE(set_clipboard_text("Grüße"));
+    }
+    if (frame == 1) clip = clipboard_text();
+    if (frame == 2) {
+      SDL_DisplayMode dm{};
+      ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &dm), 0);
+      EXPECT_EQ(win.physical_width, static_cast<uint32_t>(dm.w)) << "full screen on the display";
+    }
+    if (frame == 4) win.mode = WindowMode::Windowed;
+    if (frame == 8) w.resource<ecs::AppExit>().requested = true;
+  }));
+  RunnerConfig cfg;
+  cfg.vsync = true;
+  install_window_runner(app, cfg);
+  ASSERT_EQ(app.run(), 0);
+  EXPECT_TRUE(app.world().resource<WindowIcon>().applied);
+  EXPECT_EQ(clip, "Grüße");
+  
+  ASSERT_EQ(widths.size(), 9u);
+  EXPECT_EQ(widths[0], 1600u);
+  EXPECT_EQ(widths.back(), 1600u) << "back to the window's own size";
+
+}
+
+TEST(WindowRunner, MissingDisplayIsAClearError) {
+  // Everything that could name a display is removed; SDL would fall back to
+  // its offscreen driver, which the runner refuses unless asked for.
+  for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) unsetenv(v);
+  ecs::App app;
+  bool ran = false;
+  app.add_startup(ecs::Group::single("startup", [&](ecs::World&) { ran = true; }));
+  install_window_runner(app, RunnerConfig{});
+  testing::internal::CaptureStderr();
+  const int code = app.run();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(code, 1);
+  EXPECT_FALSE(ran);
+  EXPECT_NE(err.find("kein Bildschirm"), std::string::npos) << err;
+}
+
+}  // namespace
+}  // namespace brunvalder::engine::window

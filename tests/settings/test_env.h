@@ -1,0 +1,111 @@
+// Hermetic test helpers: temporary folders, environment variables, log capture
+// and a key table reset to its defaults.
+#pragma once
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "settings/keys.h"
+#include "util/log.h"
+
+namespace bvtest {
+
+namespace fs = std::filesystem;
+
+// A fresh folder below the system's temporary folder, removed afterwards.
+class TempDir {
+ public:
+  TempDir() {
+    std::string tmpl = (fs::temp_directory_path() / "bvsettings-XXXXXX").string();
+    if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = tmpl;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(path_, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// Sets or unsets an environment variable for the lifetime of the object.
+class EnvVar {
+ public:
+  EnvVar(const char* name, std::optional<std::string> value) : name_(name) {
+    if (const char* old = ::getenv(name)) old_ = old;
+    if (value) {
+      ::setenv(name, value->c_str(), 1);
+    } else {
+      ::unsetenv(name);
+    }
+  }
+  ~EnvVar() {
+    if (old_) {
+      ::setenv(name_.c_str(), old_->c_str(), 1);
+    } else {
+      ::unsetenv(name_.c_str());
+    }
+  }
+  EnvVar(const EnvVar&) = delete;
+  EnvVar& operator=(const EnvVar&) = delete;
+
+ private:
+  std::string name_;
+  std::optional<std::string> old_;
+};
+
+struct LogLine {
+  brunvalder::LogLevel level;
+  std::string target;
+  std::string text;
+};
+
+// Collects every log message while it lives.
+class LogCapture {
+ public:
+  LogCapture() {
+    old_ = brunvalder::set_log_sink(
+        [this](brunvalder::LogLevel l, std::string_view target, std::string_view text) {
+          lines.push_back({l, std::string(target), std::string(text)});
+        });
+  }
+  ~LogCapture() { brunvalder::set_log_sink(std::move(old_)); }
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+
+  std::vector<LogLine> lines;
+
+ private:
+  brunvalder::LogSink old_;
+};
+
+inline void write_bytes(const fs::path& p, std::string_view bytes) {
+  fs::create_directories(p.parent_path());
+  std::ofstream f(p, std::ios::binary | std::ios::trunc);
+  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::string read_bytes(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+inline void touch(const fs::path& p) { write_bytes(p, "font"); }
+
+// The global key table as start-up leaves it before reading the file.
+inline void reset_keymap() {
+  brunvalder::settings::KEYMAP.clear_poison();
+  brunvalder::settings::set_default_keys();
+}
+
+}  // namespace bvtest
