@@ -21,6 +21,10 @@ constexpr float kSubStep = 0.05f;
 constexpr uint64_t kTicksPerMinute = 1200;
 constexpr uint32_t kMaxMinutes = 100000;
 constexpr uint8_t kMaxTeam = 7;
+// New-game set-up makes the generator's state odd (seed | 1), so seeds 2k and
+// 2k + 1 would start the same match; the runner hands it 2S + 1 instead,
+// which keeps every seed up to 2^63 - 1 apart.
+constexpr uint64_t kMaxSeed = (1ull << 63) - 1;
 
 std::vector<std::string_view> split(std::string_view s, char sep) {
   std::vector<std::string_view> out;
@@ -116,8 +120,8 @@ maps::Result<Options> parse_options(const std::vector<std::string_view>& args) {
         o.teams.push_back(static_cast<uint8_t>(*n));
       }
     } else if (opt == "--seed") {
-      const auto n = parse_u64(v);
-      if (!n) return Fail::fail(bad);
+      const auto n = number(v, 0, kMaxSeed);
+      if (!n) return Fail::fail(bad + " (0.." + std::to_string(kMaxSeed) + ")");
       o.seed = *n;
     } else if (opt == "--minutes") {
       const auto n = number(v, 1, kMaxMinutes);
@@ -198,7 +202,7 @@ maps::Result<Sim> setup_match(const Options& o) {
     s.team = o.teams.empty() ? static_cast<uint8_t>(i) : o.teams[i];
     slots.push_back(s);
   }
-  Sim sim = new_game(slots, o.ai, o.seed, map);
+  Sim sim = new_game(slots, o.ai, o.seed << 1 | 1, map);
   for (const auto& [p, pct] : o.income_of)
     sim.players[p].income = static_cast<float>(pct) / 100.0f;
   return R::ok(std::move(sim));

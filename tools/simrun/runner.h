@@ -38,6 +38,7 @@ inline constexpr std::string_view kUsage =
     "  --players K        2..8 (default: the map's start count)\n"
     "  --factions LIST    one per player: 0/Menschen, 1/Orks, 2/Elfen (default: from the seed)\n"
     "  --teams LIST       one team 0..7 per player (default: everyone alone)\n"
+    "  --seed S           0..2^63-1 (default 1)\n"
     "  --minutes M        game-time cap in minutes, 1..100000 (default 60)\n"
     "  --ai ...           reaction, first attack (min), income (%), army cap, aggression 0..3,\n"
     "                     expand 0/1, defend 0/1\n"
