@@ -29,17 +29,23 @@ class UnitGrid {
   // is unspecified. Returns false (and appends nothing) when the square is
   // not finite; the caller then scans everything.
   bool gather(float x, float z, float r, std::vector<Index>& out) const;
+  // The same for the box x0..x1, z0..z1 (x0 <= x1, z0 <= z1).
+  bool gather_box(float x0, float z0, float x1, float z1, std::vector<Index>& out) const;
 
  private:
   static constexpr uint32_t kNone = 0xFFFFFFFFu;
   static constexpr uint32_t kLoose = 0xFFFFFFFEu;  // not finite: in loose_
+  static constexpr uint32_t kEnd = 0xFFFFFFFFu;    // end of a cell's chain
   uint32_t cell_of(float x, float z) const;
   int axis(float v) const;
   void remove(Index i);
 
   float origin_, inv_cell_;
   int side_;
-  std::vector<std::vector<Index>> cells_;
+  // Each cell is a chain of units through next_/prev_, so building, moving
+  // and clearing the grid allocate nothing per cell.
+  std::vector<uint32_t> head_;
+  std::vector<uint32_t> next_, prev_;
   std::vector<Index> loose_;
   std::vector<uint32_t> slot_;  // per unit: its cell, kLoose or kNone
 };

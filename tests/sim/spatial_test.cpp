@@ -9,6 +9,7 @@
 #include "sim/combat.h"
 #include "sim/rng.h"
 #include "sim/tick_phases.h"
+#include "sim/unit_grid.h"
 #include "sim_fixture.h"
 
 using namespace brunvalder;
@@ -141,4 +142,52 @@ TEST(Spatial, WholeTicksMatchTheScan) {
     EXPECT_EQ(digest(a), digest(b)) << seed;
     EXPECT_GT(a.next_projectile_id, 0u);
   }
+}
+
+TEST(Spatial, GridGathersEveryUnitInABoxAfterMovesAndNothingFarAway) {
+  rng_seed(17);
+  UnitGrid grid(300.0f, 8.0f);
+  std::vector<Vec2> at(500);
+  for (Index i = 0; i < at.size(); ++i) {
+    at[i] = {rng_draw() * 700 - 350, rng_draw() * 700 - 350};  // some beyond the edge
+    grid.insert(i, at[i].x, at[i].z);
+  }
+  at[7] = {std::numeric_limits<float>::quiet_NaN(), 0};
+  grid.insert(7, at[7].x, at[7].z);
+  for (int round = 0; round < 4; ++round) {
+    for (Index i = 0; i < at.size(); i += 3) {  // moves within and across cells
+      if (i == 7) continue;
+      at[i].x += rng_draw() * 40 - 20;
+      at[i].z += rng_draw() * 40 - 20;
+      grid.move(i, at[i].x, at[i].z);
+    }
+    for (int q = 0; q < 50; ++q) {
+      const float x0 = rng_draw() * 600 - 300, z0 = rng_draw() * 600 - 300;
+      const float x1 = x0 + rng_draw() * 80, z1 = z0 + rng_draw() * 30;
+      std::vector<Index> got;
+      ASSERT_TRUE(grid.gather_box(x0, z0, x1, z1, got));
+      std::sort(got.begin(), got.end());
+      ASSERT_TRUE(std::adjacent_find(got.begin(), got.end()) == got.end()) << "listed twice";
+      for (Index i = 0; i < at.size(); ++i) {
+        const bool inside = at[i].x >= x0 && at[i].x <= x1 && at[i].z >= z0 && at[i].z <= z1;
+        // Within a cell of the box, both taken onto the map.
+        auto near_axis = [](float v, float lo, float hi) {
+          v = std::clamp(v, -300.0f, 300.0f);
+          return v >= std::clamp(lo, -300.0f, 300.0f) - 8.0f &&
+                 v <= std::clamp(hi, -300.0f, 300.0f) + 8.0f;
+        };
+        const bool near = near_axis(at[i].x, x0, x1) && near_axis(at[i].z, z0, z1);
+        const bool listed = std::binary_search(got.begin(), got.end(), i);
+        if (inside || i == 7) {
+          EXPECT_TRUE(listed) << i;
+        }
+        if (listed && i != 7) {
+          EXPECT_TRUE(near) << i << " is far from the box";
+        }
+      }
+    }
+  }
+  std::vector<Index> none;
+  EXPECT_FALSE(grid.gather(std::numeric_limits<float>::infinity(), 0, 5, none));
+  EXPECT_TRUE(none.empty());
 }
