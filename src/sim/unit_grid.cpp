@@ -92,4 +92,12 @@ bool UnitGrid::gather_box(float x0, float z0, float x1, float z1, std::vector<In
   return true;
 }
 
+FixedGrid::FixedGrid(float half, float cell) {
+  if (!(half > 1.0f) || !std::isfinite(half)) half = 300.0f;
+  if (!(cell > 0.0f)) cell = 16.0f;
+  side_ = std::clamp(static_cast<int>(std::ceil(2.0f * half / cell)), 1, kMaxSide);
+  origin_ = -half;
+  inv_cell_ = static_cast<float>(side_) / (2.0f * half);
+}
+
 }  // namespace brunvalder

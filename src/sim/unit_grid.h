@@ -4,6 +4,7 @@
 // leaves out units that cannot pass.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -49,5 +50,79 @@ class UnitGrid {
   std::vector<Index> loose_;
   std::vector<uint32_t> slot_;  // per unit: its cell, kLoose or kNone
 };
+
+// A grid of points that stay put while it is in use (obstacles, position
+// snapshots), packed cell by cell: building it fills a few flat arrays, and
+// a query walks contiguous runs. Same cells as UnitGrid.
+class FixedGrid {
+ public:
+  FixedGrid(float half, float cell);
+
+  // Replaces the contents with points 0..count-1 at pos(k) (a Vec2-like
+  // value with x and z).
+  template <class Pos>
+  void build(size_t count, Pos pos);
+  bool has_loose() const { return !loose_.empty(); }
+
+  // Calls f(k) for every point whose cell meets the box x0..x1, z0..z1
+  // (x0 <= x1, z0 <= z1), cell by cell and within a cell in ascending
+  // order, then for every point at a non-finite position. Returns false
+  // (and calls nothing) when the box is not finite.
+  template <class F>
+  bool visit_box(float x0, float z0, float x1, float z1, F&& f) const;
+
+ private:
+  int axis(float v) const {
+    const float c = std::floor((v - origin_) * inv_cell_);
+    if (!(c > 0.0f)) return 0;
+    if (c >= static_cast<float>(side_ - 1)) return side_ - 1;
+    return static_cast<int>(c);
+  }
+  static constexpr uint32_t kLoose = 0xFFFFFFFEu;
+
+  float origin_, inv_cell_;
+  int side_;
+  std::vector<uint32_t> start_;  // per cell: its first entry in items_; one more at the end
+  std::vector<uint32_t> items_;
+  std::vector<uint32_t> cell_;   // per point, while building
+  std::vector<uint32_t> loose_;
+};
+
+template <class Pos>
+void FixedGrid::build(size_t count, Pos pos) {
+  const size_t cells = static_cast<size_t>(side_) * static_cast<size_t>(side_);
+  start_.assign(cells + 1, 0);
+  cell_.resize(count);
+  loose_.clear();
+  for (size_t k = 0; k < count; ++k) {
+    const auto p = pos(k);
+    if (!std::isfinite(p.x) || !std::isfinite(p.z)) {
+      cell_[k] = kLoose;
+      loose_.push_back(static_cast<uint32_t>(k));
+      continue;
+    }
+    cell_[k] = static_cast<uint32_t>(axis(p.z) * side_ + axis(p.x));
+    ++start_[cell_[k] + 1];
+  }
+  for (size_t c = 0; c < cells; ++c) start_[c + 1] += start_[c];
+  items_.resize(start_[cells]);
+  std::vector<uint32_t> fill(start_.begin(), start_.end() - 1);
+  for (size_t k = 0; k < count; ++k)
+    if (cell_[k] != kLoose) items_[fill[cell_[k]]++] = static_cast<uint32_t>(k);
+}
+
+template <class F>
+bool FixedGrid::visit_box(float x0, float z0, float x1, float z1, F&& f) const {
+  if (!std::isfinite(x0) || !std::isfinite(z0) || !std::isfinite(x1) || !std::isfinite(z1))
+    return false;
+  const int c0 = axis(x0), c1 = axis(x1), r0 = axis(z0), r1 = axis(z1);
+  for (int row = r0; row <= r1; ++row) {
+    const size_t first = static_cast<size_t>(row * side_ + c0);
+    const size_t last = static_cast<size_t>(row * side_ + c1) + 1;  // cells of a row are adjacent
+    for (uint32_t e = start_[first]; e < start_[last]; ++e) f(static_cast<size_t>(items_[e]));
+  }
+  for (uint32_t k : loose_) f(static_cast<size_t>(k));
+  return true;
+}
 
 }  // namespace brunvalder

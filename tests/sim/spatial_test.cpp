@@ -191,3 +191,45 @@ TEST(Spatial, GridGathersEveryUnitInABoxAfterMovesAndNothingFarAway) {
   EXPECT_FALSE(grid.gather(std::numeric_limits<float>::infinity(), 0, 5, none));
   EXPECT_TRUE(none.empty());
 }
+
+TEST(Spatial, FixedGridVisitsEveryPointInABoxOnceAndNothingFarAway) {
+  rng_seed(23);
+  std::vector<Vec2> at(600);
+  for (Vec2& p : at) p = {rng_draw() * 700 - 350, rng_draw() * 700 - 350};
+  at[11] = {0, std::numeric_limits<float>::infinity()};
+  FixedGrid grid(300.0f, 8.0f);
+  grid.build(at.size(), [&](size_t k) { return at[k]; });
+  EXPECT_TRUE(grid.has_loose());
+  for (int q = 0; q < 200; ++q) {
+    const float x0 = rng_draw() * 600 - 300, z0 = rng_draw() * 600 - 300;
+    const float x1 = x0 + rng_draw() * 60, z1 = z0 + rng_draw() * 60;
+    std::vector<Index> got;
+    ASSERT_TRUE(grid.visit_box(x0, z0, x1, z1, [&](size_t k) { got.push_back(k); }));
+    ASSERT_EQ(got.back(), 11u) << "the point off the map comes last";
+    std::sort(got.begin(), got.end());
+    ASSERT_TRUE(std::adjacent_find(got.begin(), got.end()) == got.end()) << "visited twice";
+    for (Index i = 0; i < at.size(); ++i) {
+      if (i == 11) continue;
+      const bool inside = at[i].x >= x0 && at[i].x <= x1 && at[i].z >= z0 && at[i].z <= z1;
+      const bool listed = std::binary_search(got.begin(), got.end(), i);
+      auto near_axis = [](float v, float lo, float hi) {
+        v = std::clamp(v, -300.0f, 300.0f);
+        return v >= std::clamp(lo, -300.0f, 300.0f) - 8.0f &&
+               v <= std::clamp(hi, -300.0f, 300.0f) + 8.0f;
+      };
+      if (inside) {
+        EXPECT_TRUE(listed) << i;
+      }
+      if (listed) {
+        EXPECT_TRUE(near_axis(at[i].x, x0, x1) && near_axis(at[i].z, z0, z1)) << i;
+      }
+    }
+  }
+  // Rebuilt with fewer points, nothing of the old contents is left.
+  grid.build(3, [&](size_t k) { return at[k]; });
+  size_t n = 0;
+  grid.visit_box(-400, -400, 400, 400, [&](size_t k) { n += k < 3 ? 1 : 100; });
+  EXPECT_EQ(n, 3u);
+  EXPECT_FALSE(grid.has_loose());
+  EXPECT_FALSE(grid.visit_box(0, 0, std::numeric_limits<float>::quiet_NaN(), 1, [](size_t) {}));
+}
