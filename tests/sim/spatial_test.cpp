@@ -233,3 +233,29 @@ TEST(Spatial, FixedGridVisitsEveryPointInABoxOnceAndNothingFarAway) {
   EXPECT_FALSE(grid.has_loose());
   EXPECT_FALSE(grid.visit_box(0, 0, std::numeric_limits<float>::quiet_NaN(), 1, [](size_t) {}));
 }
+
+TEST(Spatial, ACarryingWorkerFindsARefineryFinishedEarlierInTheSameTick) {
+  Sim a = scene({{faction::Orks}});
+  a.half_size = 300.0f;
+  for (int i = 0; i < 70; ++i) unit(a, 0, kind::Fighter, -200.0f + 3.0f * (i % 10), 200.0f + 3.0f * (i / 10));
+  building(a, 0, kind::Hq, -100, -100);
+  // The site finishes in this tick, before the worker's turn.
+  const Index site = building(a, 0, kind::Refinery, 50, 0, false);
+  a.units[site].build_progress = 0.9999f;
+  ResourceNode well;
+  well.x = 70;
+  well.size = 5.0f;
+  well.amount = 500.0f;
+  well.type = node_type::Oil;
+  a.nodes.push_back(well);
+  const Index w = unit(a, 0, kind::Worker, 60, 0);
+  a.units[w].order = OrderGather{0, 0.0f, 2};
+  a.units[w].carried = 6.0f;
+  a.units[w].carried_type = node_type::Oil;
+  Sim b = a;
+  tick_with(a, 0.05f, SearchMode::Auto);
+  tick_with(b, 0.05f, SearchMode::Scan);
+  EXPECT_TRUE(a.units[site].complete);
+  EXPECT_EQ(a.units[w].order.index(), order::Gather) << "no drop building found";
+  EXPECT_EQ(digest(a), digest(b));
+}
