@@ -354,6 +354,16 @@ void separate_units(Sim& sim, SearchMode mode) {
 
 void push_out_of_walls(Sim& sim) {
   const float h = sim.effective_half_size();
+  // Each segment's box grown by its width: a unit farther than its own
+  // clearance (plus a margin) outside the box cannot be within reach of it.
+  struct Box {
+    float x0, z0, x1, z1;
+  };
+  std::vector<Box> boxes;
+  boxes.reserve(sim.barriers.size());
+  for (const Segment& s : sim.barriers)
+    boxes.push_back({std::fmin(s.x0, s.x1) - s.width, std::fmin(s.z0, s.z1) - s.width,
+                     std::fmax(s.x0, s.x1) + s.width, std::fmax(s.z0, s.z1) + s.width});
   for (Unit& u : sim.units) {
     if (!u.alive || u.is_building() || u.docked) continue;
     u.x = clampf(u.x, -h, h);
@@ -364,7 +374,13 @@ void push_out_of_walls(Sim& sim) {
     bool moved_any = false;
     for (int pass = 0; pass < 3; ++pass) {
       bool moved = false;
-      for (const Segment& s : sim.barriers) {
+      for (size_t k = 0; k < sim.barriers.size(); ++k) {
+        const Box& b = boxes[k];
+        const float margin = clear + 1.0f;
+        if (u.x < b.x0 - margin || u.x > b.x1 + margin || u.z < b.z0 - margin ||
+            u.z > b.z1 + margin)
+          continue;
+        const Segment& s = sim.barriers[k];
         float cx, cz;
         segment_nearest(s, u.x, u.z, cx, cz);
         const float dx = u.x - cx, dz = u.z - cz;
