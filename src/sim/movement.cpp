@@ -228,12 +228,15 @@ void separate_units(Sim& sim, SearchMode mode) {
   // Buildings first, then nodes: the order in which a ground mover is pushed
   // out of them.
   std::vector<Disc> statics;
-  float rmax = 0.0f, building_rmax = 0.0f, node_rmax = 0.0f;
+  // Largest radius on the ground and in the air: pairs of different layers
+  // never act.
+  float rmax[2] = {0.0f, 0.0f}, building_rmax = 0.0f, node_rmax = 0.0f;
   for (Index i = 0; i < sim.units.size(); ++i) {
     const Unit& u = sim.units[i];
     if (separates(u)) {
       movers.push_back(i);
-      rmax = std::fmax(rmax, u.radius);
+      float& r = rmax[u.is_flyer() ? 1 : 0];
+      r = std::fmax(r, u.radius);
     }
     if (u.alive && u.is_building()) {
       statics.push_back({u.x, u.z, u.radius});
@@ -255,12 +258,13 @@ void separate_units(Sim& sim, SearchMode mode) {
   const bool use_grid = mode == SearchMode::Auto && movers.size() >= kSeparationGridFrom;
   UnitGrid grid(sim.effective_half_size(), kSeparationCell);
   // Buildings and nodes stand still: the same idea with a fixed grid.
-  UnitGrid static_grid(use_grid ? sim.effective_half_size() : 1.0f,
-                       use_grid ? kStaticCell : 1e9f);
+  FixedGrid static_grid(use_grid ? sim.effective_half_size() : 1.0f,
+                        use_grid ? kStaticCell : 1e9f);
   if (use_grid) {
+    grid.reserve(movers.size());
     for (size_t k = 0; k < movers.size(); ++k)
       grid.insert(k, sim.units[movers[k]].x, sim.units[movers[k]].z);
-    for (size_t k = 0; k < statics.size(); ++k) static_grid.insert(k, statics[k].x, statics[k].z);
+    static_grid.build(statics.size(), [&](size_t k) { return statics[k]; });
   }
   std::vector<Index> near;
 
@@ -272,23 +276,28 @@ void separate_units(Sim& sim, SearchMode mode) {
       for (size_t bi = ai + 1; bi < movers.size(); ++bi)
         separate_pair(a, sim.units[movers[bi]], a_fly, a_gather);
     } else {
-      const float reach = 0.75f * (a.radius + rmax) * 1.001f + kSeparationSlack + 1.0f;
+      const float reach =
+          0.75f * (a.radius + rmax[a_fly ? 1 : 0]) * 1.001f + kSeparationSlack + 1.0f;
       float ax = a.x, az = a.z;
       size_t last = ai;  // pairs up to this mover are done
       bool again = true;
       while (again) {
         again = false;
         near.clear();
-        if (!grid.gather(ax, az, reach, near)) {
+        const bool found = grid.visit_box(ax - reach, az - reach, ax + reach, az + reach,
+                                          [&near, last](Index k) {
+                                            if (k > last) near.push_back(k);
+                                          });
+        if (!found) {
           for (size_t k = last + 1; k < movers.size(); ++k) near.push_back(k);
         } else {
-          std::erase_if(near, [last](Index k) { return k <= last; });
           std::sort(near.begin(), near.end());
         }
         for (Index bi : near) {
           Unit& b = sim.units[movers[bi]];
+          const float bx = b.x, bz = b.z;
           const bool a_moved = separate_pair(a, b, a_fly, a_gather);
-          grid.move(bi, b.x, b.z);
+          if (b.x != bx || b.z != bz) grid.move(bi, b.x, b.z);
           last = bi;
           if (a_moved &&
               (std::fabs(a.x - ax) > kSeparationSlack || std::fabs(a.z - az) > kSeparationSlack)) {
@@ -300,6 +309,8 @@ void separate_units(Sim& sim, SearchMode mode) {
         }
       }
     }
+    // Later movers pair only with movers after them.
+    if (use_grid) grid.erase(ai);
     if (a_fly) continue;
     // True when the push moved `a`.
     auto push_from = [&a, building_count](size_t k, const Disc& o) {
@@ -331,10 +342,14 @@ void separate_units(Sim& sim, SearchMode mode) {
     while (again) {
       again = false;
       near.clear();
-      if (!static_grid.gather(ax, az, static_reach, near)) {
+      const bool found = static_grid.visit_box(
+          ax - static_reach, az - static_reach, ax + static_reach, az + static_reach,
+          [&near, next](size_t k) {
+            if (k >= next) near.push_back(k);
+          });
+      if (!found) {
         for (size_t k = next; k < statics.size(); ++k) near.push_back(k);
       } else {
-        std::erase_if(near, [next](Index k) { return k < next; });
         std::sort(near.begin(), near.end());
       }
       for (Index k : near) {

@@ -81,15 +81,14 @@ bool UnitGrid::gather(float x, float z, float r, std::vector<Index>& out) const 
 }
 
 bool UnitGrid::gather_box(float x0, float z0, float x1, float z1, std::vector<Index>& out) const {
-  if (!std::isfinite(x0) || !std::isfinite(z0) || !std::isfinite(x1) || !std::isfinite(z1))
-    return false;
-  const int c0 = axis(x0), c1 = axis(x1), r0 = axis(z0), r1 = axis(z1);
-  for (int row = r0; row <= r1; ++row)
-    for (int col = c0; col <= c1; ++col)
-      for (uint32_t u = head_[static_cast<size_t>(row * side_ + col)]; u != kEnd; u = next_[u])
-        out.push_back(u);
-  out.insert(out.end(), loose_.begin(), loose_.end());
-  return true;
+  return visit_box(x0, z0, x1, z1, [&out](Index i) { out.push_back(i); });
+}
+
+void UnitGrid::reserve(size_t n) {
+  if (n <= slot_.size()) return;
+  slot_.resize(n, kNone);
+  next_.resize(n, kEnd);
+  prev_.resize(n, kEnd);
 }
 
 FixedGrid::FixedGrid(float half, float cell) {

@@ -19,6 +19,10 @@ class UnitGrid {
   UnitGrid(float half, float cell);
 
   void insert(Index i, float x, float z);
+  // Takes a unit out; nothing when it is not in.
+  void erase(Index i) {
+    if (contains(i)) remove(i);
+  }
   // Moves an inserted unit to its new position.
   void move(Index i, float x, float z);
   bool contains(Index i) const { return i < slot_.size() && slot_[i] != kNone; }
@@ -32,6 +36,11 @@ class UnitGrid {
   bool gather(float x, float z, float r, std::vector<Index>& out) const;
   // The same for the box x0..x1, z0..z1 (x0 <= x1, z0 <= z1).
   bool gather_box(float x0, float z0, float x1, float z1, std::vector<Index>& out) const;
+  // Calls f(i) for every unit gather_box would append, in the same order.
+  template <class F>
+  bool visit_box(float x0, float z0, float x1, float z1, F&& f) const;
+  // Room for units 0..n-1 without growing one at a time.
+  void reserve(size_t n);
 
  private:
   static constexpr uint32_t kNone = 0xFFFFFFFFu;
@@ -50,6 +59,19 @@ class UnitGrid {
   std::vector<Index> loose_;
   std::vector<uint32_t> slot_;  // per unit: its cell, kLoose or kNone
 };
+
+template <class F>
+bool UnitGrid::visit_box(float x0, float z0, float x1, float z1, F&& f) const {
+  if (!std::isfinite(x0) || !std::isfinite(z0) || !std::isfinite(x1) || !std::isfinite(z1))
+    return false;
+  const int c0 = axis(x0), c1 = axis(x1), r0 = axis(z0), r1 = axis(z1);
+  for (int row = r0; row <= r1; ++row)
+    for (int col = c0; col <= c1; ++col)
+      for (uint32_t u = head_[static_cast<size_t>(row * side_ + col)]; u != kEnd; u = next_[u])
+        f(static_cast<Index>(u));
+  for (Index i : loose_) f(i);
+  return true;
+}
 
 // A grid of points that stay put while it is in use (obstacles, position
 // snapshots), packed cell by cell: building it fills a few flat arrays, and
@@ -104,7 +126,11 @@ void FixedGrid::build(size_t count, Pos pos) {
     cell_[k] = static_cast<uint32_t>(axis(p.z) * side_ + axis(p.x));
     ++start_[cell_[k] + 1];
   }
-  for (size_t c = 0; c < cells; ++c) start_[c + 1] += start_[c];
+  uint32_t sum = 0;  // running total kept in a register, not read back from the array
+  for (size_t c = 1; c <= cells; ++c) {
+    sum += start_[c];
+    start_[c] = sum;
+  }
   items_.resize(start_[cells]);
   std::vector<uint32_t> fill(start_.begin(), start_.end() - 1);
   for (size_t k = 0; k < count; ++k)
