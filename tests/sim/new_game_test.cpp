@@ -220,6 +220,13 @@ TEST(NewGame, BadMapsStillGiveAMatch) {
   Sim e = empty;
   for (int i = 0; i < 40; ++i) tick(e, 0.05f);
   EXPECT_EQ(e.winner, kNoTeamLeft);
+  // An entirely empty map: one player at (-215, -215) with idle workers.
+  Sim bare = new_game({GameSlot{}}, AiSettings{}, 1, maps::MapDef{});
+  EXPECT_EQ(bare.starts[0].x, -215.0f);
+  EXPECT_EQ(bare.half_size, 300.0f);
+  for (int i = 0; i < 200; ++i) tick(bare, 0.05f);
+  EXPECT_EQ(bare.winner, 0u);  // the only team left
+  EXPECT_TRUE(bare.units[0].alive);
 }
 
 TEST(NewGame, HeroIsPushedOutOfWalls) {
