@@ -1,6 +1,7 @@
 // The think timer, the working lists, the order of the rules in one think
 // step, and the economic rules: idle workers, unattended sites, worker
 // training, workers sent to "Ketchup-Öl" wells, research.
+#include <algorithm>
 #include <array>
 #include <limits>
 
