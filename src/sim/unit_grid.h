@@ -4,6 +4,7 @@
 // leaves out units that cannot pass.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -104,7 +105,8 @@ class FixedGrid {
 
   float origin_, inv_cell_;
   int side_;
-  std::vector<uint32_t> start_;  // per cell: its first entry in items_; one more at the end
+  int col_lo_ = 0, row_lo_ = 0, cols_ = 0, rows_ = 0;  // the kept window of cells
+  std::vector<uint32_t> start_;  // per kept cell: its first entry in items_; one more at the end
   std::vector<uint32_t> items_;
   std::vector<uint32_t> cell_;   // per point, while building
   std::vector<uint32_t> loose_;
@@ -112,10 +114,11 @@ class FixedGrid {
 
 template <class Pos>
 void FixedGrid::build(size_t count, Pos pos) {
-  const size_t cells = static_cast<size_t>(side_) * static_cast<size_t>(side_);
-  start_.assign(cells + 1, 0);
+  // Only the cells between the outermost points are kept.
   cell_.resize(count);
   loose_.clear();
+  col_lo_ = row_lo_ = side_;
+  int col_hi = -1, row_hi = -1;
   for (size_t k = 0; k < count; ++k) {
     const auto p = pos(k);
     if (!std::isfinite(p.x) || !std::isfinite(p.z)) {
@@ -123,7 +126,21 @@ void FixedGrid::build(size_t count, Pos pos) {
       loose_.push_back(static_cast<uint32_t>(k));
       continue;
     }
-    cell_[k] = static_cast<uint32_t>(axis(p.z) * side_ + axis(p.x));
+    const int col = axis(p.x), row = axis(p.z);
+    cell_[k] = static_cast<uint32_t>(row * side_ + col);
+    col_lo_ = std::min(col_lo_, col);
+    col_hi = std::max(col_hi, col);
+    row_lo_ = std::min(row_lo_, row);
+    row_hi = std::max(row_hi, row);
+  }
+  cols_ = col_hi >= col_lo_ ? col_hi - col_lo_ + 1 : 0;
+  rows_ = row_hi >= row_lo_ ? row_hi - row_lo_ + 1 : 0;
+  const size_t cells = static_cast<size_t>(cols_) * static_cast<size_t>(rows_);
+  start_.assign(cells + 1, 0);
+  for (size_t k = 0; k < count; ++k) {
+    if (cell_[k] == kLoose) continue;
+    const int row = static_cast<int>(cell_[k]) / side_, col = static_cast<int>(cell_[k]) % side_;
+    cell_[k] = static_cast<uint32_t>((row - row_lo_) * cols_ + (col - col_lo_));
     ++start_[cell_[k] + 1];
   }
   uint32_t sum = 0;  // running total kept in a register, not read back from the array
@@ -141,10 +158,12 @@ template <class F>
 bool FixedGrid::visit_box(float x0, float z0, float x1, float z1, F&& f) const {
   if (!std::isfinite(x0) || !std::isfinite(z0) || !std::isfinite(x1) || !std::isfinite(z1))
     return false;
-  const int c0 = axis(x0), c1 = axis(x1), r0 = axis(z0), r1 = axis(z1);
-  for (int row = r0; row <= r1; ++row) {
-    const size_t first = static_cast<size_t>(row * side_ + c0);
-    const size_t last = static_cast<size_t>(row * side_ + c1) + 1;  // cells of a row are adjacent
+  const int c0 = std::max(axis(x0), col_lo_), c1 = std::min(axis(x1), col_lo_ + cols_ - 1);
+  const int r0 = std::max(axis(z0), row_lo_), r1 = std::min(axis(z1), row_lo_ + rows_ - 1);
+  for (int row = r0; row <= r1 && c0 <= c1; ++row) {
+    // The cells of a row are adjacent.
+    const size_t first = static_cast<size_t>((row - row_lo_) * cols_ + (c0 - col_lo_));
+    const size_t last = first + static_cast<size_t>(c1 - c0) + 1;
     for (uint32_t e = start_[first]; e < start_[last]; ++e) f(static_cast<size_t>(items_[e]));
   }
   for (uint32_t k : loose_) f(static_cast<size_t>(k));
