@@ -198,11 +198,13 @@ void lookahead_avoidance(Sim& sim, SearchMode mode) {
                    const float qx = b.x - m.x, qz = b.z - m.z;
                    const float a = ux * qx + uz * qz;
                    if (a <= 0.0f || a > look + b.radius) return;
+                   // The cheap tests first: a group marching together is
+                   // mostly left out by the speed test.
+                   if (ux * b.vx + uz * b.vz >= 0.85f * s) return;
+                   if (std::fabs(h - b.height) > 0.8f * (r + b.radius)) return;
                    const float lx = qx - a * ux, lz = qz - a * uz;
                    const float l = std::sqrt(lx * lx + lz * lz);
                    if (l > r + b.radius + 1.0f) return;
-                   if (ux * b.vx + uz * b.vz >= 0.85f * s) return;
-                   if (std::fabs(h - b.height) > 0.8f * (r + b.radius)) return;
                    if (!block || ahead_of(a, bi, block_a, block_k)) {
                      block = &b;
                      block_k = bi;
