@@ -259,3 +259,29 @@ TEST(Spatial, ACarryingWorkerFindsARefineryFinishedEarlierInTheSameTick) {
   EXPECT_EQ(a.units[w].order.index(), order::Gather) << "no drop building found";
   EXPECT_EQ(digest(a), digest(b));
 }
+
+TEST(Spatial, AvoidanceAndSeparationMatchTheScanWithNonFinitePositions) {
+  for (uint64_t seed = 20; seed <= 23; ++seed) {
+    Sim a = random_scene(seed, 300);
+    a.units[5].x = std::numeric_limits<float>::quiet_NaN();
+    a.units[9].z = std::numeric_limits<float>::infinity();
+    a.units[14].velocity = {std::numeric_limits<float>::infinity(), 1.0f};
+    a.units[20].velocity.x = std::numeric_limits<float>::quiet_NaN();
+    ResourceNode odd;
+    odd.x = std::numeric_limits<float>::quiet_NaN();
+    odd.size = 4.0f;
+    a.nodes.push_back(odd);
+    Sim b = a;
+    lookahead_avoidance(a, SearchMode::Auto);
+    lookahead_avoidance(b, SearchMode::Scan);
+    separate_units(a, SearchMode::Auto);
+    separate_units(b, SearchMode::Scan);
+    for (size_t i = 0; i < a.units.size(); ++i) {
+      const Unit& u = a.units[i];
+      const Unit& v = b.units[i];
+      for (auto [p, q] : {std::pair{u.x, v.x}, {u.z, v.z}, {u.push_velocity.x, v.push_velocity.x},
+                          {u.push_velocity.z, v.push_velocity.z}, {u.hover_offset, v.hover_offset}})
+        ASSERT_EQ(std::bit_cast<uint32_t>(p), std::bit_cast<uint32_t>(q)) << seed << " unit " << i;
+    }
+  }
+}
