@@ -1,6 +1,6 @@
 // The army's make-up and the hero: hero training, the hero's abilities, and
 // what every Yard and Dock trains.
-#include <array>
+#include <iterator>
 #include <cmath>
 #include <optional>
 
@@ -18,21 +18,23 @@ struct Share {
   float target;  // share of the army the Yard aims for
 };
 // The Yard's composition, in order of preference on equal deficits.
-constexpr std::array<Share, 6> kComposition = {{
+constexpr Share kComposition[] = {
     {kind::Fighter, 0.28f},
     {kind::Heavy,   0.22f},
     {kind::Frigate, 0.16f},
     {kind::Torpedo, 0.12f},
     {kind::Bomber,  0.12f},
     {kind::Scout,   0.05f},
-}};
+};
+static_assert(std::size(kComposition) == 6);
 
 // Ability radius by hero faction and ability.
-constexpr std::array<std::array<float, 2>, faction::Count> kAbilityRadius = {{
+constexpr float kAbilityRadius[][2] = {
     {16.0f, 18.0f},
     {12.0f, 18.0f},
     {14.0f, 14.0f},
-}};
+};
+static_assert(std::size(kAbilityRadius) == faction::Count);
 
 bool locked(const Player& p, UnitKind k) { return k < 32 && (p.locked_kinds >> k & 1u); }
 

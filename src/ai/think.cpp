@@ -3,6 +3,7 @@
 // training, workers sent to "Ketchup-Öl" wells, research.
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <limits>
 
 #include "ai/ai.h"
@@ -21,17 +22,19 @@ namespace {
 
 using Rule = void (*)(Step&);
 
-// One think step, in this order.
-constexpr std::array<Rule, 18> kRules = {
+// One think step, in this order (steps 2 to 19; step 1 builds the lists).
+constexpr Rule kRules[] = {
     idle_workers_to_gold,   serve_unattended_sites, train_workers,    train_hero,
     use_hero_abilities,     build_depot,            build_yards,      build_turrets,
     build_dock,             build_refineries,       workers_to_oil,   build_lab,
     start_research_at_labs, expand,                 build_third_yard, train_army,
     set_rally_points,       command_army,
 };
+static_assert(std::size(kRules) == 18);
 
 // Research kinds in the order a Lab takes them up; 11 and 12 are never chosen.
-constexpr std::array<ResearchKind, 11> kResearchOrder = {7, 0, 3, 8, 1, 4, 9, 6, 2, 5, 10};
+constexpr ResearchKind kResearchOrder[] = {7, 0, 3, 8, 1, 4, 9, 6, 2, 5, 10};
+static_assert(std::size(kResearchOrder) == 11);
 
 // Start of the nearest-gold search for an idle worker: beyond any map.
 constexpr float kAnyDistance2 = 1e18f;

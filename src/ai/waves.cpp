@@ -2,7 +2,7 @@
 // intruders, attack waves with their growth, recall of strays, and the
 // wave's next target.
 #include <algorithm>
-#include <array>
+#include <iterator>
 #include <cmath>
 #include <limits>
 
@@ -19,12 +19,13 @@ struct WaveSize {
   uint32_t growth;  // added after each wave that starts
 };
 // By aggression: "passiv" never attacks.
-constexpr std::array<WaveSize, 4> kWaves = {{
+constexpr WaveSize kWaves[] = {
     {4294967295u, 0},
     {22, 10},
     {10, 7},
     {7, 6},
-}};
+};
+static_assert(std::size(kWaves) == 4);
 constexpr uint32_t kWaveSupplyMax = 90;
 // A wave size above this is no size: set it from the table when attacks begin.
 constexpr uint32_t kNoWaveSize = 200;
