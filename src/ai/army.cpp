@@ -1,7 +1,7 @@
 // The army's make-up and the hero: hero training, the hero's abilities, and
 // what every Yard and Dock trains.
-#include <iterator>
 #include <cmath>
+#include <iterator>
 #include <optional>
 
 #include "ai/ai.h"

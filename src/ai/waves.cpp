@@ -2,8 +2,8 @@
 // intruders, attack waves with their growth, recall of strays, and the
 // wave's next target.
 #include <algorithm>
-#include <iterator>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 #include "ai/rules.h"
