@@ -177,6 +177,7 @@ std::optional<Index> find_target(const Sim& sim, const Unit& seeker, float reach
 }
 
 TargetIndex::TargetIndex(const Sim& sim) : grid(sim.effective_half_size(), kTargetCell) {
+  grid.reserve(sim.units.size());
   for (Index i = 0; i < sim.units.size(); ++i)
     if (sim.units[i].alive) update(i, sim.units[i]);
 }

@@ -65,23 +65,30 @@ void release_worker(Sim& sim, Unit& u, std::optional<Index> remembered) {
 }
 
 // The nearest complete drop building of the owner for a load type.
-std::optional<Index> drop_building(const Sim& sim, const Unit& u, uint8_t type) {
+std::optional<Index> drop_building(const Sim& sim, const Unit& u, uint8_t type,
+                                   const DropSites* drops) {
   const UnitKind want = type == node_type::Oil ? kind::Refinery : kind::Hq;
   std::optional<Index> best;
   float best_d2 = kAnywhere;
-  for (Index j = 0; j < sim.units.size(); ++j) {
+  auto consider = [&](Index j) {
     const Unit& b = sim.units[j];
-    if (!b.alive || !b.complete || b.owner != u.owner || b.kind != want) continue;
+    if (!b.alive || !b.complete || b.owner != u.owner || b.kind != want) return;
     const float d2 = dist2(u, b);
     if (!best || d2 < best_d2) {
       best = j;
       best_d2 = d2;
     }
+  };
+  if (drops && u.owner < drops->by_owner.size()) {
+    for (Index j : drops->by_owner[u.owner]) consider(j);
+  } else {
+    for (Index j = 0; j < sim.units.size(); ++j) consider(j);
   }
   return best;
 }
 
-void gather_step(Sim& sim, Unit& u, OrderGather& g, float dt, MoveIntent& mv) {
+void gather_step(Sim& sim, Unit& u, OrderGather& g, float dt, MoveIntent& mv,
+                 const DropSites* drops) {
   if (g.node >= sim.nodes.size()) {
     u.order = OrderIdle{};
     return;
@@ -130,7 +137,7 @@ void gather_step(Sim& sim, Unit& u, OrderGather& g, float dt, MoveIntent& mv) {
   }
   // Carrying: the load knows what it is, whatever node the order names now.
   const uint8_t type = u.carried_type;
-  const auto drop = drop_building(sim, u, type);
+  const auto drop = drop_building(sim, u, type, drops);
   if (!drop) {
     if (type == node_type::Oil)
       sim.notify(u.owner, "Für Ketchup-Öl wird ein Lager gebraucht (" +
@@ -213,9 +220,18 @@ void construct_step(Sim& sim, Unit& u, const OrderConstruct co, float dt, MoveIn
 
 }  // namespace
 
-void economy_order_step(Sim& sim, Unit& u, Index i, float dt, MoveIntent& mv) {
+DropSites::DropSites(const Sim& sim) : by_owner(sim.players.size()) {
+  for (Index j = 0; j < sim.units.size(); ++j) {
+    const Unit& b = sim.units[j];
+    if (b.alive && (b.kind == kind::Hq || b.kind == kind::Refinery) && b.owner < by_owner.size())
+      by_owner[b.owner].push_back(j);
+  }
+}
+
+void economy_order_step(Sim& sim, Unit& u, Index i, float dt, MoveIntent& mv,
+                        const DropSites* drops) {
   if (auto* g = std::get_if<OrderGather>(&u.order)) {
-    gather_step(sim, u, *g, dt, mv);
+    gather_step(sim, u, *g, dt, mv, drops);
   } else if (auto* b = std::get_if<OrderBuild>(&u.order)) {
     build_step(sim, u, i, *b, mv);
   } else if (auto* c = std::get_if<OrderConstruct>(&u.order)) {

@@ -217,6 +217,7 @@ bool separate_pair(Unit& a, Unit& b, bool a_fly, bool a_gather) {
 // Below this many movers the pairs are simply all compared.
 constexpr size_t kSeparationGridFrom = 64;
 constexpr float kSeparationCell = 8.0f;
+constexpr float kStaticCell = 16.0f;
 // How far a unit may be pushed before its neighbours are gathered again.
 constexpr float kSeparationSlack = 2.0f;
 
@@ -224,18 +225,30 @@ constexpr float kSeparationSlack = 2.0f;
 
 void separate_units(Sim& sim, SearchMode mode) {
   std::vector<Index> movers;
-  std::vector<Disc> buildings, nodes;
-  float rmax = 0.0f;
+  // Buildings first, then nodes: the order in which a ground mover is pushed
+  // out of them.
+  std::vector<Disc> statics;
+  // Largest radius on the ground and in the air: pairs of different layers
+  // never act.
+  float rmax[2] = {0.0f, 0.0f}, building_rmax = 0.0f, node_rmax = 0.0f;
   for (Index i = 0; i < sim.units.size(); ++i) {
     const Unit& u = sim.units[i];
     if (separates(u)) {
       movers.push_back(i);
-      rmax = std::fmax(rmax, u.radius);
+      float& r = rmax[u.is_flyer() ? 1 : 0];
+      r = std::fmax(r, u.radius);
     }
-    if (u.alive && u.is_building()) buildings.push_back({u.x, u.z, u.radius});
+    if (u.alive && u.is_building()) {
+      statics.push_back({u.x, u.z, u.radius});
+      building_rmax = std::fmax(building_rmax, u.radius);
+    }
   }
+  const size_t building_count = statics.size();
   for (const ResourceNode& n : sim.nodes)
-    if (n.active) nodes.push_back({n.x, n.z, n.size});
+    if (n.active) {
+      statics.push_back({n.x, n.z, n.size});
+      node_rmax = std::fmax(node_rmax, n.size);
+    }
 
   // With many movers, each unit looks only at the later movers near it. A
   // pair only acts within 0.75 × (rA + rB); the neighbours are gathered again
@@ -244,9 +257,15 @@ void separate_units(Sim& sim, SearchMode mode) {
   // the same order with the same positions.
   const bool use_grid = mode == SearchMode::Auto && movers.size() >= kSeparationGridFrom;
   UnitGrid grid(sim.effective_half_size(), kSeparationCell);
-  if (use_grid)
+  // Buildings and nodes stand still: the same idea with a fixed grid.
+  FixedGrid static_grid(use_grid ? sim.effective_half_size() : 1.0f,
+                        use_grid ? kStaticCell : 1e9f);
+  if (use_grid) {
+    grid.reserve(movers.size());
     for (size_t k = 0; k < movers.size(); ++k)
       grid.insert(k, sim.units[movers[k]].x, sim.units[movers[k]].z);
+    static_grid.build(statics.size(), [&](size_t k) { return statics[k]; });
+  }
   std::vector<Index> near;
 
   for (size_t ai = 0; ai < movers.size(); ++ai) {
@@ -257,23 +276,28 @@ void separate_units(Sim& sim, SearchMode mode) {
       for (size_t bi = ai + 1; bi < movers.size(); ++bi)
         separate_pair(a, sim.units[movers[bi]], a_fly, a_gather);
     } else {
-      const float reach = 0.75f * (a.radius + rmax) * 1.001f + kSeparationSlack + 1.0f;
+      const float reach =
+          0.75f * (a.radius + rmax[a_fly ? 1 : 0]) * 1.001f + kSeparationSlack + 1.0f;
       float ax = a.x, az = a.z;
       size_t last = ai;  // pairs up to this mover are done
       bool again = true;
       while (again) {
         again = false;
         near.clear();
-        if (!grid.gather(ax, az, reach, near)) {
+        const bool found = grid.visit_box(ax - reach, az - reach, ax + reach, az + reach,
+                                          [&near, last](Index k) {
+                                            if (k > last) near.push_back(k);
+                                          });
+        if (!found) {
           for (size_t k = last + 1; k < movers.size(); ++k) near.push_back(k);
         } else {
-          std::erase_if(near, [last](Index k) { return k <= last; });
           std::sort(near.begin(), near.end());
         }
         for (Index bi : near) {
           Unit& b = sim.units[movers[bi]];
+          const float bx = b.x, bz = b.z;
           const bool a_moved = separate_pair(a, b, a_fly, a_gather);
-          grid.move(bi, b.x, b.z);
+          if (b.x != bx || b.z != bz) grid.move(bi, b.x, b.z);
           last = bi;
           if (a_moved &&
               (std::fabs(a.x - ax) > kSeparationSlack || std::fabs(a.z - az) > kSeparationSlack)) {
@@ -285,24 +309,76 @@ void separate_units(Sim& sim, SearchMode mode) {
         }
       }
     }
-    if (!a_fly) {
-      auto push_from = [&a](const Disc& o, float reach) {
-        const float vx = a.x - o.x, vz = a.z - o.z;
-        const float v2 = vx * vx + vz * vz;
-        if (v2 > 0.000001f && v2 < reach * reach) {
-          const float v = std::sqrt(v2);
-          a.x = o.x + vx / v * reach;
-          a.z = o.z + vz / v * reach;
+    // Later movers pair only with movers after them.
+    if (use_grid) grid.erase(ai);
+    if (a_fly) continue;
+    // True when the push moved `a`.
+    auto push_from = [&a, building_count](size_t k, const Disc& o) {
+      const float reach =
+          k < building_count ? 0.82f * o.r + 0.5f * a.radius : 0.9f * o.r + 0.4f * a.radius;
+      const float vx = a.x - o.x, vz = a.z - o.z;
+      const float v2 = vx * vx + vz * vz;
+      if (v2 > 0.000001f && v2 < reach * reach) {
+        const float v = std::sqrt(v2);
+        a.x = o.x + vx / v * reach;
+        a.z = o.z + vz / v * reach;
+        return true;
+      }
+      return false;
+    };
+    if (!use_grid) {
+      for (size_t k = 0; k < statics.size(); ++k) push_from(k, statics[k]);
+      continue;
+    }
+    // Nothing beyond the largest reach acts; pushed past the slack, the unit
+    // gathers again and goes on after the last one it met.
+    const float static_reach =
+        std::fmax(0.82f * building_rmax + 0.5f * a.radius, 0.9f * node_rmax + 0.4f * a.radius) *
+            1.001f +
+        kSeparationSlack + 1.0f;
+    float ax = a.x, az = a.z;
+    size_t next = 0;  // statics before this one are done
+    bool again = true;
+    while (again) {
+      again = false;
+      near.clear();
+      const bool found = static_grid.visit_box(
+          ax - static_reach, az - static_reach, ax + static_reach, az + static_reach,
+          [&near, next](size_t k) {
+            if (k >= next) near.push_back(k);
+          });
+      if (!found) {
+        for (size_t k = next; k < statics.size(); ++k) near.push_back(k);
+      } else {
+        std::sort(near.begin(), near.end());
+      }
+      for (Index k : near) {
+        const bool moved = push_from(k, statics[k]);
+        next = k + 1;
+        if (moved &&
+            (std::fabs(a.x - ax) > kSeparationSlack || std::fabs(a.z - az) > kSeparationSlack)) {
+          ax = a.x;
+          az = a.z;
+          again = true;
+          break;
         }
-      };
-      for (const Disc& o : buildings) push_from(o, 0.82f * o.r + 0.5f * a.radius);
-      for (const Disc& o : nodes) push_from(o, 0.9f * o.r + 0.4f * a.radius);
+      }
     }
   }
 }
 
 void push_out_of_walls(Sim& sim) {
   const float h = sim.effective_half_size();
+  // Each segment's box grown by its width: a unit farther than its own
+  // clearance (plus a margin) outside the box cannot be within reach of it.
+  struct Box {
+    float x0, z0, x1, z1;
+  };
+  std::vector<Box> boxes;
+  boxes.reserve(sim.barriers.size());
+  for (const Segment& s : sim.barriers)
+    boxes.push_back({std::fmin(s.x0, s.x1) - s.width, std::fmin(s.z0, s.z1) - s.width,
+                     std::fmax(s.x0, s.x1) + s.width, std::fmax(s.z0, s.z1) + s.width});
   for (Unit& u : sim.units) {
     if (!u.alive || u.is_building() || u.docked) continue;
     u.x = clampf(u.x, -h, h);
@@ -313,7 +389,13 @@ void push_out_of_walls(Sim& sim) {
     bool moved_any = false;
     for (int pass = 0; pass < 3; ++pass) {
       bool moved = false;
-      for (const Segment& s : sim.barriers) {
+      for (size_t k = 0; k < sim.barriers.size(); ++k) {
+        const Box& b = boxes[k];
+        const float margin = clear + 1.0f;
+        if (u.x < b.x0 - margin || u.x > b.x1 + margin || u.z < b.z0 - margin ||
+            u.z > b.z1 + margin)
+          continue;
+        const Segment& s = sim.barriers[k];
         float cx, cz;
         segment_nearest(s, u.x, u.z, cx, cz);
         const float dx = u.x - cx, dz = u.z - cz;

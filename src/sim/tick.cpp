@@ -25,7 +25,8 @@ void showcase_site(Sim& sim, Index i, float phase) {
 }
 
 // One unit that is not a building, on the loop's copy.
-void mobile_step(Sim& sim, Unit& u, Index i, float dt, const TargetIndex* index) {
+void mobile_step(Sim& sim, Unit& u, Index i, float dt, const TargetIndex* index,
+                 const DropSites* drops) {
   unit_upkeep(sim, u, dt);
   if (u.kind == kind::Support) {
     healing_step(sim, u, i, dt);
@@ -40,7 +41,7 @@ void mobile_step(Sim& sim, Unit& u, Index i, float dt, const TargetIndex* index)
   combat_step(sim, u, i, dt, mv, index);
   if (!mv.engaged) {
     basic_order_step(u, mv);
-    economy_order_step(sim, u, i, dt, mv);
+    economy_order_step(sim, u, i, dt, mv, drops);
   }
   movement_step(sim, u, mv, dt, true);
 }
@@ -78,6 +79,8 @@ void unit_loop(Sim& sim, float dt, SearchMode mode) {
   std::optional<TargetIndex> index;
   if (mode == SearchMode::Auto && n >= kTargetIndexFrom) index.emplace(sim);
   const TargetIndex* near = index ? &*index : nullptr;
+  std::optional<DropSites> drops;
+  if (mode == SearchMode::Auto && n >= kTargetIndexFrom) drops.emplace(sim);
   for (Index i = 0; i < n; ++i) {
     if (!sim.units[i].alive) continue;
     const bool building = sim.units[i].is_building();
@@ -92,7 +95,7 @@ void unit_loop(Sim& sim, float dt, SearchMode mode) {
     if (building)
       write_back = building_step(sim, u, i, dt, near);
     else
-      mobile_step(sim, u, i, dt, near);
+      mobile_step(sim, u, i, dt, near, drops ? &*drops : nullptr);
     if (write_back) sim.units[i] = std::move(u);
     // Later searches of this tick see the unit where it is now, and new units.
     if (index) {

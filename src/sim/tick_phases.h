@@ -62,7 +62,16 @@ void separate_units(Sim& sim, SearchMode mode = SearchMode::Auto);
 void push_out_of_walls(Sim& sim);
 
 // --- economy.cpp: gathering, build-order arrival, construct order, construction
-void economy_order_step(Sim& sim, Unit& u, Index i, float dt, MoveIntent& mv);
+// Each player's main buildings and Refineries, finished or not, in unit
+// order, taken when the unit loop starts: a carrying worker looks for its
+// drop building among its owner's and finds what a scan of the whole list
+// finds (buildings placed during the loop are sites and cannot take loads).
+struct DropSites {
+  explicit DropSites(const Sim& sim);
+  std::vector<std::vector<Index>> by_owner;
+};
+void economy_order_step(Sim& sim, Unit& u, Index i, float dt, MoveIntent& mv,
+                        const DropSites* drops = nullptr);
 void construction_step(Sim& sim, Unit& b, Index i, float dt);
 
 // --- production.cpp: true when a research finished (the building was written

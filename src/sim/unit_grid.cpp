@@ -16,7 +16,7 @@ UnitGrid::UnitGrid(float half, float cell) {
   side_ = std::clamp(static_cast<int>(std::ceil(2.0f * half / cell)), 1, kMaxSide);
   origin_ = -half;
   inv_cell_ = static_cast<float>(side_) / (2.0f * half);
-  cells_.resize(static_cast<size_t>(side_) * static_cast<size_t>(side_));
+  head_.assign(static_cast<size_t>(side_) * static_cast<size_t>(side_), kEnd);
 }
 
 int UnitGrid::axis(float v) const {
@@ -32,21 +32,42 @@ uint32_t UnitGrid::cell_of(float x, float z) const {
 }
 
 void UnitGrid::insert(Index i, float x, float z) {
-  if (i >= slot_.size()) slot_.resize(i + 1, kNone);
+  if (i >= slot_.size()) {
+    slot_.resize(i + 1, kNone);
+    next_.resize(i + 1, kEnd);
+    prev_.resize(i + 1, kEnd);
+  }
   if (slot_[i] != kNone) remove(i);
   const uint32_t c = cell_of(x, z);
   slot_[i] = c;
-  (c == kLoose ? loose_ : cells_[c]).push_back(i);
+  if (c == kLoose) {
+    loose_.push_back(i);
+    return;
+  }
+  const uint32_t u = static_cast<uint32_t>(i);
+  next_[u] = head_[c];
+  prev_[u] = kEnd;
+  if (head_[c] != kEnd) prev_[head_[c]] = u;
+  head_[c] = u;
 }
 
 void UnitGrid::remove(Index i) {
-  std::vector<Index>& list = slot_[i] == kLoose ? loose_ : cells_[slot_[i]];
-  const auto it = std::find(list.begin(), list.end(), i);
-  if (it != list.end()) {
-    *it = list.back();
-    list.pop_back();
-  }
+  const uint32_t c = slot_[i];
   slot_[i] = kNone;
+  if (c == kLoose) {
+    const auto it = std::find(loose_.begin(), loose_.end(), i);
+    if (it != loose_.end()) {
+      *it = loose_.back();
+      loose_.pop_back();
+    }
+    return;
+  }
+  const uint32_t u = static_cast<uint32_t>(i);
+  if (prev_[u] != kEnd)
+    next_[prev_[u]] = next_[u];
+  else
+    head_[c] = next_[u];
+  if (next_[u] != kEnd) prev_[next_[u]] = prev_[u];
 }
 
 void UnitGrid::move(Index i, float x, float z) {
@@ -56,15 +77,26 @@ void UnitGrid::move(Index i, float x, float z) {
 }
 
 bool UnitGrid::gather(float x, float z, float r, std::vector<Index>& out) const {
-  if (!std::isfinite(x) || !std::isfinite(z) || !std::isfinite(r)) return false;
-  const int x0 = axis(x - r), x1 = axis(x + r), z0 = axis(z - r), z1 = axis(z + r);
-  for (int row = z0; row <= z1; ++row)
-    for (int col = x0; col <= x1; ++col) {
-      const std::vector<Index>& c = cells_[static_cast<size_t>(row * side_ + col)];
-      out.insert(out.end(), c.begin(), c.end());
-    }
-  out.insert(out.end(), loose_.begin(), loose_.end());
-  return true;
+  return gather_box(x - r, z - r, x + r, z + r, out);
+}
+
+bool UnitGrid::gather_box(float x0, float z0, float x1, float z1, std::vector<Index>& out) const {
+  return visit_box(x0, z0, x1, z1, [&out](Index i) { out.push_back(i); });
+}
+
+void UnitGrid::reserve(size_t n) {
+  if (n <= slot_.size()) return;
+  slot_.resize(n, kNone);
+  next_.resize(n, kEnd);
+  prev_.resize(n, kEnd);
+}
+
+FixedGrid::FixedGrid(float half, float cell) {
+  if (!(half > 1.0f) || !std::isfinite(half)) half = 300.0f;
+  if (!(cell > 0.0f)) cell = 16.0f;
+  side_ = std::clamp(static_cast<int>(std::ceil(2.0f * half / cell)), 1, kMaxSide);
+  origin_ = -half;
+  inv_cell_ = static_cast<float>(side_) / (2.0f * half);
 }
 
 }  // namespace brunvalder

@@ -49,7 +49,7 @@ bool heavy_hull(UnitKind k) {
 
 // Cell size of the grids that find obstacles and blockers ahead of a mover,
 // and the number of movers from which they pay off.
-constexpr float kAvoidCell = 16.0f;
+constexpr float kAvoidCell = 8.0f;
 constexpr size_t kAvoidGridFrom = 64;
 
 struct Obstacle {
@@ -117,27 +117,30 @@ void lookahead_avoidance(Sim& sim, SearchMode mode) {
 
   // With many movers, obstacles and blockers are looked up by position.
   const bool use_grid = mode == SearchMode::Auto && movers.size() >= kAvoidGridFrom;
-  UnitGrid obstacle_grid(use_grid ? half : 1.0f, use_grid ? kAvoidCell : 1e9f);
-  UnitGrid mover_grid(use_grid ? half : 1.0f, use_grid ? kAvoidCell : 1e9f);
+  FixedGrid obstacle_grid(use_grid ? half : 1.0f, use_grid ? kAvoidCell : 1e9f);
+  FixedGrid mover_grid(use_grid ? half : 1.0f, use_grid ? kAvoidCell : 1e9f);
   if (use_grid) {
-    for (size_t k = 0; k < obstacles.size(); ++k)
-      obstacle_grid.insert(k, obstacles[k].x, obstacles[k].z);
-    for (size_t k = 0; k < movers.size(); ++k) mover_grid.insert(k, movers[k].x, movers[k].z);
+    obstacle_grid.build(obstacles.size(), [&](size_t k) { return obstacles[k]; });
+    mover_grid.build(movers.size(), [&](size_t k) { return movers[k]; });
   }
 
-  // Candidates near the mover; the whole list when the grid cannot answer.
+  // Calls f for the candidates in the corridor ahead of the mover: the
+  // points within `lateral` of its line of motion between t0 and t1 along
+  // it; for the whole list, in order, when the grid cannot answer.
   // With every position finite the nearest-ahead choice below is a strict
   // order on (a, list position), so candidates may come in any order; with a
-  // non-finite position they are sorted to keep the scan's first-found rule.
-  std::vector<Index> near;
-  auto gather = [&near, use_grid](const UnitGrid& grid, size_t count, float x, float z,
-                                  float reach) {
-    near.clear();
-    if (!use_grid || !grid.gather(x, z, reach * 1.001f + 1.0f, near)) {
-      for (size_t k = 0; k < count; ++k) near.push_back(k);
-    } else if (grid.has_loose()) {
-      std::sort(near.begin(), near.end());
-    }
+  // non-finite position the whole list is scanned to keep the first-found rule.
+  auto for_corridor = [use_grid](const FixedGrid& grid, size_t count, const MoverSnap& m, float ux,
+                                 float uz, float t0, float t1, float lateral, auto&& f) {
+    // A small margin keeps candidates whose rounded tests just pass.
+    const float e = lateral * 1.001f + 1.0f;
+    const float ax = m.x + ux * t0, az = m.z + uz * t0;
+    const float bx = m.x + ux * t1, bz = m.z + uz * t1;
+    if (use_grid && !grid.has_loose() &&
+        grid.visit_box(std::fmin(ax, bx) - e, std::fmin(az, bz) - e, std::fmax(ax, bx) + e,
+                       std::fmax(az, bz) + e, f))
+      return;
+    for (size_t k = 0; k < count; ++k) f(k);
   };
   // Strictly nearer, or as near and earlier in the list.
   auto ahead_of = [](float a, Index k, float best_a, Index best_k) {
@@ -154,24 +157,23 @@ void lookahead_avoidance(Sim& sim, SearchMode mode) {
     const float look = 2.0f * r + 1.6f * s + 4.0f;
 
     if (m.layer == 0) {
-      gather(obstacle_grid, obstacles.size(), m.x, m.z,
-             (look + obstacle_rmax) + (0.8f * r + obstacle_rmax + 1.0f));
       const Obstacle* best = nullptr;
       Index best_k = 0;
       float best_a = 0.0f;
-      for (Index k : near) {
-        const Obstacle& o = obstacles[k];
-        const float cx = o.x - m.x, cz = o.z - m.z;
-        const float a = ux * cx + uz * cz;
-        if (a <= -0.3f * o.r || a > look + o.r) continue;
-        const float lx = cx - a * ux, lz = cz - a * uz;
-        if (std::sqrt(lx * lx + lz * lz) > 0.8f * r + o.r + 1.0f) continue;
-        if (!best || ahead_of(a, k, best_a, best_k)) {
-          best = &o;
-          best_k = k;
-          best_a = a;
-        }
-      }
+      for_corridor(obstacle_grid, obstacles.size(), m, ux, uz, -0.3f * obstacle_rmax - 1.0f,
+                   look + obstacle_rmax + 1.0f, 0.8f * r + obstacle_rmax + 1.0f, [&](size_t k) {
+                     const Obstacle& o = obstacles[k];
+                     const float cx = o.x - m.x, cz = o.z - m.z;
+                     const float a = ux * cx + uz * cz;
+                     if (a <= -0.3f * o.r || a > look + o.r) return;
+                     const float lx = cx - a * ux, lz = cz - a * uz;
+                     if (std::sqrt(lx * lx + lz * lz) > 0.8f * r + o.r + 1.0f) return;
+                     if (!best || ahead_of(a, k, best_a, best_k)) {
+                       best = &o;
+                       best_k = k;
+                       best_a = a;
+                     }
+                   });
       if (best) {
         const float dx = best->x - m.x, dz = best->z - m.z;
         const float side = ux * dz > uz * dx ? -1.0f : 1.0f;
@@ -184,30 +186,32 @@ void lookahead_avoidance(Sim& sim, SearchMode mode) {
     }
 
     const bool gathering = u.order.index() == order::Gather;
-    gather(mover_grid, movers.size(), m.x, m.z, (look + mover_rmax) + (r + mover_rmax + 1.0f));
     const MoverSnap* block = nullptr;
     Index block_k = 0;
     float block_a = 0.0f, block_l = 0.0f;
-    for (Index bi : near) {
-      if (bi == mi) continue;
-      const MoverSnap& b = movers[bi];
-      if (b.layer != m.layer) continue;
-      if (gathering && b.worker) continue;
-      const float qx = b.x - m.x, qz = b.z - m.z;
-      const float a = ux * qx + uz * qz;
-      if (a <= 0.0f || a > look + b.radius) continue;
-      const float lx = qx - a * ux, lz = qz - a * uz;
-      const float l = std::sqrt(lx * lx + lz * lz);
-      if (l > r + b.radius + 1.0f) continue;
-      if (ux * b.vx + uz * b.vz >= 0.85f * s) continue;
-      if (std::fabs(h - b.height) > 0.8f * (r + b.radius)) continue;
-      if (!block || ahead_of(a, bi, block_a, block_k)) {
-        block = &b;
-        block_k = bi;
-        block_a = a;
-        block_l = l;
-      }
-    }
+    for_corridor(mover_grid, movers.size(), m, ux, uz, -1.0f, look + mover_rmax + 1.0f,
+                 r + mover_rmax + 1.0f, [&](size_t bi) {
+                   if (bi == mi) return;
+                   const MoverSnap& b = movers[bi];
+                   if (b.layer != m.layer) return;
+                   if (gathering && b.worker) return;
+                   const float qx = b.x - m.x, qz = b.z - m.z;
+                   const float a = ux * qx + uz * qz;
+                   if (a <= 0.0f || a > look + b.radius) return;
+                   // The cheap tests first: a group marching together is
+                   // mostly left out by the speed test.
+                   if (ux * b.vx + uz * b.vz >= 0.85f * s) return;
+                   if (std::fabs(h - b.height) > 0.8f * (r + b.radius)) return;
+                   const float lx = qx - a * ux, lz = qz - a * uz;
+                   const float l = std::sqrt(lx * lx + lz * lz);
+                   if (l > r + b.radius + 1.0f) return;
+                   if (!block || ahead_of(a, bi, block_a, block_k)) {
+                     block = &b;
+                     block_k = bi;
+                     block_a = a;
+                     block_l = l;
+                   }
+                 });
     if (!block) continue;
     const float dx = block->x - m.x, dz = block->z - m.z;
     const float side = ux * dz > uz * dx ? -1.0f : 1.0f;

@@ -4,6 +4,11 @@
 
 #include <cmath>
 
+#include <algorithm>
+#include <bit>
+
+#include "nav/segment.h"
+#include "sim/rng.h"
 #include "sim/tick_phases.h"
 #include "sim_fixture.h"
 
@@ -233,4 +238,78 @@ TEST(WallPush, UnitsAreClampedToTheMap) {
   s.half_size = 200.0f;
   push_out_of_walls(s);
   EXPECT_EQ(s.units[a].x, 200.0f);
+}
+
+namespace {
+
+// Map clamp and the wall passes done the plain way: every segment, every pass.
+void plain_wall_push(Sim& s, Unit& u) {
+  const float h = s.effective_half_size();
+  u.x = std::clamp(u.x, -h, h);
+  u.z = std::clamp(u.z, -h, h);
+  const float x0 = u.x, z0 = u.z;
+  bool moved_any = false;
+  for (int pass = 0; pass < 3; ++pass) {
+    bool moved = false;
+    for (const Segment& w : s.barriers) {
+      float cx, cz;
+      segment_nearest(w, u.x, u.z, cx, cz);
+      const float dx = u.x - cx, dz = u.z - cz;
+      const float d = std::sqrt(dx * dx + dz * dz);
+      const float need = w.width + 0.8f * u.radius;
+      if (!(d < need)) continue;
+      if (d <= 0.0001f) {
+        u.x = cx + need;
+        u.z = cz;
+      } else {
+        u.x = cx + dx / d * need;
+        u.z = cz + dz / d * need;
+      }
+      moved = true;
+    }
+    if (!moved) break;
+    moved_any = true;
+  }
+  if (!moved_any) return;
+  const float mx = u.x - x0, mz = u.z - z0;
+  const float ml = std::sqrt(mx * mx + mz * mz);
+  if (!(ml > 0.0f)) return;
+  const float nx = mx / ml, nz = mz / ml;
+  const float vn = u.velocity.x * nx + u.velocity.z * nz;
+  if (vn < 0.0f) {
+    u.velocity.x -= nx * vn;
+    u.velocity.z -= nz * vn;
+  }
+}
+
+}  // namespace
+
+TEST(WallPush, SkippingFarSegmentsChangesNothing) {
+  // Crossing walls, lakes and short pieces, units all over them.
+  rng_seed(31);
+  Sim s = scene({{}});
+  s.half_size = 200.0f;
+  for (int k = 0; k < 30; ++k) {
+    const float x = rng_draw() * 360 - 180, z = rng_draw() * 360 - 180;
+    const float len = k % 5 == 0 ? 0.0f : rng_draw() * 120;
+    const float a = rng_draw() * 6.2831855f;
+    s.barriers.push_back({x, z, x + len * std::sin(a), z + len * std::cos(a), 1 + rng_draw() * 15});
+  }
+  for (int i = 0; i < 3000; ++i) {
+    const Index u = unit(s, 0, i % 9 == 0 ? kind::Carrier : kind::Fighter, rng_draw() * 440 - 220,
+                         rng_draw() * 440 - 220);
+    s.units[u].velocity = {rng_draw() * 20 - 10, rng_draw() * 20 - 10};
+  }
+  const Sim before = s;
+  Sim plain = s;
+  push_out_of_walls(s);
+  for (Unit& u : plain.units) plain_wall_push(plain, u);
+  int pushed = 0;
+  for (size_t i = 0; i < s.units.size(); ++i) {
+    ASSERT_EQ(std::bit_cast<uint32_t>(s.units[i].x), std::bit_cast<uint32_t>(plain.units[i].x)) << i;
+    ASSERT_EQ(std::bit_cast<uint32_t>(s.units[i].z), std::bit_cast<uint32_t>(plain.units[i].z)) << i;
+    ASSERT_EQ(s.units[i].velocity, plain.units[i].velocity) << i;
+    pushed += s.units[i].x != before.units[i].x || s.units[i].z != before.units[i].z;
+  }
+  EXPECT_GT(pushed, 300);
 }

@@ -9,6 +9,7 @@
 #include "sim/combat.h"
 #include "sim/rng.h"
 #include "sim/tick_phases.h"
+#include "sim/unit_grid.h"
 #include "sim_fixture.h"
 
 using namespace brunvalder;
@@ -140,5 +141,147 @@ TEST(Spatial, WholeTicksMatchTheScan) {
     for (int k = 0; k < 60; ++k) tick_with(b, 0.05f, SearchMode::Scan);
     EXPECT_EQ(digest(a), digest(b)) << seed;
     EXPECT_GT(a.next_projectile_id, 0u);
+  }
+}
+
+TEST(Spatial, GridGathersEveryUnitInABoxAfterMovesAndNothingFarAway) {
+  rng_seed(17);
+  UnitGrid grid(300.0f, 8.0f);
+  std::vector<Vec2> at(500);
+  for (Index i = 0; i < at.size(); ++i) {
+    at[i] = {rng_draw() * 700 - 350, rng_draw() * 700 - 350};  // some beyond the edge
+    grid.insert(i, at[i].x, at[i].z);
+  }
+  at[7] = {std::numeric_limits<float>::quiet_NaN(), 0};
+  grid.insert(7, at[7].x, at[7].z);
+  for (int round = 0; round < 4; ++round) {
+    for (Index i = 0; i < at.size(); i += 3) {  // moves within and across cells
+      if (i == 7) continue;
+      at[i].x += rng_draw() * 40 - 20;
+      at[i].z += rng_draw() * 40 - 20;
+      grid.move(i, at[i].x, at[i].z);
+    }
+    for (int q = 0; q < 50; ++q) {
+      const float x0 = rng_draw() * 600 - 300, z0 = rng_draw() * 600 - 300;
+      const float x1 = x0 + rng_draw() * 80, z1 = z0 + rng_draw() * 30;
+      std::vector<Index> got;
+      ASSERT_TRUE(grid.gather_box(x0, z0, x1, z1, got));
+      std::sort(got.begin(), got.end());
+      ASSERT_TRUE(std::adjacent_find(got.begin(), got.end()) == got.end()) << "listed twice";
+      for (Index i = 0; i < at.size(); ++i) {
+        const bool inside = at[i].x >= x0 && at[i].x <= x1 && at[i].z >= z0 && at[i].z <= z1;
+        // Within a cell of the box, both taken onto the map.
+        auto near_axis = [](float v, float lo, float hi) {
+          v = std::clamp(v, -300.0f, 300.0f);
+          return v >= std::clamp(lo, -300.0f, 300.0f) - 8.0f &&
+                 v <= std::clamp(hi, -300.0f, 300.0f) + 8.0f;
+        };
+        const bool near = near_axis(at[i].x, x0, x1) && near_axis(at[i].z, z0, z1);
+        const bool listed = std::binary_search(got.begin(), got.end(), i);
+        if (inside || i == 7) {
+          EXPECT_TRUE(listed) << i;
+        }
+        if (listed && i != 7) {
+          EXPECT_TRUE(near) << i << " is far from the box";
+        }
+      }
+    }
+  }
+  std::vector<Index> none;
+  EXPECT_FALSE(grid.gather(std::numeric_limits<float>::infinity(), 0, 5, none));
+  EXPECT_TRUE(none.empty());
+}
+
+TEST(Spatial, FixedGridVisitsEveryPointInABoxOnceAndNothingFarAway) {
+  rng_seed(23);
+  std::vector<Vec2> at(600);
+  for (Vec2& p : at) p = {rng_draw() * 700 - 350, rng_draw() * 700 - 350};
+  at[11] = {0, std::numeric_limits<float>::infinity()};
+  FixedGrid grid(300.0f, 8.0f);
+  grid.build(at.size(), [&](size_t k) { return at[k]; });
+  EXPECT_TRUE(grid.has_loose());
+  for (int q = 0; q < 200; ++q) {
+    const float x0 = rng_draw() * 600 - 300, z0 = rng_draw() * 600 - 300;
+    const float x1 = x0 + rng_draw() * 60, z1 = z0 + rng_draw() * 60;
+    std::vector<Index> got;
+    ASSERT_TRUE(grid.visit_box(x0, z0, x1, z1, [&](size_t k) { got.push_back(k); }));
+    ASSERT_EQ(got.back(), 11u) << "the point off the map comes last";
+    std::sort(got.begin(), got.end());
+    ASSERT_TRUE(std::adjacent_find(got.begin(), got.end()) == got.end()) << "visited twice";
+    for (Index i = 0; i < at.size(); ++i) {
+      if (i == 11) continue;
+      const bool inside = at[i].x >= x0 && at[i].x <= x1 && at[i].z >= z0 && at[i].z <= z1;
+      const bool listed = std::binary_search(got.begin(), got.end(), i);
+      auto near_axis = [](float v, float lo, float hi) {
+        v = std::clamp(v, -300.0f, 300.0f);
+        return v >= std::clamp(lo, -300.0f, 300.0f) - 8.0f &&
+               v <= std::clamp(hi, -300.0f, 300.0f) + 8.0f;
+      };
+      if (inside) {
+        EXPECT_TRUE(listed) << i;
+      }
+      if (listed) {
+        EXPECT_TRUE(near_axis(at[i].x, x0, x1) && near_axis(at[i].z, z0, z1)) << i;
+      }
+    }
+  }
+  // Rebuilt with fewer points, nothing of the old contents is left.
+  grid.build(3, [&](size_t k) { return at[k]; });
+  size_t n = 0;
+  grid.visit_box(-400, -400, 400, 400, [&](size_t k) { n += k < 3 ? 1 : 100; });
+  EXPECT_EQ(n, 3u);
+  EXPECT_FALSE(grid.has_loose());
+  EXPECT_FALSE(grid.visit_box(0, 0, std::numeric_limits<float>::quiet_NaN(), 1, [](size_t) {}));
+}
+
+TEST(Spatial, ACarryingWorkerFindsARefineryFinishedEarlierInTheSameTick) {
+  Sim a = scene({{faction::Orks}});
+  a.half_size = 300.0f;
+  for (int i = 0; i < 70; ++i) unit(a, 0, kind::Fighter, -200.0f + 3.0f * (i % 10), 200.0f + 3.0f * (i / 10));
+  building(a, 0, kind::Hq, -100, -100);
+  // The site finishes in this tick, before the worker's turn.
+  const Index site = building(a, 0, kind::Refinery, 50, 0, false);
+  a.units[site].build_progress = 0.9999f;
+  ResourceNode well;
+  well.x = 70;
+  well.size = 5.0f;
+  well.amount = 500.0f;
+  well.type = node_type::Oil;
+  a.nodes.push_back(well);
+  const Index w = unit(a, 0, kind::Worker, 60, 0);
+  a.units[w].order = OrderGather{0, 0.0f, 2};
+  a.units[w].carried = 6.0f;
+  a.units[w].carried_type = node_type::Oil;
+  Sim b = a;
+  tick_with(a, 0.05f, SearchMode::Auto);
+  tick_with(b, 0.05f, SearchMode::Scan);
+  EXPECT_TRUE(a.units[site].complete);
+  EXPECT_EQ(a.units[w].order.index(), order::Gather) << "no drop building found";
+  EXPECT_EQ(digest(a), digest(b));
+}
+
+TEST(Spatial, AvoidanceAndSeparationMatchTheScanWithNonFinitePositions) {
+  for (uint64_t seed = 20; seed <= 23; ++seed) {
+    Sim a = random_scene(seed, 300);
+    a.units[5].x = std::numeric_limits<float>::quiet_NaN();
+    a.units[9].z = std::numeric_limits<float>::infinity();
+    a.units[14].velocity = {std::numeric_limits<float>::infinity(), 1.0f};
+    a.units[20].velocity.x = std::numeric_limits<float>::quiet_NaN();
+    ResourceNode odd;
+    odd.x = std::numeric_limits<float>::quiet_NaN();
+    odd.size = 4.0f;
+    a.nodes.push_back(odd);
+    Sim b = a;
+    lookahead_avoidance(a, SearchMode::Auto);
+    lookahead_avoidance(b, SearchMode::Scan);
+    separate_units(a, SearchMode::Auto);
+    separate_units(b, SearchMode::Scan);
+    for (size_t i = 0; i < a.units.size(); ++i) {
+      const Unit& u = a.units[i];
+      const Unit& v = b.units[i];
+      for (auto [p, q] : {std::pair{u.x, v.x}, {u.z, v.z}, {u.push_velocity.x, v.push_velocity.x},
+                          {u.push_velocity.z, v.push_velocity.z}, {u.hover_offset, v.hover_offset}})
+        ASSERT_EQ(std::bit_cast<uint32_t>(p), std::bit_cast<uint32_t>(q)) << seed << " unit " << i;
+    }
   }
 }

@@ -1,0 +1,155 @@
+// The match runner: its options, the set-up, determinism of the digest
+// lines, and an uneven match that the rich side wins.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "runner.h"
+
+using namespace brunvalder;
+using namespace brunvalder::simrun;
+
+namespace {
+
+maps::Result<Options> parse(std::vector<std::string_view> args) { return parse_options(args); }
+
+std::vector<std::string> digest_lines(const std::vector<std::string_view>& args, Summary* out = nullptr) {
+  auto o = parse_options(args);
+  EXPECT_TRUE(o) << o.error;
+  auto m = setup_match(*o.value);
+  EXPECT_TRUE(m) << m.error;
+  std::vector<std::string> lines;
+  const Summary s = run_match(*m.value, o.value->minutes, [&](const std::string& l) { lines.push_back(l); });
+  if (out) *out = s;
+  return lines;
+}
+
+}  // namespace
+
+TEST(SimrunOptions, ReadsEveryOption) {
+  auto o = parse({"--map", "4", "--players", "3", "--factions", "Elfen,0,2", "--teams", "1,0,1",
+                  "--seed", "77", "--minutes", "5", "--ai", "7,2,150,60,3,0,1", "--income-of",
+                  "0=300", "--income-of", "2=25"});
+  ASSERT_TRUE(o) << o.error;
+  const Options& v = *o.value;
+  EXPECT_EQ(v.map, std::optional<size_t>(4));
+  EXPECT_EQ(v.players, std::optional<size_t>(3));
+  EXPECT_EQ(v.factions, (std::vector<Faction>{2, 0, 2}));
+  EXPECT_EQ(v.teams, (std::vector<uint8_t>{1, 0, 1}));
+  EXPECT_EQ(v.seed, 77u);
+  EXPECT_EQ(v.minutes, 5u);
+  EXPECT_EQ(v.ai, (AiSettings{7, 2, 150, 60, 3, 0, 1}));
+  EXPECT_EQ(v.income_of, (std::vector<std::pair<Index, uint32_t>>{{0, 300}, {2, 25}}));
+
+  auto m = setup_match(v);
+  ASSERT_TRUE(m) << m.error;
+  const Sim& s = *m.value;
+  ASSERT_EQ(s.players.size(), 3u);
+  EXPECT_EQ(s.players[0].faction, faction::Elfen);
+  EXPECT_EQ(s.players[1].team, 0);
+  EXPECT_EQ(s.players[0].income, 3.0f);
+  EXPECT_EQ(s.players[1].income, 1.5f);  // from --ai
+  EXPECT_EQ(s.players[2].income, 0.25f);
+  for (const Player& p : s.players) EXPECT_EQ(p.computer, 1);
+  EXPECT_EQ(s.ai_settings.reaction, 7u);
+  EXPECT_EQ(s.ai[0].wave_supply, 7u);
+}
+
+TEST(SimrunOptions, DefaultsFromTheMapAndTheSeed) {
+  auto o = parse({"--map", "2", "--seed", "5"});
+  ASSERT_TRUE(o);
+  auto m = setup_match(*o.value);
+  ASSERT_TRUE(m);
+  const Sim& s = *m.value;
+  EXPECT_EQ(s.players.size(), maps::builtin_maps()[1].starts.size());
+  for (Index p = 0; p < s.players.size(); ++p) {
+    EXPECT_EQ(s.players[p].team, p) << "everyone alone";
+    EXPECT_LE(s.players[p].faction, 2);
+  }
+  EXPECT_EQ(s.ai_settings, AiSettings{});
+  // The factions come from the seed: the same seed, the same factions.
+  auto again = setup_match(*o.value);
+  for (Index p = 0; p < s.players.size(); ++p)
+    EXPECT_EQ(again.value->players[p].faction, s.players[p].faction);
+}
+
+TEST(SimrunOptions, BadOptionsAreRejectedWithTheirName) {
+  const std::vector<std::vector<std::string_view>> bad = {
+      {"--map", "0"},           {"--map", "11"},          {"--map", "x"},
+      {"--players", "1"},       {"--players", "9"},       {"--factions", "0,3"},
+      {"--factions", "0,,1"},   {"--teams", "0,8"},       {"--teams", "a"},
+      {"--seed", "-1"},         {"--seed", "9223372036854775808"},
+      {"--minutes", "0"},       {"--minutes", "1e3"},     {"--ai", "2,5,100,200,2,1"},
+      {"--ai", "2,5,100,200,4,1,1"}, {"--ai", "2,5,100,200,2,2,1"},
+      {"--ai", "2,5,100,x,2,1,1"},   {"--income-of", "0:300"}, {"--income-of", "8=100"},
+      {"--income-of", "0="},    {"--bogus", "1"},         {"--seed"},
+      {"--map", "1", "--map-file", "m.qvmap"},
+  };
+  for (const auto& args : bad) {
+    auto o = parse(args);
+    EXPECT_FALSE(o) << args[0];
+    EXPECT_NE(o.error.find(args.size() == 4 ? "--map-file" : args[0]), std::string::npos) << o.error;
+  }
+}
+
+TEST(SimrunOptions, SetUpRefusesListsThatDoNotFitTheMatch) {
+  for (const std::vector<std::string_view>& args : std::vector<std::vector<std::string_view>>{
+           {"--players", "3", "--factions", "0,1"},
+           {"--players", "2", "--teams", "0,1,1"},
+           {"--players", "2", "--teams", "1,1"},
+           {"--players", "2", "--income-of", "2=50"},
+           {"--map-file", "/nonexistent/karte.qvmap"}}) {
+    auto o = parse(args);
+    ASSERT_TRUE(o) << o.error;
+    auto m = setup_match(*o.value);
+    EXPECT_FALSE(m) << args[1];
+    EXPECT_FALSE(m.error.empty());
+  }
+}
+
+TEST(SimrunMatch, TheSameSeedGivesTheSameLinesAndOtherSeedsDiffer) {
+  const auto a = digest_lines({"--players", "2", "--seed", "3", "--minutes", "4"});
+  const auto b = digest_lines({"--players", "2", "--seed", "3", "--minutes", "4"});
+  ASSERT_EQ(a.size(), 4u);
+  EXPECT_EQ(a, b);
+  const std::regex line("t=(60|120|180|240) units=[0-9]+ digest=[0-9a-f]{16}");
+  for (const std::string& l : a) EXPECT_TRUE(std::regex_match(l, line)) << l;
+  // Neighbouring seeds too: the runner keeps seeds 2k and 2k + 1 apart.
+  for (const std::string_view other : {"2", "4"}) {
+    const auto c = digest_lines({"--players", "2", "--seed", other, "--minutes", "4",
+                                 "--factions", "0,0"});
+    const auto d = digest_lines({"--players", "2", "--seed", "3", "--minutes", "4",
+                                 "--factions", "0,0"});
+    EXPECT_NE(c.back(), d.back()) << other;
+  }
+}
+
+TEST(SimrunMatch, AnUnevenMatchEndsWithTheRichSideWinning) {
+  Summary s;
+  digest_lines({"--players", "2", "--income-of", "0=300", "--income-of", "1=25", "--minutes", "30"},
+               &s);
+  ASSERT_TRUE(s.winner);
+  EXPECT_EQ(*s.winner, 0u);
+  EXPECT_LT(s.ticks, 20u * 60u * 20u) << "won well within the cap";
+  EXPECT_NEAR(s.time, static_cast<double>(s.ticks) * 0.05, 0.1);
+  const std::regex end(
+      "winner=0 time=[0-9]+\\.[0-9]{2} ticks=[0-9]+ max_units=[0-9]+ wall_ms=[0-9]+ "
+      "us_per_tick=[0-9]+\\.[0-9] worst_tick_us=[0-9]+");
+  EXPECT_TRUE(std::regex_match(end_line(s), end)) << end_line(s);
+}
+
+TEST(SimrunMatch, EndLineWithoutAWinner) {
+  Summary s;
+  s.ticks = 24;
+  s.max_units = 40;
+  s.wall_ms = 3;
+  s.us_per_tick = 120.25;
+  s.worst_tick_us = 900;
+  EXPECT_EQ(end_line(s),
+            "winner=none time=1.20 ticks=24 max_units=40 wall_ms=3 us_per_tick=120.2 "
+            "worst_tick_us=900");
+  s.winner = kNoTeamLeft;
+  EXPECT_EQ(end_line(s).substr(0, 12), "winner=none ");
+  s.winner = 3;
+  EXPECT_EQ(end_line(s).substr(0, 9), "winner=3 ");
+}

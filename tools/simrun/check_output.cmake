@@ -1,0 +1,36 @@
+# Runs simrun: two runs with one seed print the same lines (two digest lines
+# and the end line, whose timings may differ); bad options fail with a
+# message; --help succeeds.
+function(run out err rc)
+  execute_process(COMMAND ${EXE} ${ARGN} OUTPUT_VARIABLE o ERROR_VARIABLE e RESULT_VARIABLE r)
+  set(${out} "${o}" PARENT_SCOPE)
+  set(${err} "${e}" PARENT_SCOPE)
+  set(${rc} "${r}" PARENT_SCOPE)
+endfunction()
+
+run(first e1 rc1 --players 2 --seed 9 --minutes 2)
+run(second e2 rc2 --players 2 --seed 9 --minutes 2)
+if(NOT rc1 EQUAL 0 OR NOT rc2 EQUAL 0)
+  message(FATAL_ERROR "simrun failed: ${rc1} ${rc2} ${e1}")
+endif()
+string(REGEX MATCHALL "t=[0-9]+ units=[0-9]+ digest=[0-9a-f]+\n" d1 "${first}")
+string(REGEX MATCHALL "t=[0-9]+ units=[0-9]+ digest=[0-9a-f]+\n" d2 "${second}")
+list(LENGTH d1 n)
+if(NOT n EQUAL 2 OR NOT d1 STREQUAL d2)
+  message(FATAL_ERROR "digest lines differ or are missing:\n${first}\n${second}")
+endif()
+if(NOT first MATCHES "\nwinner=none time=120.00 ticks=2400 max_units=[0-9]+ wall_ms=[0-9]+ us_per_tick=[0-9.]+ worst_tick_us=[0-9]+\n$")
+  message(FATAL_ERROR "unexpected end line:\n${first}")
+endif()
+
+foreach(bad "--players;9" "--map;0" "--ai;1,2" "--bogus" "--seed" "--players;2;--teams;1,1")
+  run(o e rc ${bad})
+  if(rc EQUAL 0 OR NOT e MATCHES "^simrun: ")
+    message(FATAL_ERROR "accepted bad options or gave no message: ${bad} (${rc}) ${e}")
+  endif()
+endforeach()
+
+run(o e rc --help)
+if(NOT rc EQUAL 0 OR NOT o MATCHES "^usage: simrun")
+  message(FATAL_ERROR "--help: ${rc} ${o}")
+endif()
