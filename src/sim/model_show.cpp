@@ -30,6 +30,7 @@ Sim setup_model_show() {
   sim.player_names = {"Modellschau", "–"};
   Player p0;
   p0.gold = 99999.0f;
+  p0.supply_cap = kSupplyCapMax;
   p0.faction = faction::Menschen;
   Player p1;
   p1.gold = 0.0f;

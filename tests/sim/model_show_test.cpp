@@ -81,3 +81,22 @@ TEST(ModelShow, SameEveryTimeAndLoopsForever) {
   EXPECT_FALSE(b.players[0].defeated);
   EXPECT_FALSE(b.winner);
 }
+
+TEST(ModelShow, PlayerRecords) {
+  const Sim s = setup_model_show();
+  ASSERT_EQ(s.players.size(), 2u);
+  const Player& show = s.players[0];
+  EXPECT_EQ(show.oil, 0.0f);
+  EXPECT_EQ(show.income, 1.0f);
+  EXPECT_EQ(show.supply_used, 0);
+  EXPECT_EQ(show.supply_cap, 200);
+  EXPECT_EQ(show.alert_time, -99.0f);
+  EXPECT_EQ(show.faction, faction::Menschen);
+  EXPECT_FALSE(show.computer);
+  const Player& other = s.players[1];
+  EXPECT_EQ(other.supply_used, 0);
+  EXPECT_EQ(other.supply_cap, 0);
+  EXPECT_EQ(other.income, 1.0f);
+  EXPECT_EQ(other.alert_time, -99.0f);
+  EXPECT_FALSE(other.computer);
+}
