@@ -2,6 +2,7 @@
 #include "sim/abilities.h"
 
 #include <array>
+#include <cmath>
 
 #include "sim/geometry.h"
 
@@ -41,7 +42,8 @@ void use_hero_ability(Sim& sim, Index h, uint8_t ability) {
     const Unit& u = sim.units[j];
     if (!u.alive || u.is_building() || u.docked) continue;
     const float reach = u.radius + info.radius;
-    if (dist2(u, hero) > reach * reach) continue;
+    // The distance itself: comparing squares rounds differently at the edge.
+    if (std::sqrt(dist2(u, hero)) > reach) continue;
     (sim.allied(u.owner, hero.owner) ? allies : enemies).push_back(j);
   }
   const float now = sim.time;

@@ -231,10 +231,10 @@ void fire_at(Sim& sim, Unit& a, Index attacker, Index target) {
       ny = vy / len;
       nz = vz / len;
     }
-    const float k = t.radius * 0.7f;
+    const float r = t.radius;
     const float size = std::fmin(1.4f, std::fmax(0.4f, 0.35f * a.radius));
-    sim.events.push_back(
-        SimEvent::impact(c, a.faction, tx + nx * k, ty + ny * k + 0.8f, tz + nz * k, size));
+    sim.events.push_back(SimEvent::impact(c, a.faction, tx + nx * r * 0.7f,
+                                          ty + ny * r * 0.7f + 0.8f, tz + nz * r * 0.7f, size));
     sim.pending_hits.push_back({target, dmg, attacker});
     return;
   }

@@ -26,11 +26,10 @@ bool wounded_patient(const Unit& p, const Unit& healer) {
 std::optional<Index> find_patient(const Sim& sim, const Unit& h, Index self) {
   std::optional<Index> best;
   float best_ratio = 1.0f;
-  const float sight2 = h.sight * h.sight;
   for (Index j = 0; j < sim.units.size(); ++j) {
     if (j == self) continue;
     const Unit& p = sim.units[j];
-    if (!wounded_patient(p, h) || dist2(h, p) > sight2) continue;
+    if (!wounded_patient(p, h) || std::sqrt(dist2(h, p)) > h.sight) continue;
     const float ratio = p.hp / p.hp_max;
     if (ratio < best_ratio) {
       best = j;
@@ -48,7 +47,7 @@ void healing_step(Sim& sim, Unit& u, Index i, float dt) {
   if (u.target && *u.target != i && *u.target < sim.units.size()) {
     const Unit& p = sim.units[*u.target];
     const float far = 1.3f * u.sight;
-    keep = wounded_patient(p, u) && dist2(u, p) <= far * far;
+    keep = wounded_patient(p, u) && std::sqrt(dist2(u, p)) <= far;
   }
   u.search_timer -= dt;
   if (!keep) {

@@ -129,6 +129,31 @@ TEST(HeroAbility, RadiusCountsToTheUnitsEdgeAndAnEventComesEvenWithNoOneAround) 
   EXPECT_EQ(e.events.size(), 1u);
 }
 
+TEST(HeroAbility, UnitsWhoseDistanceRoundsToTheReachAreAffected) {
+  // "Wurzelgriff" reaches 14 + 1.9 to a Fighter's centre. At these points the
+  // float distance is at most the reach although its square, rounded, is
+  // above the rounded square of the reach.
+  struct Case {
+    float x, z;
+    bool rooted;
+  };
+  const Case cases[] = {
+      {15.9f, 0.0f, true},
+      {15.8999767f, 0.0270299874f, true},
+      {15.8996325f, 0.10811916f, true},
+      {15.898139f, 0.243260503f, true},
+      {15.9f, 0.2f, false},
+  };
+  for (const Case& c : cases) {
+    Sim s = scene({{faction::Elfen, 0}, {faction::Menschen, 1}});
+    s.time = 10.0f;
+    const Index h = unit(s, 0, kind::Hero, 0, 0);
+    const Index f = unit(s, 1, kind::Fighter, c.x, c.z);
+    use_hero_ability(s, h, 1);
+    EXPECT_EQ(s.units[f].root_until == 15.0f, c.rooted) << c.x << " " << c.z;
+  }
+}
+
 TEST(HeroAbility, StampsAreSetNotExtended) {
   Field w = field(faction::Menschen);
   use_hero_ability(w.s, w.hero, 1);

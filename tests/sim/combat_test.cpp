@@ -167,6 +167,28 @@ TEST(FireAt, MeleeHitQueuesAPendingHitAndAnImpact) {
   EXPECT_TRUE(s.projectiles.empty());
 }
 
+TEST(FireAt, MeleeImpactPointIsTheNormalTimesRadiusTimesPointSeven) {
+  // The point is target + n × radius × 0.7, multiplied in that order; the
+  // product radius × 0.7 taken first rounds differently for these spots.
+  const Vec2 spots[] = {{0.5f, 0.5f}, {0.5f, 1.5f}, {0.5f, 3.0f}, {0.5f, 4.0f}, {-2.5f, 1.5f}};
+  for (const Vec2 at : spots) {
+    Sim s = duel_scene();
+    const Index a = unit(s, 0, kind::Fighter, at.x, at.z);
+    const Index t = unit(s, 1, kind::Fighter, 0, 0);
+    Unit copy = s.units[a];
+    fire_at(s, copy, a, t);
+    ASSERT_EQ(s.events.size(), 1u);
+    const float vx = at.x, vz = at.z;  // target aim point to attacker, same height
+    const float len = std::sqrt(vx * vx + 0.0f * 0.0f + vz * vz);
+    const float nx = vx / len, nz = vz / len;
+    const float r = s.units[t].radius;
+    const SimEvent& e = s.events[0];
+    EXPECT_EQ(e.f[0], 0.0f + nx * r * 0.7f) << at.x << " " << at.z;
+    EXPECT_EQ(e.f[1], -4.0f + 0.0f * r * 0.7f + 0.8f) << at.x << " " << at.z;
+    EXPECT_EQ(e.f[2], 0.0f + nz * r * 0.7f) << at.x << " " << at.z;
+  }
+}
+
 TEST(FireAt, ProjectilesGetIdsOneTwoThreeAndCapitalsFireSalvos) {
   Sim s = duel_scene();
   const Index archer = unit(s, 0, kind::Frigate, 0, 0);

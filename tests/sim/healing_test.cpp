@@ -55,6 +55,39 @@ TEST(Healing, OnlyClearlyWoundedOwnUnitsAndBuildings) {
   EXPECT_EQ(s.units[site].hp, s.units[site].hp_max);
 }
 
+TEST(Healing, SightAndKeepRangeCompareTheFloatDistance) {
+  // A patient is found at a distance of at most the sight (45) and kept
+  // within 1.3 × sight. At these points the float distance passes although
+  // its square, rounded, is above the rounded square of the bound.
+  struct Case {
+    float x, z;
+    bool already;  // the healer holds the patient from an earlier tick
+    bool patient;
+  };
+  const Case cases[] = {
+      {45.0f, 0.0f, false, true},          {45.0f, 0.009f, false, true},
+      {45.0f, 0.0095f, false, true},       {45.01f, 0.0f, false, false},
+      {58.4999962f, 0.012f, true, true},   {58.4999962f, 0.0125f, true, true},
+      {58.6f, 0.0f, true, false},
+  };
+  for (const Case& c : cases) {
+    Sim s = scene({{}});
+    const Index h = unit(s, 0, kind::Support, 0, 0);
+    const Index p = unit(s, 0, kind::Fighter, c.x, c.z);
+    s.units[p].hp = 10.0f;
+    Unit u = s.units[h];
+    u.order = OrderHold{};
+    if (c.already) {
+      u.target = p;
+      u.search_timer = 1.0f;
+    } else {
+      u.search_timer = 0.0f;
+    }
+    healing_step(s, u, h, 0.05f);
+    EXPECT_EQ(u.target.has_value(), c.patient) << c.x << " " << c.z;
+  }
+}
+
 TEST(Healing, LowestShareOfHitPointsFirst) {
   Sim s = scene({{}});
   const Index h = unit(s, 0, kind::Support, 0, 0);
