@@ -146,6 +146,17 @@ class Renderer {
   struct SceneItem;
   struct LightSet;
   struct CameraJob;
+  struct ShadowPlan;
+  // A coarser level of an item, resolved for this frame.
+  struct LodMesh {
+    const GpuMesh* mesh = nullptr;  // nullptr: malformed (id != 0) or an empty level (id == 0)
+    uint64_t id = 0;
+  };
+  // One instance of a camera's frame: the item and the mesh it draws.
+  struct Instance {
+    uint32_t item = 0;
+    const GpuMesh* mesh = nullptr;
+  };
 
   const GpuMesh* mesh(const Handle<Mesh>& h);
   GpuImage* image(const Handle<Image>& h);
@@ -161,8 +172,11 @@ class Renderer {
 
   void render_camera(ecs::World& world, const CameraJob& job, const std::vector<SceneItem>& items,
                      const LightSet& lights, RenderStats& stats);
-  void render_shadows(const CameraJob& job, const std::vector<SceneItem>& items, const LightSet& lights,
-                      ViewBlock& view, RenderStats& stats);
+  // The mesh an item draws when it is `size` pixels (texels) across; nullptr: none.
+  const GpuMesh* pick_mesh(const SceneItem& it, float size, uint64_t& id) const;
+  void plan_shadows(const CameraJob& job, const std::vector<SceneItem>& items, const LightSet& lights,
+                    ViewBlock& view, ShadowPlan& plan);
+  void draw_shadows(const ShadowPlan& plan, size_t first_instance, RenderStats& stats);
   void bloom(ViewTargets& t, const Bloom& settings, RenderStats& stats);
   void draw_gizmos(ecs::World& world, const CameraJob& job, const ViewTargets& t, GLint vp_y,
                    RenderStats& stats);
@@ -179,6 +193,8 @@ class Renderer {
   GLuint brdf_tex_ = 0, white_tex_ = 0, white_cube_ = 0;
   size_t instance_capacity_ = 0;
   std::vector<InstanceData> instance_scratch_;
+  std::vector<LodMesh> lod_meshes_;  // this frame's levels of every item with a MeshLod
+  std::vector<Instance> instances_;  // the current camera's
   uint32_t reported_invalid_ = 0;
   bool profile_ = false;
 };

@@ -158,4 +158,13 @@ bool caster_affects(const Cascade& c, glm::vec3 center, float radius, glm::vec3 
   return true;
 }
 
+float caster_texels(const Cascade& c, float radius) {
+  return c.texel_size > 0.0f ? 2.0f * radius / c.texel_size : 0.0f;
+}
+
+bool caster_drawn(const Cascade& c, glm::vec3 center, float radius, glm::vec3 dir, float sweep,
+                  float min_texels) {
+  return caster_texels(c, radius) >= min_texels && caster_affects(c, center, radius, dir, sweep);
+}
+
 }  // namespace brunvalder::engine::render

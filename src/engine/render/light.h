@@ -63,6 +63,9 @@ struct AmbientLight {
 // their larger side).
 struct ShadowMapSettings {
   uint32_t size = 2048;
+  // Casters whose bounding sphere spans fewer texels of a cascade's map are
+  // left out of that cascade: their shadow would not cover a texel.
+  float min_caster_texels = 1.0f;
 };
 
 // Markers: the mesh casts no shadow / is not darkened by shadows.
@@ -93,6 +96,13 @@ std::array<glm::vec4, 6> frustum_planes(const glm::mat4& view_proj);
 // reaches the slice.
 bool caster_affects(const Cascade& c, glm::vec3 center, float radius, glm::vec3 light_direction,
                     float sweep);
+// Whether a caster is drawn into a cascade: its shadow can reach the slice
+// (caster_affects) and its bounding sphere spans at least `min_texels` texels
+// of the cascade's map.
+bool caster_drawn(const Cascade& c, glm::vec3 center, float radius, glm::vec3 light_direction, float sweep,
+                  float min_texels);
+// Diameter in texels of the cascade's map of a sphere of `radius`.
+float caster_texels(const Cascade& c, float radius);
 // How far a shadow can travel from `from` along `direction` until it leaves
 // `scene` (0 when the ray misses the box or has left it).
 float shadow_sweep(const Bounds& scene, glm::vec3 from, glm::vec3 direction);
