@@ -53,6 +53,7 @@ std::vector<Cascade> build_cascades(const CascadeShadowConfig& cfg, glm::vec3 li
                                                           (i & 2) ? casters.max.y : casters.min.y,
                                                           (i & 4) ? casters.max.z : casters.min.z, 1.0f));
 
+  float prev_far = -1.0f;
   for (const auto& range : cascade_ranges(cfg, proj.far_plane())) {
     std::array<glm::vec3, 8> corners;
     for (int k = 0; k < 2; ++k) {
@@ -100,16 +101,23 @@ std::vector<Cascade> build_cascades(const CascadeShadowConfig& cfg, glm::vec3 li
     Cascade c;
     c.view_proj = proj_l * to_light;
     c.projection = proj_l;
+    // The map covers the overlap with the previous cascade, but only view
+    // depths from that cascade's far bound on look it up: casters are culled
+    // against that part alone.
+    const float sampled_near = prev_far >= 0.0f ? std::clamp(prev_far, range.near, range.far) : range.near;
+    prev_far = range.far;
     glm::mat4 slice_proj;
     if (proj.orthographic) {
       const float h = proj.ortho.height * 0.5f;
-      slice_proj = glm::ortho(-h * aspect, h * aspect, -h, h, range.near, range.far);
+      slice_proj = glm::ortho(-h * aspect, h * aspect, -h, h, sampled_near, range.far);
     } else {
-      slice_proj = glm::perspective(proj.perspective.fov_y, aspect, std::max(range.near, 1e-3f), range.far);
+      slice_proj = glm::perspective(proj.perspective.fov_y, aspect, std::max(sampled_near, 1e-3f), range.far);
     }
     glm::mat4 cam_rigid = glm::mat4_cast(rot);
     cam_rigid[3] = glm::vec4(eye, 1.0f);
     c.slice_planes = frustum_planes(slice_proj * glm::inverse(cam_rigid));
+    // Squeezed out by its neighbours: no view depth looks it up.
+    if (!(sampled_near < range.far)) c.slice_planes[0] = glm::vec4(0.0f, 0.0f, 0.0f, -1e30f);
     c.far_bound = range.far;
     c.texel_size = texel;
     c.depth_range = far - near;

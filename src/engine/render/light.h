@@ -84,7 +84,9 @@ std::vector<CascadeRange> cascade_ranges(const CascadeShadowConfig& cfg, float c
 struct Cascade {
   glm::mat4 view_proj{1.0f};   // world -> light clip space
   glm::mat4 projection{1.0f};  // the orthographic part (light axes -> clip)
-  std::array<glm::vec4, 6> slice_planes{};  // the camera's view slice, normals inward
+  // The part of the view that looks this cascade up (from the previous
+  // cascade's far bound to far_bound), normals inward.
+  std::array<glm::vec4, 6> slice_planes{};
   float far_bound = 0.0f;      // view depth where the next cascade takes over
   float texel_size = 0.0f;     // world units per shadow-map texel
   float depth_range = 1.0f;    // world units covered by the depth buffer

@@ -146,7 +146,8 @@ float v_smith(float nv, float nl, float a) {
   return 0.5 / max(gv + gl, 1e-5);
 }
 vec3 f_schlick(vec3 f0, float vh) {
-  float f = pow(1.0 - vh, 5.0);
+  float x = 1.0 - vh, x2 = x * x;
+  float f = x2 * x2 * x;  // pow() costs a log and an exp per pixel
   return f0 + (vec3(1.0) - f0) * f;
 }
 
@@ -341,7 +342,8 @@ vec3 encode_srgb(vec3 c) {
   return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c));
 }
 void main() {
-  vec4 hdr = texture(t_hdr, v_uv);
+  // One texel per pixel: a fetch, not a filtered lookup.
+  vec4 hdr = texelFetch(t_hdr, ivec2(v_uv * vec2(textureSize(t_hdr, 0))), 0);
   if (u_bloom.y > 0.5) {
     vec3 b = texture(t_bloom, v_uv).rgb;
     hdr.rgb = u_bloom.z > 0.5 ? mix(hdr.rgb, b, u_bloom.x) : hdr.rgb + b * u_bloom.x;

@@ -149,5 +149,39 @@ TEST(Cascades, CasterCulling) {
   EXPECT_FLOAT_EQ(shadow_sweep(scene, {500, 0, 0}, {0, -1, 0}), 0.0f) << "beside it, parallel";
 }
 
+TEST(Cascades, CastersGoOnlyToTheCascadesTheirShadowIsLookedUpIn) {
+  // Camera on the ground looking along -Z; light straight down, so a caster
+  // shadows only the view depths right below it.
+  const CascadeShadowConfig cfg{2, 1.0f, 200.0f, 50.0f, 0.2f};
+  const Projection proj = Projection::perspective_fov(1.0f, 0.1f, 1000.0f);
+  const GlobalTransform cam = camera_at({0, 0, 0}, {0, 0, -1});
+  const glm::vec3 down(0, -1, 0);
+  const auto cascades = build_cascades(cfg, down, cam, proj, 1.0f, 1024, {{-300, -1, -300}, {300, 5, 300}, false});
+  ASSERT_EQ(cascades.size(), 2u);
+  ASSERT_FLOAT_EQ(cascades[0].far_bound, 50.0f);  // cascade 1's map starts at 40 (the overlap)
+  struct Case {
+    float depth;
+    bool in_first, in_second;
+  };
+  const Case cases[] = {
+      {20.0f, true, false},
+      {45.0f, true, false},  // in the overlap: only the first cascade is looked up there
+      {55.0f, false, true},
+      {150.0f, false, true},
+      {250.0f, false, false},
+  };
+  for (const auto& k : cases) {
+    const glm::vec3 at(0, 0, -k.depth);
+    EXPECT_EQ(caster_affects(cascades[0], at, 0.5f, down, 0.0f), k.in_first) << k.depth;
+    EXPECT_EQ(caster_affects(cascades[1], at, 0.5f, down, 0.0f), k.in_second) << k.depth;
+  }
+  // A cascade squeezed to nothing by a short camera takes no casters.
+  const auto squeezed = build_cascades(cfg, down, cam, Projection::perspective_fov(1.0f, 0.1f, 30.0f), 1.0f, 1024,
+                                       {{-300, -1, -300}, {300, 5, 300}, false});
+  ASSERT_EQ(squeezed.size(), 2u);
+  EXPECT_TRUE(caster_affects(squeezed[0], {0, 0, -27}, 0.5f, down, 0.0f));
+  EXPECT_FALSE(caster_affects(squeezed[1], {0, 0, -27}, 0.5f, down, 0.0f));
+}
+
 }  // namespace
 }  // namespace brunvalder::engine::render
