@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -61,7 +62,16 @@ struct FrameTimes {
   std::vector<uint32_t> draw_calls, shadow_calls, instances, shadow_instances;
   std::vector<uint64_t> triangles, shadow_triangles;
   std::vector<float> gather, shadow, main, post;
+  // CPU seconds at the first measured frame and at the end: of the thread
+  // that submits the draws, and of all threads (the rasterizer's too).
+  double thread_cpu0 = 0, process_cpu0 = 0, thread_cpu1 = 0, process_cpu1 = 0;
 };
+
+double cpu_seconds(clockid_t clock) {
+  timespec ts{};
+  clock_gettime(clock, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
 
 // --- procedural assets ---
 
@@ -565,6 +575,12 @@ int main(int argc, char** argv) {
     const uint64_t frame = w.resource<ecs::Time>().frame;
     if (opt.bench && frame >= 10) {  // the first frames compile shaders
       auto& ft = w.resource<FrameTimes>();
+      ft.thread_cpu1 = cpu_seconds(CLOCK_THREAD_CPUTIME_ID);
+      ft.process_cpu1 = cpu_seconds(CLOCK_PROCESS_CPUTIME_ID);
+      if (ft.deltas.empty()) {
+        ft.thread_cpu0 = ft.thread_cpu1;
+        ft.process_cpu0 = ft.process_cpu1;
+      }
       const auto& st = w.resource<render::RenderStats>();
       ft.deltas.push_back(w.resource<ecs::Time>().delta);
       ft.draw_calls.push_back(st.draw_calls);
@@ -629,6 +645,11 @@ int main(int argc, char** argv) {
     std::printf("objects per frame: %u main (%llu triangles), %u in shadow cascades (%llu triangles)\n",
                 median(ft.instances), static_cast<unsigned long long>(median(ft.triangles)),
                 median(ft.shadow_instances), static_cast<unsigned long long>(median(ft.shadow_triangles)));
+    if (ft.deltas.size() > 1) {
+      const double n = static_cast<double>(ft.deltas.size() - 1);
+      std::printf("CPU per frame: %.1f ms submitting thread, %.1f ms all threads\n",
+                  (ft.thread_cpu1 - ft.thread_cpu0) * 1000.0 / n, (ft.process_cpu1 - ft.process_cpu0) * 1000.0 / n);
+    }
     if (opt.profile)
       std::printf("passes (ms, with waits): gather %.1f, shadows %.1f, main %.1f, bloom+tone+lines %.1f\n",
                   median(ft.gather), median(ft.shadow), median(ft.main), median(ft.post));

@@ -42,13 +42,17 @@ enum ShaderFeature : uint32_t {
   kEmissiveTexture = 1u << 2,
   kMetallicRoughnessTexture = 1u << 3,
   kNormalMap = 1u << 4,
-  kShadows = 1u << 5,
+  kShadows = 1u << 5,  // samples the shadow map (the batch receives shadows)
   kEnvironment = 1u << 6,
   kPointLights = 1u << 7,
   kDoubleSided = 1u << 8,
   kFog = 1u << 9,
   kVertexColor = 1u << 10,
 };
+// Bits 12..14 of the features: the number of directional lights (0..4). A
+// loop of known length unrolls; one counted from a uniform runs on the
+// rasterizer with per-pixel masks and gathered array reads.
+inline constexpr uint32_t kDirLightShift = 12;
 
 // Links a program from sources; the defines and the view block go first.
 // 0 with `log` set on failure.
@@ -110,7 +114,7 @@ struct GpuImage {
 
 struct MainProgram {
   GLuint program = 0;
-  GLint uv_scale = -1, base_color = -1, emissive = -1, material = -1, receive = -1;
+  GLint uv_scale = -1, base_color = -1, emissive = -1, material = -1;
 };
 
 // Offscreen buffers of one camera.

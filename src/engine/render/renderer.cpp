@@ -449,7 +449,8 @@ void Renderer::render_camera(ecs::World& world, const CameraJob& job, const std:
       if (m.metallic_roughness_texture && (mr_tex = texture(m.metallic_roughness_texture)))
         features |= kMetallicRoughnessTexture;
       if (m.normal_map_texture && (normal_tex = texture(m.normal_map_texture))) features |= kNormalMap;
-      if (have_shadows) features |= kShadows;
+      if (have_shadows && head.variant) features |= kShadows;
+      features |= static_cast<uint32_t>(ndir) << kDirLightShift;
       if (env_diffuse) features |= kEnvironment;
       if (npoint > 0) features |= kPointLights;
       if (m.double_sided) features |= kDoubleSided;
@@ -494,7 +495,6 @@ void Renderer::render_camera(ecs::World& world, const CameraJob& job, const std:
           break;
       }
     }
-    glUniform1f(prog.receive, head.variant ? 1.0f : 0.0f);
     bind_mesh(gm);
     bind_instances(b.first);
     if (gm.indexed)

@@ -66,11 +66,19 @@ out vec4 v_tangent;
 #ifdef VERTEX_COLOR
 out vec4 v_color;
 #endif
+#ifdef SHADOWS
+out vec4 v_shadow;  // xyz: cascade 0 clip coordinates, w: view depth
+#endif
 void main() {
   vec4 p = vec4(a_position, 1.0);
   vec4 world = vec4(dot(i_row0, p), dot(i_row1, p), dot(i_row2, p), 1.0);
 #ifdef NEED_WORLD
   v_world = world.xyz;
+#endif
+#ifdef SHADOWS
+  // Both are affine in the position: per vertex, not per pixel.
+  v_shadow = vec4((u_cascade_vp[0] * world).xyz,
+                  -dot(vec4(u_view[0].z, u_view[1].z, u_view[2].z, u_view[3].z), world));
 #endif
   vec3 c0 = vec3(i_row0.x, i_row1.x, i_row2.x);
   vec3 c1 = vec3(i_row0.y, i_row1.y, i_row2.y);
@@ -116,8 +124,10 @@ in vec4 v_tangent;
 #ifdef VERTEX_COLOR
 in vec4 v_color;
 #endif
+#ifdef SHADOWS
+in vec4 v_shadow;
+#endif
 uniform vec4 u_base_color;
-uniform float u_receive;   // 1 when the batch receives shadows
 uniform vec4 u_emissive;
 uniform vec4 u_material;   // perceptual roughness, metallic, reflectance, alpha mode (0 opaque, 1 blend, 2 add)
 
@@ -154,20 +164,20 @@ vec3 f_schlick(vec3 f0, float vh) {
 #ifdef SHADOWS
 // Cascade 0's clip coordinates, moved along the normal by the cascade's texel
 // size, mapped to cascade c by a scale and an offset: no matrix per cascade.
-float shadow_factor(vec3 world, vec3 n) {
-  float depth = -dot(vec4(u_view[0].z, u_view[1].z, u_view[2].z, u_view[3].z), vec4(world, 1.0));
+// Without early returns: the rasterizer runs every branch for every pixel.
+float shadow_factor(vec3 n) {
+  float depth = v_shadow.w;
   vec4 f = u_cascade_far;
   int c = depth < f.x ? 0 : depth < f.y ? 1 : depth < f.z ? 2 : depth < f.w ? 3 : 4;
-  if (c == 4) return 1.0;
   vec4 s = c == 0 ? u_cascade_scale[0] : c == 1 ? u_cascade_scale[1] : c == 2 ? u_cascade_scale[2] : u_cascade_scale[3];
   vec4 o = c == 0 ? u_cascade_offset[0] : c == 1 ? u_cascade_offset[1] : c == 2 ? u_cascade_offset[2] : u_cascade_offset[3];
-  vec3 p0 = (u_cascade_vp[0] * vec4(world, 1.0)).xyz + mat3(u_cascade_vp[0]) * n * (u_shadow_bias.y * s.w);
-  vec3 q = p0 * s.xyz + o.xyz;
-  if (q.x <= 0.0 || q.x >= 1.0 || q.y <= 0.0 || q.y >= 1.0 || q.z >= 1.0) return 1.0;
+  vec3 q = (v_shadow.xyz + mat3(u_cascade_vp[0]) * n * (u_shadow_bias.y * s.w)) * s.xyz + o.xyz;
+  bool outside = c == 4 || q.x <= 0.0 || q.x >= 1.0 || q.y <= 0.0 || q.y >= 1.0 || q.z >= 1.0;
   // Tiles side by side: keep the filter inside this cascade's tile.
   float half_texel = 0.5 / u_shadow_bias.z;
   q.x = (clamp(q.x, half_texel, 1.0 - half_texel) + float(c)) / u_shadow_bias.w;
-  return texture(t_shadow, vec3(q.xy, q.z - o.w));
+  float lit = texture(t_shadow, vec3(q.xy, q.z - o.w));
+  return outside ? 1.0 : lit;
 }
 #endif
 
@@ -216,15 +226,16 @@ void main() {
   vec3 v = normalize(u_camera_pos.xyz - v_world);
   float nv = max(dot(n, v), 1e-4);
   vec3 color = vec3(0.0);
-  int dir_count = int(u_dir_count.x);
+  const int dir_count = DIR_LIGHTS;
+  float vis0 = 1.0;  // light 0's shadow
+#ifdef SHADOWS
+  vis0 = shadow_factor(normalize(v_normal));
+#endif
   for (int i = 0; i < dir_count; ++i) {
     vec3 l = u_dir_to_light[i].xyz;
     float nl = dot(n, l);
     if (nl <= 0.0) continue;
-    float vis = 1.0;
-#ifdef SHADOWS
-    if (i == 0 && u_receive > 0.5) vis = shadow_factor(v_world, normalize(v_normal));
-#endif
+    float vis = i == 0 ? vis0 : 1.0;
     vec3 h = normalize(l + v);
     vec3 spec = d_ggx(max(dot(n, h), 0.0), a) * v_smith(nv, nl, a) * f_schlick(f0, max(dot(v, h), 0.0));
     color += (diffuse / PI + spec) * u_dir_radiance[i].rgb * (nl * vis);
