@@ -73,6 +73,7 @@ struct ViewBlock {
   glm::vec4 cascade_far{0.0f};
   glm::vec4 cascade_scale[4]{};   // cascade 0 clip -> cascade c texture coordinates: xyz scale, w texel size
   glm::vec4 cascade_offset[4]{};  // xyz offset, w depth bias in texture depth units
+  glm::vec4 cascade_tile{0.0f};   // per cascade: its tile in the shadow map
   glm::vec4 shadow_bias{0.0f};
   glm::vec4 ambient{0.0f};
   glm::vec4 env{0.0f};

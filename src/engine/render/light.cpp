@@ -53,11 +53,11 @@ std::vector<Cascade> build_cascades(const CascadeShadowConfig& cfg, glm::vec3 li
                                                           (i & 2) ? casters.max.y : casters.min.y,
                                                           (i & 4) ? casters.max.z : casters.min.z, 1.0f));
 
-  float prev_far = -1.0f;
-  for (const auto& range : cascade_ranges(cfg, proj.far_plane())) {
+  // Corners of the view between depths `near` and `far`.
+  auto slice = [&](float near, float far) {
     std::array<glm::vec3, 8> corners;
     for (int k = 0; k < 2; ++k) {
-      const float d = k == 0 ? range.near : range.far;
+      const float d = k == 0 ? near : far;
       float hw, hh;
       if (proj.orthographic) {
         hh = proj.ortho.height * 0.5f;
@@ -72,6 +72,12 @@ std::vector<Cascade> build_cascades(const CascadeShadowConfig& cfg, glm::vec3 li
       corners[k * 4 + 2] = c + right * hw + up * hh;
       corners[k * 4 + 3] = c - right * hw + up * hh;
     }
+    return corners;
+  };
+
+  float prev_far = -1.0f;
+  for (const auto& range : cascade_ranges(cfg, proj.far_plane())) {
+    const std::array<glm::vec3, 8> corners = slice(range.near, range.far);
     // Bounding sphere of the slice: its size does not change as the camera
     // turns, so the shadow texels do not swim.
     glm::vec3 center(0.0f);
@@ -116,8 +122,8 @@ std::vector<Cascade> build_cascades(const CascadeShadowConfig& cfg, glm::vec3 li
     glm::mat4 cam_rigid = glm::mat4_cast(rot);
     cam_rigid[3] = glm::vec4(eye, 1.0f);
     c.slice_planes = frustum_planes(slice_proj * glm::inverse(cam_rigid));
-    // Squeezed out by its neighbours: no view depth looks it up.
-    if (!(sampled_near < range.far)) c.slice_planes[0] = glm::vec4(0.0f, 0.0f, 0.0f, -1e30f);
+    c.slice_corners = slice(sampled_near, range.far);
+    c.looked_up = sampled_near < range.far;
     c.far_bound = range.far;
     c.texel_size = texel;
     c.depth_range = far - near;
@@ -158,10 +164,32 @@ float shadow_sweep(const Bounds& scene, glm::vec3 from, glm::vec3 dir) {
 }
 
 bool caster_affects(const Cascade& c, glm::vec3 center, float radius, glm::vec3 dir, float sweep) {
+  if (!c.looked_up) return false;
   const glm::vec3 end = center + dir * sweep;
   for (const auto& p : c.slice_planes) {
     const glm::vec3 n(p);
     if (glm::dot(n, center) + p.w < -radius && glm::dot(n, end) + p.w < -radius) return false;
+  }
+  return true;
+}
+
+bool slice_meets_box(const Cascade& c, const Bounds& box) {
+  if (!c.looked_up || box.empty) return false;
+  // Separating planes among the slice's faces and the box's faces.
+  for (const auto& p : c.slice_planes) {
+    const glm::vec3 n(p);
+    // The box corner farthest along the normal.
+    const glm::vec3 far(n.x >= 0 ? box.max.x : box.min.x, n.y >= 0 ? box.max.y : box.min.y,
+                        n.z >= 0 ? box.max.z : box.min.z);
+    if (glm::dot(n, far) + p.w < 0.0f) return false;
+  }
+  for (int k = 0; k < 3; ++k) {
+    bool below = true, above = true;
+    for (const auto& q : c.slice_corners) {
+      below = below && q[k] < box.min[k];
+      above = above && q[k] > box.max[k];
+    }
+    if (below || above) return false;
   }
   return true;
 }

@@ -33,6 +33,8 @@ struct Renderer::SceneItem {
 
 struct Renderer::ShadowPlan {
   std::vector<Cascade> cascades;
+  std::vector<int> tile;  // per cascade: its tile in the map, -1 when no receiver can look it up
+  uint32_t tiles = 0;
   uint32_t size = 0;
   std::vector<DrawItem> casters;  // by cascade (variant / 4), then mesh
   std::vector<Batch> batches;
@@ -590,6 +592,11 @@ void Renderer::plan_shadows(const CameraJob& job, const std::vector<SceneItem>& 
   if (cascades.empty()) return;
   const uint32_t n = static_cast<uint32_t>(cascades.size());
   const glm::vec3 light_dir = glm::normalize(-d.to_light);
+  // Only cascades whose part of the view holds a receiver get a tile: the
+  // others would be cleared and drawn for nothing.
+  for (uint32_t c = 0; c < n; ++c)
+    plan.tile.push_back(slice_meets_box(cascades[c], lights.scene) ? static_cast<int>(plan.tiles++) : -1);
+  if (plan.tiles == 0) return;
 
   // Cascade 0's clip space to each cascade's tile coordinates (0..1): the
   // cascades share the light's axes, so the map is a scale and an offset.
@@ -605,14 +612,16 @@ void Renderer::plan_shadows(const CameraJob& job, const std::vector<SceneItem>& 
     vb.cascade_scale[c] = glm::vec4(scale, cascades[c].texel_size);
     vb.cascade_offset[c] = glm::vec4(offset, d.depth_bias / std::max(cascades[c].depth_range, 1e-6f));
     vb.cascade_far[static_cast<int>(c)] = cascades[c].far_bound;
+    vb.cascade_tile[static_cast<int>(c)] = static_cast<float>(std::max(plan.tile[c], 0));
   }
   vb.cascade_vp[0] = cascades[0].view_proj;
   vb.dir_count.y = static_cast<float>(n);
-  vb.shadow_bias = glm::vec4(d.depth_bias, d.normal_bias, static_cast<float>(size), static_cast<float>(n));
+  vb.shadow_bias = glm::vec4(d.depth_bias, d.normal_bias, static_cast<float>(size), static_cast<float>(plan.tiles));
 
   // Casters per cascade at the level of detail of their size in its texels;
   // those too small to cover a texel are left out.
   for (uint32_t c = 0; c < n; ++c) {
+    if (plan.tile[c] < 0) continue;
     for (uint32_t i = 0; i < items.size(); ++i) {
       const auto& it = items[i];
       if (!it.casts ||
@@ -631,7 +640,7 @@ void Renderer::plan_shadows(const CameraJob& job, const std::vector<SceneItem>& 
 }
 
 void Renderer::draw_shadows(const ShadowPlan& plan, size_t first_instance, RenderStats& stats) {
-  const uint32_t size = plan.size, n = static_cast<uint32_t>(plan.cascades.size());
+  const uint32_t size = plan.size, n = plan.tiles;
   ShadowMaps& sm = shadow_maps(size, n);
   glUseProgram(shadow_program_);
   const GLint loc = glGetUniformLocation(shadow_program_, "u_light_view_proj");
@@ -653,7 +662,7 @@ void Renderer::draw_shadows(const ShadowPlan& plan, size_t first_instance, Rende
     const DrawItem& head = plan.casters[b.first];
     if (head.variant / 4 != cascade) {
       cascade = head.variant / 4;
-      const GLint x = static_cast<GLint>(cascade * size);
+      const GLint x = plan.tile[cascade] * static_cast<GLint>(size);
       glViewport(x, 0, static_cast<GLsizei>(size), static_cast<GLsizei>(size));
       glScissor(x, 0, static_cast<GLsizei>(size), static_cast<GLsizei>(size));
       glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(plan.cascades[cascade].view_proj));

@@ -22,6 +22,7 @@ layout(std140) uniform View {
   vec4 u_cascade_far;
   vec4 u_cascade_scale[4];
   vec4 u_cascade_offset[4];
+  vec4 u_cascade_tile;      // per cascade: its tile in the shadow map
   vec4 u_shadow_bias;       // depth bias (world), normal bias (texels), tile side, tiles
   vec4 u_ambient;           // rgb = colour × brightness × exposure
   vec4 u_env;               // x = intensity × exposure, y = specular mip count
@@ -171,11 +172,12 @@ float shadow_factor(vec3 n) {
   int c = depth < f.x ? 0 : depth < f.y ? 1 : depth < f.z ? 2 : depth < f.w ? 3 : 4;
   vec4 s = c == 0 ? u_cascade_scale[0] : c == 1 ? u_cascade_scale[1] : c == 2 ? u_cascade_scale[2] : u_cascade_scale[3];
   vec4 o = c == 0 ? u_cascade_offset[0] : c == 1 ? u_cascade_offset[1] : c == 2 ? u_cascade_offset[2] : u_cascade_offset[3];
+  float tile = c == 0 ? u_cascade_tile.x : c == 1 ? u_cascade_tile.y : c == 2 ? u_cascade_tile.z : u_cascade_tile.w;
   vec3 q = (v_shadow.xyz + mat3(u_cascade_vp[0]) * n * (u_shadow_bias.y * s.w)) * s.xyz + o.xyz;
   bool outside = c == 4 || q.x <= 0.0 || q.x >= 1.0 || q.y <= 0.0 || q.y >= 1.0 || q.z >= 1.0;
   // Tiles side by side: keep the filter inside this cascade's tile.
   float half_texel = 0.5 / u_shadow_bias.z;
-  q.x = (clamp(q.x, half_texel, 1.0 - half_texel) + float(c)) / u_shadow_bias.w;
+  q.x = (clamp(q.x, half_texel, 1.0 - half_texel) + tile) / u_shadow_bias.w;
   float lit = texture(t_shadow, vec3(q.xy, q.z - o.w));
   return outside ? 1.0 : lit;
 }

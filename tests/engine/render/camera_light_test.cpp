@@ -183,5 +183,33 @@ TEST(Cascades, CastersGoOnlyToTheCascadesTheirShadowIsLookedUpIn) {
   EXPECT_FALSE(caster_affects(squeezed[1], {0, 0, -27}, 0.5f, down, 0.0f));
 }
 
+TEST(Cascades, OnlyCascadesWithReceiversInTheirSliceAreNeeded) {
+  // A camera high above a flat field: the first cascade's depths end in the
+  // air above it.
+  const CascadeShadowConfig cfg{3, 1.0f, 650.0f, 140.0f, 0.25f};
+  const Projection proj = Projection::perspective_fov(0.87266463f, 0.1f, 9000.0f);
+  const GlobalTransform cam = camera_at({0, 190, 230}, {0, 0, 10});
+  const glm::vec3 light = glm::normalize(glm::vec3(62, -48, 62));
+  const Bounds field{{-400, -1, -400}, {400, 2.3f, 400}, false};
+  const auto c = build_cascades(cfg, light, cam, proj, 16.0f / 9.0f, 2048, field);
+  ASSERT_EQ(c.size(), 3u);
+  struct Case {
+    const char* what;
+    Bounds box;
+    bool first, second, third;
+  };
+  const Case cases[] = {
+      {"the field", field, false, true, true},
+      {"a tower up to the camera", {{-5, -1, 120}, {5, 150, 130}, false}, true, true, false},
+      {"behind the camera", {{-50, 0, 300}, {50, 10, 400}, false}, false, false, false},
+      {"nothing", {}, false, false, false},
+  };
+  for (const auto& k : cases) {
+    EXPECT_EQ(slice_meets_box(c[0], k.box), k.first) << k.what;
+    EXPECT_EQ(slice_meets_box(c[1], k.box), k.second) << k.what;
+    EXPECT_EQ(slice_meets_box(c[2], k.box), k.third) << k.what;
+  }
+}
+
 }  // namespace
 }  // namespace brunvalder::engine::render
