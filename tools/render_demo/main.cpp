@@ -429,26 +429,29 @@ void draw_inset(ecs::World& w) {
 
 void setup_bench(ecs::World& w, const Options& opt) {
   auto& meshes = w.resource<render::Assets<Mesh>>();
-  // Four model shapes of roughly 300 triangles, each with two coarser levels
-  // whose outline stays within about half a pixel of the full mesh at the
-  // sizes they are used at.
-  struct Shape {
+  // Four model shapes of roughly 300 triangles, with coarser levels of the
+  // same sphere. A level is used where its outline strays at most half a
+  // pixel from the round one: n segments around a circle of r pixels stray
+  // r(1 - cos(pi/n)). The renderer sizes an object by the sphere around its
+  // box, which for a sphere is sqrt(3) times its radius.
+  struct Tess {
     uint32_t sectors, stacks;
   };
-  constexpr Shape kShapes[4][3] = {
-      // full (triangles)   below 64 px   below 32 px
-      {{16, 11} /* 320 */, {12, 7}, {10, 5}},
-      {{20, 8} /* 280 */, {12, 7}, {10, 5}},
-      {{12, 14} /* 312 */, {12, 7}, {10, 5}},
-      {{24, 7} /* 288 */, {12, 7}, {10, 5}},
+  constexpr Tess kShapes[4] = {{16, 11} /* 320 */, {20, 8} /* 280 */, {12, 14} /* 312 */, {24, 7} /* 288 */};
+  constexpr Tess kLevels[4] = {{12, 7} /* 144 */, {10, 5} /* 80 */, {8, 4} /* 48 */, {6, 3} /* 24 */};
+  auto below_pixels = [](Tess t) {
+    const float pi = std::numbers::pi_v<float>;
+    const float stray = std::max(1.0f - std::cos(pi / static_cast<float>(t.sectors)),
+                                 1.0f - std::cos(pi / (2.0f * static_cast<float>(t.stacks))));
+    return 0.5f / stray * 2.0f * std::sqrt(3.0f);  // bounding diameter where the stray is half a pixel
   };
   std::vector<Handle<Mesh>> shapes;
   std::vector<render::MeshLod> lods;
   for (const auto& s : kShapes) {
-    shapes.push_back(meshes.add(render::uv_sphere_mesh(1.0f, s[0].sectors, s[0].stacks)));
+    shapes.push_back(meshes.add(render::uv_sphere_mesh(1.0f, s.sectors, s.stacks)));
     render::MeshLod lod;
-    lod.levels.push_back({meshes.add(render::uv_sphere_mesh(1.0f, s[1].sectors, s[1].stacks)), 64.0f});
-    lod.levels.push_back({meshes.add(render::uv_sphere_mesh(1.0f, s[2].sectors, s[2].stacks)), 32.0f});
+    for (const auto& l : kLevels)
+      lod.levels.push_back({meshes.add(render::uv_sphere_mesh(1.0f, l.sectors, l.stacks)), below_pixels(l)});
     lods.push_back(std::move(lod));
   }
   const Color team[8] = {Color::srgb(0.35f, 0.75f, 1.0f), Color::srgb(1.0f, 0.32f, 0.30f), Color::srgb(1.0f, 0.80f, 0.20f),
