@@ -3,7 +3,8 @@
 //   render_demo                      window with the demo scene until closed
 //   render_demo --shot F --frames N  writes a PNG of frame N to F and exits
 //   render_demo --bench [--frames N] 1,600 models with shadows and bloom;
-//                                    prints the median frame time
+//                                    prints the median frame time, draw
+//                                    calls, triangles and CPU time per frame
 // Options: --gl-debug (debug context; exit 3 on any GL error), --msaa N,
 // --no-bloom, --no-shadows, --no-lod (bench models always at full detail),
 // --shadow-size N, --size WxH, --profile (pass times).

@@ -334,6 +334,7 @@ void Renderer::render_camera(ecs::World& world, const CameraJob& job, const std:
   }
   const bool shadows = ndir > 0 && lights.dirs[0].shadows && !lights.casters.empty;
   instances_.clear();
+  auto t0 = Clock::now();
   ShadowPlan shadow_plan;
   if (shadows) plan_shadows(job, items, lights, vb, shadow_plan);
   const bool have_shadows = vb.dir_count.y > 0.0f;
@@ -403,11 +404,10 @@ void Renderer::render_camera(ecs::World& world, const CameraJob& job, const std:
   const auto batches = make_batches(draws);
   // Every instance of the camera (main pass, then the cascades) in one upload.
   instance_scratch_.clear();
-  for (const auto& d : draws) instance_scratch_.push_back(instance(items[instances_[d.index].item].model));
-  for (const auto& d : shadow_plan.casters) instance_scratch_.push_back(instance(items[instances_[d.index].item].model));
+  for (const auto* list : {&draws, &shadow_plan.casters})
+    for (const auto& d : *list) instance_scratch_.push_back(instance(items[instances_[d.index].item].model));
   upload_instances(instance_scratch_);
 
-  auto t0 = Clock::now();
   if (have_shadows) draw_shadows(shadow_plan, draws.size(), stats);
   stats.shadow_ms += lap(profile_, t0);
 
