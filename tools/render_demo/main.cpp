@@ -3,14 +3,17 @@
 //   render_demo                      window with the demo scene until closed
 //   render_demo --shot F --frames N  writes a PNG of frame N to F and exits
 //   render_demo --bench [--frames N] 1,600 models with shadows and bloom;
-//                                    prints the median frame time
+//                                    prints the median frame time, draw
+//                                    calls, triangles and CPU time per frame
 // Options: --gl-debug (debug context; exit 3 on any GL error), --msaa N,
-// --no-bloom, --no-shadows, --shadow-size N, --size WxH, --profile (pass times).
+// --no-bloom, --no-shadows, --no-lod (bench models always at full detail),
+// --shadow-size N, --size WxH, --profile (pass times).
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -40,6 +43,7 @@ struct Options {
   bool bloom = true;
   bool shadows = true;
   bool profile = false;
+  bool lod = true;
   uint32_t shadow_size = 2048;
   uint32_t width = 1600, height = 900;
 };
@@ -57,9 +61,18 @@ struct InsetImage {
 struct FrameTimes {
   std::vector<float> deltas;
   std::vector<uint32_t> draw_calls, shadow_calls, instances, shadow_instances;
-  std::vector<uint64_t> triangles;
+  std::vector<uint64_t> triangles, shadow_triangles;
   std::vector<float> gather, shadow, main, post;
+  // CPU seconds at the first measured frame and at the end: of the thread
+  // that submits the draws, and of all threads (the rasterizer's too).
+  double thread_cpu0 = 0, process_cpu0 = 0, thread_cpu1 = 0, process_cpu1 = 0;
 };
+
+double cpu_seconds(clockid_t clock) {
+  timespec ts{};
+  clock_gettime(clock, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
 
 // --- procedural assets ---
 
@@ -417,13 +430,31 @@ void draw_inset(ecs::World& w) {
 
 void setup_bench(ecs::World& w, const Options& opt) {
   auto& meshes = w.resource<render::Assets<Mesh>>();
-  // Four model shapes of roughly 300 triangles.
-  std::vector<Handle<Mesh>> shapes = {
-      meshes.add(render::uv_sphere_mesh(1.0f, 16, 11)),  // 16·(2·11 − 2) = 320
-      meshes.add(render::uv_sphere_mesh(1.0f, 20, 8)),   // 280
-      meshes.add(render::uv_sphere_mesh(1.0f, 12, 14)),  // 312
-      meshes.add(render::uv_sphere_mesh(1.0f, 24, 7)),   // 288
+  // Four model shapes of roughly 300 triangles, with coarser levels of the
+  // same sphere. A level is used where its outline strays at most half a
+  // pixel from the round one: n segments around a circle of r pixels stray
+  // r(1 - cos(pi/n)). The renderer sizes an object by the sphere around its
+  // box, which for a sphere is sqrt(3) times its radius.
+  struct Tess {
+    uint32_t sectors, stacks;
   };
+  constexpr Tess kShapes[4] = {{16, 11} /* 320 */, {20, 8} /* 280 */, {12, 14} /* 312 */, {24, 7} /* 288 */};
+  constexpr Tess kLevels[4] = {{12, 7} /* 144 */, {10, 5} /* 80 */, {8, 4} /* 48 */, {6, 3} /* 24 */};
+  auto below_pixels = [](Tess t) {
+    const float pi = std::numbers::pi_v<float>;
+    const float stray = std::max(1.0f - std::cos(pi / static_cast<float>(t.sectors)),
+                                 1.0f - std::cos(pi / (2.0f * static_cast<float>(t.stacks))));
+    return 0.5f / stray * 2.0f * std::sqrt(3.0f);  // bounding diameter where the stray is half a pixel
+  };
+  std::vector<Handle<Mesh>> shapes;
+  std::vector<render::MeshLod> lods;
+  for (const auto& s : kShapes) {
+    shapes.push_back(meshes.add(render::uv_sphere_mesh(1.0f, s.sectors, s.stacks)));
+    render::MeshLod lod;
+    for (const auto& l : kLevels)
+      lod.levels.push_back({meshes.add(render::uv_sphere_mesh(1.0f, l.sectors, l.stacks)), below_pixels(l)});
+    lods.push_back(std::move(lod));
+  }
   const Color team[8] = {Color::srgb(0.35f, 0.75f, 1.0f), Color::srgb(1.0f, 0.32f, 0.30f), Color::srgb(1.0f, 0.80f, 0.20f),
                          Color::srgb(0.75f, 0.42f, 1.0f), Color::srgb(0.35f, 1.0f, 0.55f), Color::srgb(1.0f, 0.55f, 0.10f),
                          Color::srgb(1.0f, 0.55f, 0.80f), Color::srgb(0.85f, 0.85f, 0.85f)};
@@ -435,8 +466,9 @@ void setup_bench(ecs::World& w, const Options& opt) {
     for (int j = 0; j < 40; ++j) {
       const int k = i * 40 + j;
       const float x = -117.0f + 6.0f * i + 1.5f * hashf(i, j), z = -117.0f + 6.0f * j + 1.5f * hashf(j, i);
-      spawn_mesh(w, shapes[k % 4], mats[(k / 200) % 8],
-                 Transform::from_xyz(x, 0.5f, z).with_scale(glm::vec3(1.6f, 1.8f, 1.6f)));
+      auto e = spawn_mesh(w, shapes[k % 4], mats[(k / 200) % 8],
+                          Transform::from_xyz(x, 0.5f, z).with_scale(glm::vec3(1.6f, 1.8f, 1.6f)));
+      if (opt.lod) w.insert(e, lods[k % 4]);
     }
   w.spawn_with(Transform::from_xyz(-62.0f, 48.0f, -62.0f).look_at(glm::vec3(0.0f), glm::vec3(0, 1, 0)),
                render::DirectionalLight{.illuminance = 12000.0f, .shadows_enabled = opt.shadows},
@@ -510,10 +542,13 @@ bool parse(int argc, char** argv, Options& o) {
       o.bloom = false;
     } else if (a == "--no-shadows") {
       o.shadows = false;
+    } else if (a == "--no-lod") {
+      o.lod = false;
     } else {
       std::fprintf(stderr,
                    "usage: render_demo [--shot FILE] [--frames N] [--bench] [--gl-debug] [--msaa N]\n"
-                   "                   [--no-bloom] [--no-shadows] [--shadow-size N]\n");
+                   "                   [--no-bloom] [--no-shadows] [--no-lod] [--shadow-size N]\n"
+                   "                   [--size WxH] [--profile]\n");
       return false;
     }
   }
@@ -544,6 +579,12 @@ int main(int argc, char** argv) {
     const uint64_t frame = w.resource<ecs::Time>().frame;
     if (opt.bench && frame >= 10) {  // the first frames compile shaders
       auto& ft = w.resource<FrameTimes>();
+      ft.thread_cpu1 = cpu_seconds(CLOCK_THREAD_CPUTIME_ID);
+      ft.process_cpu1 = cpu_seconds(CLOCK_PROCESS_CPUTIME_ID);
+      if (ft.deltas.empty()) {
+        ft.thread_cpu0 = ft.thread_cpu1;
+        ft.process_cpu0 = ft.process_cpu1;
+      }
       const auto& st = w.resource<render::RenderStats>();
       ft.deltas.push_back(w.resource<ecs::Time>().delta);
       ft.draw_calls.push_back(st.draw_calls);
@@ -551,6 +592,7 @@ int main(int argc, char** argv) {
       ft.instances.push_back(st.instances);
       ft.shadow_instances.push_back(st.shadow_instances);
       ft.triangles.push_back(st.triangles);
+      ft.shadow_triangles.push_back(st.shadow_triangles);
       ft.gather.push_back(st.gather_ms);
       ft.shadow.push_back(st.shadow_ms);
       ft.main.push_back(st.main_ms);
@@ -604,8 +646,14 @@ int main(int argc, char** argv) {
                 world.resource<window::GlInfo>().renderer.c_str());
     std::printf("median frame time: %.2f ms\n", median(ft.deltas) * 1000.0f);
     std::printf("draw calls per frame: %u main, %u shadow\n", median(ft.draw_calls), median(ft.shadow_calls));
-    std::printf("objects per frame: %u main (%llu triangles), %u in shadow cascades\n", median(ft.instances),
-                static_cast<unsigned long long>(median(ft.triangles)), median(ft.shadow_instances));
+    std::printf("objects per frame: %u main (%llu triangles), %u in shadow cascades (%llu triangles)\n",
+                median(ft.instances), static_cast<unsigned long long>(median(ft.triangles)),
+                median(ft.shadow_instances), static_cast<unsigned long long>(median(ft.shadow_triangles)));
+    if (ft.deltas.size() > 1) {
+      const double n = static_cast<double>(ft.deltas.size() - 1);
+      std::printf("CPU per frame: %.1f ms submitting thread, %.1f ms all threads\n",
+                  (ft.thread_cpu1 - ft.thread_cpu0) * 1000.0 / n, (ft.process_cpu1 - ft.process_cpu0) * 1000.0 / n);
+    }
     if (opt.profile)
       std::printf("passes (ms, with waits): gather %.1f, shadows %.1f, main %.1f, bloom+tone+lines %.1f\n",
                   median(ft.gather), median(ft.shadow), median(ft.main), median(ft.post));

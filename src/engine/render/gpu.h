@@ -42,13 +42,17 @@ enum ShaderFeature : uint32_t {
   kEmissiveTexture = 1u << 2,
   kMetallicRoughnessTexture = 1u << 3,
   kNormalMap = 1u << 4,
-  kShadows = 1u << 5,
+  kShadows = 1u << 5,  // samples the shadow map (the batch receives shadows)
   kEnvironment = 1u << 6,
   kPointLights = 1u << 7,
   kDoubleSided = 1u << 8,
   kFog = 1u << 9,
   kVertexColor = 1u << 10,
 };
+// Bits 12..14 of the features: the number of directional lights (0..4). A
+// loop of known length unrolls; one counted from a uniform runs on the
+// rasterizer with per-pixel masks and gathered array reads.
+inline constexpr uint32_t kDirLightShift = 12;
 
 // Links a program from sources; the defines and the view block go first.
 // 0 with `log` set on failure.
@@ -69,6 +73,7 @@ struct ViewBlock {
   glm::vec4 cascade_far{0.0f};
   glm::vec4 cascade_scale[4]{};   // cascade 0 clip -> cascade c texture coordinates: xyz scale, w texel size
   glm::vec4 cascade_offset[4]{};  // xyz offset, w depth bias in texture depth units
+  glm::vec4 cascade_tile{0.0f};   // per cascade: its tile in the shadow map
   glm::vec4 shadow_bias{0.0f};
   glm::vec4 ambient{0.0f};
   glm::vec4 env{0.0f};
@@ -110,7 +115,7 @@ struct GpuImage {
 
 struct MainProgram {
   GLuint program = 0;
-  GLint uv_scale = -1, base_color = -1, emissive = -1, material = -1, receive = -1;
+  GLint uv_scale = -1, base_color = -1, emissive = -1, material = -1;
 };
 
 // Offscreen buffers of one camera.
@@ -146,6 +151,17 @@ class Renderer {
   struct SceneItem;
   struct LightSet;
   struct CameraJob;
+  struct ShadowPlan;
+  // A coarser level of an item, resolved for this frame.
+  struct LodMesh {
+    const GpuMesh* mesh = nullptr;  // nullptr: malformed (id != 0) or an empty level (id == 0)
+    uint64_t id = 0;
+  };
+  // One instance of a camera's frame: the item and the mesh it draws.
+  struct Instance {
+    uint32_t item = 0;
+    const GpuMesh* mesh = nullptr;
+  };
 
   const GpuMesh* mesh(const Handle<Mesh>& h);
   GpuImage* image(const Handle<Image>& h);
@@ -161,8 +177,11 @@ class Renderer {
 
   void render_camera(ecs::World& world, const CameraJob& job, const std::vector<SceneItem>& items,
                      const LightSet& lights, RenderStats& stats);
-  void render_shadows(const CameraJob& job, const std::vector<SceneItem>& items, const LightSet& lights,
-                      ViewBlock& view, RenderStats& stats);
+  // The mesh an item draws when it is `size` pixels (texels) across; nullptr: none.
+  const GpuMesh* pick_mesh(const SceneItem& it, float size, uint64_t& id) const;
+  void plan_shadows(const CameraJob& job, const std::vector<SceneItem>& items, const LightSet& lights,
+                    ViewBlock& view, ShadowPlan& plan);
+  void draw_shadows(const ShadowPlan& plan, size_t first_instance, RenderStats& stats);
   void bloom(ViewTargets& t, const Bloom& settings, RenderStats& stats);
   void draw_gizmos(ecs::World& world, const CameraJob& job, const ViewTargets& t, GLint vp_y,
                    RenderStats& stats);
@@ -179,6 +198,8 @@ class Renderer {
   GLuint brdf_tex_ = 0, white_tex_ = 0, white_cube_ = 0;
   size_t instance_capacity_ = 0;
   std::vector<InstanceData> instance_scratch_;
+  std::vector<LodMesh> lod_meshes_;  // this frame's levels of every item with a MeshLod
+  std::vector<Instance> instances_;  // the current camera's
   uint32_t reported_invalid_ = 0;
   bool profile_ = false;
 };

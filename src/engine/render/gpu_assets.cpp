@@ -249,6 +249,7 @@ const MainProgram& Renderer::main_program(uint32_t features) {
   std::string defines;
   for (auto [bit, name] : kNames)
     if (features & bit) defines += std::string("#define ") + name + "\n";
+  defines += "#define DIR_LIGHTS " + std::to_string((features >> kDirLightShift) & 7u) + "\n";
   std::string log;
   MainProgram p;
   p.program = build_program(defines, kMainVertex, kMainFragment, &log);
@@ -267,7 +268,6 @@ const MainProgram& Renderer::main_program(uint32_t features) {
     p.base_color = glGetUniformLocation(p.program, "u_base_color");
     p.emissive = glGetUniformLocation(p.program, "u_emissive");
     p.material = glGetUniformLocation(p.program, "u_material");
-    p.receive = glGetUniformLocation(p.program, "u_receive");
   }
   return programs_.emplace(features, p).first->second;
 }

@@ -53,10 +53,11 @@ std::vector<Cascade> build_cascades(const CascadeShadowConfig& cfg, glm::vec3 li
                                                           (i & 2) ? casters.max.y : casters.min.y,
                                                           (i & 4) ? casters.max.z : casters.min.z, 1.0f));
 
-  for (const auto& range : cascade_ranges(cfg, proj.far_plane())) {
+  // Corners of the view between depths `near` and `far`.
+  auto slice = [&](float near, float far) {
     std::array<glm::vec3, 8> corners;
     for (int k = 0; k < 2; ++k) {
-      const float d = k == 0 ? range.near : range.far;
+      const float d = k == 0 ? near : far;
       float hw, hh;
       if (proj.orthographic) {
         hh = proj.ortho.height * 0.5f;
@@ -71,6 +72,12 @@ std::vector<Cascade> build_cascades(const CascadeShadowConfig& cfg, glm::vec3 li
       corners[k * 4 + 2] = c + right * hw + up * hh;
       corners[k * 4 + 3] = c - right * hw + up * hh;
     }
+    return corners;
+  };
+
+  float prev_far = -1.0f;
+  for (const auto& range : cascade_ranges(cfg, proj.far_plane())) {
+    const std::array<glm::vec3, 8> corners = slice(range.near, range.far);
     // Bounding sphere of the slice: its size does not change as the camera
     // turns, so the shadow texels do not swim.
     glm::vec3 center(0.0f);
@@ -100,16 +107,23 @@ std::vector<Cascade> build_cascades(const CascadeShadowConfig& cfg, glm::vec3 li
     Cascade c;
     c.view_proj = proj_l * to_light;
     c.projection = proj_l;
+    // The map covers the overlap with the previous cascade, but only view
+    // depths from that cascade's far bound on look it up: casters are culled
+    // against that part alone.
+    const float sampled_near = prev_far >= 0.0f ? std::clamp(prev_far, range.near, range.far) : range.near;
+    prev_far = range.far;
     glm::mat4 slice_proj;
     if (proj.orthographic) {
       const float h = proj.ortho.height * 0.5f;
-      slice_proj = glm::ortho(-h * aspect, h * aspect, -h, h, range.near, range.far);
+      slice_proj = glm::ortho(-h * aspect, h * aspect, -h, h, sampled_near, range.far);
     } else {
-      slice_proj = glm::perspective(proj.perspective.fov_y, aspect, std::max(range.near, 1e-3f), range.far);
+      slice_proj = glm::perspective(proj.perspective.fov_y, aspect, std::max(sampled_near, 1e-3f), range.far);
     }
     glm::mat4 cam_rigid = glm::mat4_cast(rot);
     cam_rigid[3] = glm::vec4(eye, 1.0f);
     c.slice_planes = frustum_planes(slice_proj * glm::inverse(cam_rigid));
+    c.slice_corners = slice(sampled_near, range.far);
+    c.looked_up = sampled_near < range.far;
     c.far_bound = range.far;
     c.texel_size = texel;
     c.depth_range = far - near;
@@ -150,12 +164,43 @@ float shadow_sweep(const Bounds& scene, glm::vec3 from, glm::vec3 dir) {
 }
 
 bool caster_affects(const Cascade& c, glm::vec3 center, float radius, glm::vec3 dir, float sweep) {
+  if (!c.looked_up) return false;
   const glm::vec3 end = center + dir * sweep;
   for (const auto& p : c.slice_planes) {
     const glm::vec3 n(p);
     if (glm::dot(n, center) + p.w < -radius && glm::dot(n, end) + p.w < -radius) return false;
   }
   return true;
+}
+
+bool slice_meets_box(const Cascade& c, const Bounds& box) {
+  if (!c.looked_up || box.empty) return false;
+  // Separating planes among the slice's faces and the box's faces.
+  for (const auto& p : c.slice_planes) {
+    const glm::vec3 n(p);
+    // The box corner farthest along the normal.
+    const glm::vec3 far(n.x >= 0 ? box.max.x : box.min.x, n.y >= 0 ? box.max.y : box.min.y,
+                        n.z >= 0 ? box.max.z : box.min.z);
+    if (glm::dot(n, far) + p.w < 0.0f) return false;
+  }
+  for (int k = 0; k < 3; ++k) {
+    bool below = true, above = true;
+    for (const auto& q : c.slice_corners) {
+      below = below && q[k] < box.min[k];
+      above = above && q[k] > box.max[k];
+    }
+    if (below || above) return false;
+  }
+  return true;
+}
+
+float caster_texels(const Cascade& c, float radius) {
+  return c.texel_size > 0.0f ? 2.0f * radius / c.texel_size : 0.0f;
+}
+
+bool caster_drawn(const Cascade& c, glm::vec3 center, float radius, glm::vec3 dir, float sweep,
+                  float min_texels) {
+  return caster_texels(c, radius) >= min_texels && caster_affects(c, center, radius, dir, sweep);
 }
 
 }  // namespace brunvalder::engine::render

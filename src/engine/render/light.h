@@ -63,6 +63,9 @@ struct AmbientLight {
 // their larger side).
 struct ShadowMapSettings {
   uint32_t size = 2048;
+  // Casters whose bounding sphere spans fewer texels of a cascade's map are
+  // left out of that cascade: their shadow would not cover a texel.
+  float min_caster_texels = 1.0f;
 };
 
 // Markers: the mesh casts no shadow / is not darkened by shadows.
@@ -81,7 +84,11 @@ std::vector<CascadeRange> cascade_ranges(const CascadeShadowConfig& cfg, float c
 struct Cascade {
   glm::mat4 view_proj{1.0f};   // world -> light clip space
   glm::mat4 projection{1.0f};  // the orthographic part (light axes -> clip)
-  std::array<glm::vec4, 6> slice_planes{};  // the camera's view slice, normals inward
+  // The part of the view that looks this cascade up (from the previous
+  // cascade's far bound to far_bound): planes with normals inward, corners.
+  std::array<glm::vec4, 6> slice_planes{};
+  std::array<glm::vec3, 8> slice_corners{};
+  bool looked_up = true;       // false when its neighbours leave it no view depth
   float far_bound = 0.0f;      // view depth where the next cascade takes over
   float texel_size = 0.0f;     // world units per shadow-map texel
   float depth_range = 1.0f;    // world units covered by the depth buffer
@@ -93,6 +100,17 @@ std::array<glm::vec4, 6> frustum_planes(const glm::mat4& view_proj);
 // reaches the slice.
 bool caster_affects(const Cascade& c, glm::vec3 center, float radius, glm::vec3 light_direction,
                     float sweep);
+// Whether a caster is drawn into a cascade: its shadow can reach the slice
+// (caster_affects) and its bounding sphere spans at least `min_texels` texels
+// of the cascade's map.
+bool caster_drawn(const Cascade& c, glm::vec3 center, float radius, glm::vec3 light_direction, float sweep,
+                  float min_texels);
+// Whether any point of `box` (everything that receives shadows) lies in the
+// part of the view that looks the cascade up. Conservative: false only when
+// they are certainly apart, so a cascade without it needs no drawing.
+bool slice_meets_box(const Cascade& c, const Bounds& box);
+// Diameter in texels of the cascade's map of a sphere of `radius`.
+float caster_texels(const Cascade& c, float radius);
 // How far a shadow can travel from `from` along `direction` until it leaves
 // `scene` (0 when the ray misses the box or has left it).
 float shadow_sweep(const Bounds& scene, glm::vec3 from, glm::vec3 direction);

@@ -5,8 +5,9 @@
 //
 // Use: add_render_plugin(app) before app.run() (with the window runner
 // installed). Spawn entities with Transform + Mesh3d + Material3d to draw
-// them; a Camera (+ Projection and per-camera settings) to look; lights as
-// DirectionalLight / PointLight with a Transform. Stores are resources:
+// them (+ MeshLod for coarser meshes when they look small); a Camera (+
+// Projection and per-camera settings) to look; lights as DirectionalLight /
+// PointLight with a Transform. Stores are resources:
 // Assets<Mesh>, Assets<Image>, Assets<StandardMaterial>.
 //
 // Per frame, after the update schedule: transforms propagate, then every
@@ -24,6 +25,7 @@
 #include "engine/render/gizmos.h"
 #include "engine/render/image.h"
 #include "engine/render/light.h"
+#include "engine/render/lod.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/transform.h"
@@ -50,9 +52,10 @@ struct RenderStats {
   uint32_t draw_calls = 0;         // main passes
   uint32_t shadow_draw_calls = 0;  // shadow cascades
   uint32_t shadow_instances = 0;   // objects drawn into shadow cascades
+  uint64_t shadow_triangles = 0;   // shadow cascades
   uint32_t post_draw_calls = 0;    // bloom, tone mapping, lines
   uint32_t instances = 0;          // objects drawn in main passes
-  uint64_t triangles = 0;          // main passes
+  uint64_t triangles = 0;          // main passes (of the meshes drawn, after level of detail)
   uint32_t invalid_assets = 0;     // meshes or images skipped as malformed
   // Filled only while RenderProfile::enabled (it waits for the GPU after each pass).
   float gather_ms = 0.0f, shadow_ms = 0.0f, main_ms = 0.0f, post_ms = 0.0f;

@@ -27,6 +27,17 @@ struct Renderer::SceneItem {
   float radius = 0.0f;
   bool casts = true;
   bool receives = true;
+  const MeshLod* lod = nullptr;  // with its levels at lod_meshes_[lod_first...]
+  uint32_t lod_first = 0;
+};
+
+struct Renderer::ShadowPlan {
+  std::vector<Cascade> cascades;
+  std::vector<int> tile;  // per cascade: its tile in the map, -1 when no receiver can look it up
+  uint32_t tiles = 0;
+  uint32_t size = 0;
+  std::vector<DrawItem> casters;  // by cascade (variant / 4), then mesh
+  std::vector<Batch> batches;
 };
 
 struct Renderer::LightSet {
@@ -50,6 +61,7 @@ struct Renderer::LightSet {
   Bounds scene;                // everything that can receive a shadow
   std::vector<float> sweeps;   // per item: how far its shadow can fall
   uint32_t shadow_map_size = 2048;
+  float min_caster_texels = 1.0f;
 };
 
 struct Renderer::CameraJob {
@@ -143,6 +155,7 @@ void Renderer::render_frame(ecs::World& world) {
   if (!default_material) default_material = &kFallback;
 
   std::vector<SceneItem> items;
+  lod_meshes_.clear();
   LightSet lights;
   world.each<Mesh3d, GlobalTransform>([&](ecs::Entity e, Mesh3d& m, GlobalTransform& g) {
     if (const auto* v = world.get<InheritedVisibility>(e); v && !v->visible) return;
@@ -172,6 +185,15 @@ void Renderer::render_frame(ecs::World& world) {
     const glm::mat3 abs_m(glm::abs(glm::vec3(g.matrix[0])), glm::abs(glm::vec3(g.matrix[1])),
                           glm::abs(glm::vec3(g.matrix[2])));
     const glm::vec3 ext = abs_m * gm->bounds.half_extents();
+    if (const auto* lod = world.get<MeshLod>(e); lod && !lod->levels.empty()) {
+      it.lod = lod;
+      it.lod_first = static_cast<uint32_t>(lod_meshes_.size());
+      for (const auto& level : lod->levels) {
+        const GpuMesh* lm = mesh(level.mesh);
+        if (!lm && level.mesh) ++stats.invalid_assets;
+        lod_meshes_.push_back({lm, level.mesh.id()});
+      }
+    }
     it.casts = !it.material->transparent() && !world.has<NotShadowCaster>(e);
     it.receives = !world.has<NotShadowReceiver>(e);
     // Shadows end on receivers: an unlit sky dome around everything must not
@@ -228,7 +250,10 @@ void Renderer::render_frame(ecs::World& world) {
     for (size_t i = 0; i < items.size(); ++i)
       lights.sweeps[i] = items[i].casts ? shadow_sweep(lights.scene, items[i].center, dir) : 0.0f;
   }
-  if (auto* s = world.try_resource<ShadowMapSettings>()) lights.shadow_map_size = std::clamp(s->size, 256u, 8192u);
+  if (auto* s = world.try_resource<ShadowMapSettings>()) {
+    lights.shadow_map_size = std::clamp(s->size, 256u, 8192u);
+    lights.min_caster_texels = std::isfinite(s->min_caster_texels) ? std::max(s->min_caster_texels, 0.0f) : 1.0f;
+  }
 
   stats.gather_ms += lap(profile_, t0);
 
@@ -308,9 +333,10 @@ void Renderer::render_camera(ecs::World& world, const CameraJob& job, const std:
     vb.dir_radiance[i] = glm::vec4(lights.dirs[i].lux * job.exposure, 0.0f);
   }
   const bool shadows = ndir > 0 && lights.dirs[0].shadows && !lights.casters.empty;
+  instances_.clear();
   auto t0 = Clock::now();
-  if (shadows) render_shadows(job, items, lights, vb, stats);
-  stats.shadow_ms += lap(profile_, t0);
+  ShadowPlan shadow_plan;
+  if (shadows) plan_shadows(job, items, lights, vb, shadow_plan);
   const bool have_shadows = vb.dir_count.y > 0.0f;
 
   vb.ambient = glm::vec4(lights.ambient.color.rgb() * lights.ambient.brightness * job.exposure, 0.0f);
@@ -350,27 +376,40 @@ void Renderer::render_camera(ecs::World& world, const CameraJob& job, const std:
     vb.point_intensity[i] = glm::vec4(p->candela * job.exposure, p->radius);
   }
 
+  // New storage for every camera: writing into a buffer that queued draws of
+  // the previous camera still read would make the driver wait for them.
   glBindBuffer(GL_UNIFORM_BUFFER, view_ubo_);
-  glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(ViewBlock), &vb);
+  glBufferData(GL_UNIFORM_BUFFER, sizeof(ViewBlock), &vb, GL_STREAM_DRAW);
   glBindBufferBase(GL_UNIFORM_BUFFER, 0, view_ubo_);
 
-  // --- visible draws, sorted and batched ---
+  // --- visible draws at their level of detail, sorted and batched ---
   std::vector<DrawItem> draws;
   const glm::vec3 fwd = job.transform.forward();
+  const float viewport_h = static_cast<float>(size.y);
   for (uint32_t i = 0; i < items.size(); ++i) {
     const auto& it = items[i];
     if (!sphere_visible(planes, it.center, it.radius)) continue;
-    draws.push_back({it.material_id, it.mesh_id, it.material->transparent(), it.receives ? 1u : 0u,
-                     glm::dot(it.center - eye, fwd), it.entity, i});
+    uint64_t mesh_id = it.mesh_id;
+    const GpuMesh* gm = it.mesh;
+    if (it.lod) {
+      const float px = screen_diameter(job.projection, viewport_h, it.radius, glm::length(it.center - eye));
+      gm = pick_mesh(it, px, mesh_id);
+      if (!gm) continue;
+    }
+    draws.push_back({it.material_id, mesh_id, it.material->transparent(), it.receives ? 1u : 0u,
+                     glm::dot(it.center - eye, fwd), it.entity, static_cast<uint32_t>(instances_.size())});
+    instances_.push_back({i, gm});
   }
   sort_draw_items(draws);
   const auto batches = make_batches(draws);
+  // Every instance of the camera (main pass, then the cascades) in one upload.
   instance_scratch_.clear();
-  for (const auto& d : draws) {
-    const auto& it = items[d.index];
-    instance_scratch_.push_back(instance(it.model));
-  }
+  for (const auto* list : {&draws, &shadow_plan.casters})
+    for (const auto& d : *list) instance_scratch_.push_back(instance(items[instances_[d.index].item].model));
   upload_instances(instance_scratch_);
+
+  if (have_shadows) draw_shadows(shadow_plan, draws.size(), stats);
+  stats.shadow_ms += lap(profile_, t0);
 
   // --- main pass ---
   const GLsizei w = static_cast<GLsizei>(size.x), h = static_cast<GLsizei>(size.y);
@@ -401,9 +440,9 @@ void Renderer::render_camera(ecs::World& world, const CameraJob& job, const std:
   uint64_t current_material = ~0ull;
   for (const auto& b : batches) {
     const DrawItem& head = draws[b.first];
-    const SceneItem& it = items[head.index];
+    const SceneItem& it = items[instances_[head.index].item];
     const StandardMaterial& m = *it.material;
-    const GpuMesh& gm = *it.mesh;
+    const GpuMesh& gm = *instances_[head.index].mesh;
     uint32_t features = 0;
     GLuint base_tex = 0, emissive_tex = 0, mr_tex = 0, normal_tex = 0;
     if (m.unlit) {
@@ -412,7 +451,8 @@ void Renderer::render_camera(ecs::World& world, const CameraJob& job, const std:
       if (m.metallic_roughness_texture && (mr_tex = texture(m.metallic_roughness_texture)))
         features |= kMetallicRoughnessTexture;
       if (m.normal_map_texture && (normal_tex = texture(m.normal_map_texture))) features |= kNormalMap;
-      if (have_shadows) features |= kShadows;
+      if (have_shadows && head.variant) features |= kShadows;
+      features |= static_cast<uint32_t>(ndir) << kDirLightShift;
       if (env_diffuse) features |= kEnvironment;
       if (npoint > 0) features |= kPointLights;
       if (m.double_sided) features |= kDoubleSided;
@@ -457,7 +497,6 @@ void Renderer::render_camera(ecs::World& world, const CameraJob& job, const std:
           break;
       }
     }
-    glUniform1f(prog.receive, head.variant ? 1.0f : 0.0f);
     bind_mesh(gm);
     bind_instances(b.first);
     if (gm.indexed)
@@ -524,8 +563,19 @@ void Renderer::render_camera(ecs::World& world, const CameraJob& job, const std:
   stats.post_ms += lap(profile_, t0);
 }
 
-void Renderer::render_shadows(const CameraJob& job, const std::vector<SceneItem>& items,
-                              const LightSet& lights, ViewBlock& vb, RenderStats& stats) {
+const GpuMesh* Renderer::pick_mesh(const SceneItem& it, float size, uint64_t& id) const {
+  id = it.mesh_id;
+  if (!it.lod) return it.mesh;
+  const int k = select_lod(*it.lod, size);
+  if (k < 0) return it.mesh;
+  const LodMesh& level = lod_meshes_[it.lod_first + static_cast<uint32_t>(k)];
+  if (!level.mesh) return level.id == 0 ? nullptr : it.mesh;
+  id = level.id;
+  return level.mesh;
+}
+
+void Renderer::plan_shadows(const CameraJob& job, const std::vector<SceneItem>& items, const LightSet& lights,
+                            ViewBlock& vb, ShadowPlan& plan) {
   const auto& d = lights.dirs[0];
   uint32_t size = lights.shadow_map_size;
   if (!job.window) {
@@ -535,26 +585,18 @@ void Renderer::render_shadows(const CameraJob& job, const std::vector<SceneItem>
     size = std::min(size, want);
   }
   const float aspect = static_cast<float>(job.viewport.size.x) / static_cast<float>(job.viewport.size.y);
-  const auto cascades = build_cascades(d.cascades, -d.to_light, job.transform, job.projection, aspect, size,
-                                       lights.casters);
+  plan.cascades = build_cascades(d.cascades, -d.to_light, job.transform, job.projection, aspect, size,
+                                 lights.casters);
+  plan.size = size;
+  const auto& cascades = plan.cascades;
   if (cascades.empty()) return;
   const uint32_t n = static_cast<uint32_t>(cascades.size());
-  ShadowMaps& sm = shadow_maps(size, n);
   const glm::vec3 light_dir = glm::normalize(-d.to_light);
-
-  glUseProgram(shadow_program_);
-  const GLint loc = glGetUniformLocation(shadow_program_, "u_light_view_proj");
-  glBindFramebuffer(GL_FRAMEBUFFER, sm.fbo);
-  glViewport(0, 0, static_cast<GLsizei>(size * n), static_cast<GLsizei>(size));
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LESS);
-  glDepthMask(GL_TRUE);
-  glDisable(GL_BLEND);
-  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-  glClear(GL_DEPTH_BUFFER_BIT);
-  glEnable(GL_SCISSOR_TEST);
-  glEnable(GL_POLYGON_OFFSET_FILL);
-  glPolygonOffset(1.0f, 1.0f);
+  // Only cascades whose part of the view holds a receiver get a tile: the
+  // others would be cleared and drawn for nothing.
+  for (uint32_t c = 0; c < n; ++c)
+    plan.tile.push_back(slice_meets_box(cascades[c], lights.scene) ? static_cast<int>(plan.tiles++) : -1);
+  if (plan.tiles == 0) return;
 
   // Cascade 0's clip space to each cascade's tile coordinates (0..1): the
   // cascades share the light's axes, so the map is a scale and an offset.
@@ -570,60 +612,92 @@ void Renderer::render_shadows(const CameraJob& job, const std::vector<SceneItem>
     vb.cascade_scale[c] = glm::vec4(scale, cascades[c].texel_size);
     vb.cascade_offset[c] = glm::vec4(offset, d.depth_bias / std::max(cascades[c].depth_range, 1e-6f));
     vb.cascade_far[static_cast<int>(c)] = cascades[c].far_bound;
+    vb.cascade_tile[static_cast<int>(c)] = static_cast<float>(std::max(plan.tile[c], 0));
   }
   vb.cascade_vp[0] = cascades[0].view_proj;
+  vb.dir_count.y = static_cast<float>(n);
+  vb.shadow_bias = glm::vec4(d.depth_bias, d.normal_bias, static_cast<float>(size), static_cast<float>(plan.tiles));
 
-  // All cascades side by side in one depth texture: one render pass.
-  for (size_t c = 0; c < n; ++c) {
-    const GLint x = static_cast<GLint>(c * size);
-    glViewport(x, 0, static_cast<GLsizei>(size), static_cast<GLsizei>(size));
-    glScissor(x, 0, static_cast<GLsizei>(size), static_cast<GLsizei>(size));
-    std::vector<DrawItem> casters;
+  // Casters per cascade at the level of detail of their size in its texels;
+  // those too small to cover a texel are left out.
+  for (uint32_t c = 0; c < n; ++c) {
+    if (plan.tile[c] < 0) continue;
     for (uint32_t i = 0; i < items.size(); ++i) {
       const auto& it = items[i];
-      if (it.casts && it.mesh->mode == GL_TRIANGLES &&
-          caster_affects(cascades[c], it.center, it.radius, light_dir, lights.sweeps[i]))
-        casters.push_back({0, it.mesh_id, false, static_cast<uint32_t>(it.material->cull_mode), 0.0f, it.entity, i});
+      if (!it.casts ||
+          !caster_drawn(cascades[c], it.center, it.radius, light_dir, lights.sweeps[i], lights.min_caster_texels))
+        continue;
+      uint64_t mesh_id = it.mesh_id;
+      const GpuMesh* gm = it.lod ? pick_mesh(it, caster_texels(cascades[c], it.radius), mesh_id) : it.mesh;
+      if (!gm || gm->mode != GL_TRIANGLES) continue;
+      plan.casters.push_back({0, mesh_id, false, c * 4 + static_cast<uint32_t>(it.material->cull_mode), 0.0f,
+                              it.entity, static_cast<uint32_t>(instances_.size())});
+      instances_.push_back({i, gm});
     }
-    sort_by_mesh(casters);
-    instance_scratch_.clear();
-    for (const auto& dc : casters) instance_scratch_.push_back(instance(items[dc.index].model));
-    upload_instances(instance_scratch_);
-    glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(cascades[c].view_proj));
-    for (const auto& b : make_batches(casters, true)) {
-      // The faces turned away from the light go into the map: no acne on lit
-      // faces, and planes facing the light (the ground) cost nothing.
-      switch (static_cast<CullMode>(casters[b.first].variant)) {
-        case CullMode::Back:
-          glEnable(GL_CULL_FACE);
-          glCullFace(GL_FRONT);
-          break;
-        case CullMode::Front:
-          glEnable(GL_CULL_FACE);
-          glCullFace(GL_BACK);
-          break;
-        case CullMode::None:
-          glDisable(GL_CULL_FACE);
-          break;
-      }
-      const GpuMesh& gm = *items[casters[b.first].index].mesh;
-      bind_mesh(gm);
-      bind_instances(b.first);
-      if (gm.indexed)
-        glDrawElementsInstanced(GL_TRIANGLES, gm.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
-      else
-        glDrawArraysInstanced(GL_TRIANGLES, 0, gm.count, static_cast<GLsizei>(b.count));
-      ++stats.shadow_draw_calls;
-      stats.shadow_instances += b.count;
+  }
+  sort_by_mesh(plan.casters);
+  plan.batches = make_batches(plan.casters, true);
+}
+
+void Renderer::draw_shadows(const ShadowPlan& plan, size_t first_instance, RenderStats& stats) {
+  const uint32_t size = plan.size, n = plan.tiles;
+  ShadowMaps& sm = shadow_maps(size, n);
+  glUseProgram(shadow_program_);
+  const GLint loc = glGetUniformLocation(shadow_program_, "u_light_view_proj");
+  glBindFramebuffer(GL_FRAMEBUFFER, sm.fbo);
+  glViewport(0, 0, static_cast<GLsizei>(size * n), static_cast<GLsizei>(size));
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_SCISSOR_TEST);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.0f, 1.0f);
+
+  // All cascades side by side in one depth texture: one render pass.
+  uint32_t cascade = ~0u;
+  for (const auto& b : plan.batches) {
+    const DrawItem& head = plan.casters[b.first];
+    if (head.variant / 4 != cascade) {
+      cascade = head.variant / 4;
+      const GLint x = plan.tile[cascade] * static_cast<GLint>(size);
+      glViewport(x, 0, static_cast<GLsizei>(size), static_cast<GLsizei>(size));
+      glScissor(x, 0, static_cast<GLsizei>(size), static_cast<GLsizei>(size));
+      glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(plan.cascades[cascade].view_proj));
     }
+    // The faces turned away from the light go into the map: no acne on lit
+    // faces, and planes facing the light (the ground) cost nothing.
+    switch (static_cast<CullMode>(head.variant % 4)) {
+      case CullMode::Back:
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_FRONT);
+        break;
+      case CullMode::Front:
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        break;
+      case CullMode::None:
+        glDisable(GL_CULL_FACE);
+        break;
+    }
+    const GpuMesh& gm = *instances_[head.index].mesh;
+    bind_mesh(gm);
+    bind_instances(first_instance + b.first);
+    if (gm.indexed)
+      glDrawElementsInstanced(GL_TRIANGLES, gm.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
+    else
+      glDrawArraysInstanced(GL_TRIANGLES, 0, gm.count, static_cast<GLsizei>(b.count));
+    ++stats.shadow_draw_calls;
+    stats.shadow_instances += b.count;
+    stats.shadow_triangles += uint64_t(gm.triangles) * b.count;
   }
   glDisable(GL_SCISSOR_TEST);
   glBindVertexArray(0);
   glDisable(GL_CULL_FACE);
   glDisable(GL_POLYGON_OFFSET_FILL);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  vb.dir_count.y = static_cast<float>(n);
-  vb.shadow_bias = glm::vec4(d.depth_bias, d.normal_bias, static_cast<float>(size), static_cast<float>(n));
 }
 
 void Renderer::draw_gizmos(ecs::World& world, const CameraJob& job, const ViewTargets& t, GLint vp_y,

@@ -22,6 +22,7 @@ layout(std140) uniform View {
   vec4 u_cascade_far;
   vec4 u_cascade_scale[4];
   vec4 u_cascade_offset[4];
+  vec4 u_cascade_tile;      // per cascade: its tile in the shadow map
   vec4 u_shadow_bias;       // depth bias (world), normal bias (texels), tile side, tiles
   vec4 u_ambient;           // rgb = colour × brightness × exposure
   vec4 u_env;               // x = intensity × exposure, y = specular mip count
@@ -66,11 +67,19 @@ out vec4 v_tangent;
 #ifdef VERTEX_COLOR
 out vec4 v_color;
 #endif
+#ifdef SHADOWS
+out vec4 v_shadow;  // xyz: cascade 0 clip coordinates, w: view depth
+#endif
 void main() {
   vec4 p = vec4(a_position, 1.0);
   vec4 world = vec4(dot(i_row0, p), dot(i_row1, p), dot(i_row2, p), 1.0);
 #ifdef NEED_WORLD
   v_world = world.xyz;
+#endif
+#ifdef SHADOWS
+  // Both are affine in the position: per vertex, not per pixel.
+  v_shadow = vec4((u_cascade_vp[0] * world).xyz,
+                  -dot(vec4(u_view[0].z, u_view[1].z, u_view[2].z, u_view[3].z), world));
 #endif
   vec3 c0 = vec3(i_row0.x, i_row1.x, i_row2.x);
   vec3 c1 = vec3(i_row0.y, i_row1.y, i_row2.y);
@@ -116,8 +125,10 @@ in vec4 v_tangent;
 #ifdef VERTEX_COLOR
 in vec4 v_color;
 #endif
+#ifdef SHADOWS
+in vec4 v_shadow;
+#endif
 uniform vec4 u_base_color;
-uniform float u_receive;   // 1 when the batch receives shadows
 uniform vec4 u_emissive;
 uniform vec4 u_material;   // perceptual roughness, metallic, reflectance, alpha mode (0 opaque, 1 blend, 2 add)
 
@@ -146,27 +157,29 @@ float v_smith(float nv, float nl, float a) {
   return 0.5 / max(gv + gl, 1e-5);
 }
 vec3 f_schlick(vec3 f0, float vh) {
-  float f = pow(1.0 - vh, 5.0);
+  float x = 1.0 - vh, x2 = x * x;
+  float f = x2 * x2 * x;  // pow() costs a log and an exp per pixel
   return f0 + (vec3(1.0) - f0) * f;
 }
 
 #ifdef SHADOWS
 // Cascade 0's clip coordinates, moved along the normal by the cascade's texel
 // size, mapped to cascade c by a scale and an offset: no matrix per cascade.
-float shadow_factor(vec3 world, vec3 n) {
-  float depth = -dot(vec4(u_view[0].z, u_view[1].z, u_view[2].z, u_view[3].z), vec4(world, 1.0));
+// Without early returns: the rasterizer runs every branch for every pixel.
+float shadow_factor(vec3 n) {
+  float depth = v_shadow.w;
   vec4 f = u_cascade_far;
   int c = depth < f.x ? 0 : depth < f.y ? 1 : depth < f.z ? 2 : depth < f.w ? 3 : 4;
-  if (c == 4) return 1.0;
   vec4 s = c == 0 ? u_cascade_scale[0] : c == 1 ? u_cascade_scale[1] : c == 2 ? u_cascade_scale[2] : u_cascade_scale[3];
   vec4 o = c == 0 ? u_cascade_offset[0] : c == 1 ? u_cascade_offset[1] : c == 2 ? u_cascade_offset[2] : u_cascade_offset[3];
-  vec3 p0 = (u_cascade_vp[0] * vec4(world, 1.0)).xyz + mat3(u_cascade_vp[0]) * n * (u_shadow_bias.y * s.w);
-  vec3 q = p0 * s.xyz + o.xyz;
-  if (q.x <= 0.0 || q.x >= 1.0 || q.y <= 0.0 || q.y >= 1.0 || q.z >= 1.0) return 1.0;
+  float tile = c == 0 ? u_cascade_tile.x : c == 1 ? u_cascade_tile.y : c == 2 ? u_cascade_tile.z : u_cascade_tile.w;
+  vec3 q = (v_shadow.xyz + mat3(u_cascade_vp[0]) * n * (u_shadow_bias.y * s.w)) * s.xyz + o.xyz;
+  bool outside = c == 4 || q.x <= 0.0 || q.x >= 1.0 || q.y <= 0.0 || q.y >= 1.0 || q.z >= 1.0;
   // Tiles side by side: keep the filter inside this cascade's tile.
   float half_texel = 0.5 / u_shadow_bias.z;
-  q.x = (clamp(q.x, half_texel, 1.0 - half_texel) + float(c)) / u_shadow_bias.w;
-  return texture(t_shadow, vec3(q.xy, q.z - o.w));
+  q.x = (clamp(q.x, half_texel, 1.0 - half_texel) + tile) / u_shadow_bias.w;
+  float lit = texture(t_shadow, vec3(q.xy, q.z - o.w));
+  return outside ? 1.0 : lit;
 }
 #endif
 
@@ -215,15 +228,16 @@ void main() {
   vec3 v = normalize(u_camera_pos.xyz - v_world);
   float nv = max(dot(n, v), 1e-4);
   vec3 color = vec3(0.0);
-  int dir_count = int(u_dir_count.x);
+  const int dir_count = DIR_LIGHTS;
+  float vis0 = 1.0;  // light 0's shadow
+#ifdef SHADOWS
+  vis0 = shadow_factor(normalize(v_normal));
+#endif
   for (int i = 0; i < dir_count; ++i) {
     vec3 l = u_dir_to_light[i].xyz;
     float nl = dot(n, l);
     if (nl <= 0.0) continue;
-    float vis = 1.0;
-#ifdef SHADOWS
-    if (i == 0 && u_receive > 0.5) vis = shadow_factor(v_world, normalize(v_normal));
-#endif
+    float vis = i == 0 ? vis0 : 1.0;
     vec3 h = normalize(l + v);
     vec3 spec = d_ggx(max(dot(n, h), 0.0), a) * v_smith(nv, nl, a) * f_schlick(f0, max(dot(v, h), 0.0));
     color += (diffuse / PI + spec) * u_dir_radiance[i].rgb * (nl * vis);
@@ -341,7 +355,8 @@ vec3 encode_srgb(vec3 c) {
   return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c));
 }
 void main() {
-  vec4 hdr = texture(t_hdr, v_uv);
+  // One texel per pixel: a fetch, not a filtered lookup.
+  vec4 hdr = texelFetch(t_hdr, ivec2(v_uv * vec2(textureSize(t_hdr, 0))), 0);
   if (u_bloom.y > 0.5) {
     vec3 b = texture(t_bloom, v_uv).rgb;
     hdr.rgb = u_bloom.z > 0.5 ? mix(hdr.rgb, b, u_bloom.x) : hdr.rgb + b * u_bloom.x;

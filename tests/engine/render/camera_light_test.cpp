@@ -149,5 +149,67 @@ TEST(Cascades, CasterCulling) {
   EXPECT_FLOAT_EQ(shadow_sweep(scene, {500, 0, 0}, {0, -1, 0}), 0.0f) << "beside it, parallel";
 }
 
+TEST(Cascades, CastersGoOnlyToTheCascadesTheirShadowIsLookedUpIn) {
+  // Camera on the ground looking along -Z; light straight down, so a caster
+  // shadows only the view depths right below it.
+  const CascadeShadowConfig cfg{2, 1.0f, 200.0f, 50.0f, 0.2f};
+  const Projection proj = Projection::perspective_fov(1.0f, 0.1f, 1000.0f);
+  const GlobalTransform cam = camera_at({0, 0, 0}, {0, 0, -1});
+  const glm::vec3 down(0, -1, 0);
+  const auto cascades = build_cascades(cfg, down, cam, proj, 1.0f, 1024, {{-300, -1, -300}, {300, 5, 300}, false});
+  ASSERT_EQ(cascades.size(), 2u);
+  ASSERT_FLOAT_EQ(cascades[0].far_bound, 50.0f);  // cascade 1's map starts at 40 (the overlap)
+  struct Case {
+    float depth;
+    bool in_first, in_second;
+  };
+  const Case cases[] = {
+      {20.0f, true, false},
+      {45.0f, true, false},  // in the overlap: only the first cascade is looked up there
+      {55.0f, false, true},
+      {150.0f, false, true},
+      {250.0f, false, false},
+  };
+  for (const auto& k : cases) {
+    const glm::vec3 at(0, 0, -k.depth);
+    EXPECT_EQ(caster_affects(cascades[0], at, 0.5f, down, 0.0f), k.in_first) << k.depth;
+    EXPECT_EQ(caster_affects(cascades[1], at, 0.5f, down, 0.0f), k.in_second) << k.depth;
+  }
+  // A cascade squeezed to nothing by a short camera takes no casters.
+  const auto squeezed = build_cascades(cfg, down, cam, Projection::perspective_fov(1.0f, 0.1f, 30.0f), 1.0f, 1024,
+                                       {{-300, -1, -300}, {300, 5, 300}, false});
+  ASSERT_EQ(squeezed.size(), 2u);
+  EXPECT_TRUE(caster_affects(squeezed[0], {0, 0, -27}, 0.5f, down, 0.0f));
+  EXPECT_FALSE(caster_affects(squeezed[1], {0, 0, -27}, 0.5f, down, 0.0f));
+}
+
+TEST(Cascades, OnlyCascadesWithReceiversInTheirSliceAreNeeded) {
+  // A camera high above a flat field: the first cascade's depths end in the
+  // air above it.
+  const CascadeShadowConfig cfg{3, 1.0f, 650.0f, 140.0f, 0.25f};
+  const Projection proj = Projection::perspective_fov(0.87266463f, 0.1f, 9000.0f);
+  const GlobalTransform cam = camera_at({0, 190, 230}, {0, 0, 10});
+  const glm::vec3 light = glm::normalize(glm::vec3(62, -48, 62));
+  const Bounds field{{-400, -1, -400}, {400, 2.3f, 400}, false};
+  const auto c = build_cascades(cfg, light, cam, proj, 16.0f / 9.0f, 2048, field);
+  ASSERT_EQ(c.size(), 3u);
+  struct Case {
+    const char* what;
+    Bounds box;
+    bool first, second, third;
+  };
+  const Case cases[] = {
+      {"the field", field, false, true, true},
+      {"a tower up to the camera", {{-5, -1, 120}, {5, 150, 130}, false}, true, true, false},
+      {"behind the camera", {{-50, 0, 300}, {50, 10, 400}, false}, false, false, false},
+      {"nothing", {}, false, false, false},
+  };
+  for (const auto& k : cases) {
+    EXPECT_EQ(slice_meets_box(c[0], k.box), k.first) << k.what;
+    EXPECT_EQ(slice_meets_box(c[1], k.box), k.second) << k.what;
+    EXPECT_EQ(slice_meets_box(c[2], k.box), k.third) << k.what;
+  }
+}
+
 }  // namespace
 }  // namespace brunvalder::engine::render

@@ -1,7 +1,7 @@
 // Rendering through OpenGL: render-to-texture orientation, viewports and
 // clearing, hierarchy visibility, image re-upload, blending order, marker
-// depth bias, shadows, malformed assets, released GPU objects, MSAA at run
-// time. Every run uses a debug context and must report no GL error.
+// depth bias, shadows, level of detail, malformed assets, released GPU
+// objects, MSAA at run time. Every run uses a debug context and must report no GL error.
 #include <gtest/gtest.h>
 
 #include "gl_harness.h"
@@ -143,9 +143,10 @@ TEST(GlRender, MarkerLinesHonourTheDepthBias) {
 }
 
 TEST(GlRender, ShadowsDarkenTheReceiverOnlyWhenOn) {
-  auto scene = [](bool shadows) {
+  auto scene = [](bool shadows, float min_caster_texels = 1.0f) {
     RunSpec run;
-    run.setup = [shadows](ecs::World& w) {
+    run.setup = [shadows, min_caster_texels](ecs::World& w) {
+      w.insert_resource(ShadowMapSettings{.min_caster_texels = min_caster_texels});
       auto& meshes = w.resource<Assets<Mesh>>();
       auto& mats = w.resource<Assets<StandardMaterial>>();
       auto grey = mats.add(StandardMaterial{.base_color = Color::srgb(0.6f, 0.6f, 0.6f), .perceptual_roughness = 1.0f});
@@ -158,9 +159,11 @@ TEST(GlRender, ShadowsDarkenTheReceiverOnlyWhenOn) {
     };
     return render(run);
   };
-  const Pixels lit = scene(false), shadowed = scene(true);
+  // The box spans some hundred texels: asking for more leaves it out.
+  const Pixels lit = scene(false), shadowed = scene(true), too_small = scene(true, 1e5f);
   ASSERT_EQ(lit.gl_errors, 0u);
   ASSERT_EQ(shadowed.gl_errors, 0u);
+  ASSERT_EQ(too_small.gl_errors, 0u);
   // Ground straight under the box (the light shines straight down), seen
   // past the box's front edge, and ground far from it.
   auto ground_under = [](const Pixels& p) {
@@ -179,6 +182,54 @@ TEST(GlRender, ShadowsDarkenTheReceiverOnlyWhenOn) {
   EXPECT_GT(shadowed.stats.shadow_draw_calls, 0u);
   EXPECT_EQ(lit.stats.shadow_draw_calls, 0u);
   EXPECT_LT(ground_under(shadowed).r, ground_under(lit).r * 0.6) << "the box's shadow";
+  EXPECT_EQ(too_small.stats.shadow_instances, 0u);
+  EXPECT_NEAR(ground_under(too_small).r, ground_under(lit).r, 2) << "a caster left out throws no shadow";
+}
+
+TEST(GlRender, LevelOfDetailFollowsTheSizeOnScreen) {
+  // Own meshes are red cubes, coarser levels blue squares (vertex colours on
+  // white unlit materials).
+  auto coloured = [](Mesh m, Color c) {
+    m.colors.assign(m.positions.size(), c.vec4());
+    return m;
+  };
+  const Projection proj = Projection::perspective_fov(0.8f, 0.1f, 100.0f);
+  const glm::vec3 near_pos(-1.5f, 0, -6), far_pos(2, 0, -40), gone_pos(-2, 0, -40), broken_pos(0, 1.5f, -40);
+  RunSpec run;
+  run.setup = [&](ecs::World& w) {
+    auto& meshes = w.resource<Assets<Mesh>>();
+    const auto cube = meshes.add(coloured(cuboid_mesh({0.5f, 0.5f, 0.5f}), kRed));
+    const auto square = meshes.add(coloured(rectangle_mesh(0.5f, 0.5f), kBlue));
+    Mesh bad = rectangle_mesh(0.5f, 0.5f);
+    bad.indices.push_back(99);
+    const auto broken = meshes.add(std::move(bad));
+    const auto white = unlit(w, kWhite);
+    // The cubes' bounding spheres are about 61 pixels across at 6 units, 9 at 40.
+    const MeshLod square_below_30{{{square, 30.0f}}};
+    const MeshLod gone_below_12{{{square, 30.0f}, {Handle<Mesh>{}, 12.0f}}};
+    const MeshLod broken_below_30{{{broken, 30.0f}}};
+    const std::pair<glm::vec3, const MeshLod*> placed[] = {
+        {near_pos, &square_below_30}, {far_pos, &square_below_30}, {gone_pos, &gone_below_12},
+        {broken_pos, &broken_below_30}};
+    for (const auto& [at, lod] : placed)
+      w.spawn_with(Transform::from_translation(at), Mesh3d{cube}, Material3d{white}, *lod);
+    w.spawn_with(Camera{.clear = ClearMode::Custom, .clear_color = kGreen}, proj, Tonemapping::None,
+                 Transform{});
+  };
+  const Pixels px = render(run);
+  ASSERT_EQ(px.gl_errors, 0u);
+  auto at = [&](glm::vec3 p) {
+    const auto s = world_to_viewport(Camera{}, proj, GlobalTransform{}, {320, 180}, 1.0f, p);
+    EXPECT_TRUE(s.has_value());
+    return s ? px.at(static_cast<uint32_t>(s->x), static_cast<uint32_t>(s->y)) : glm::ivec4(-1);
+  };
+  EXPECT_EQ(at(near_pos), glm::ivec4(255, 0, 0, 255)) << "large: the own mesh";
+  EXPECT_EQ(at(far_pos), glm::ivec4(0, 0, 255, 255)) << "small: the coarser level";
+  EXPECT_EQ(at(gone_pos), glm::ivec4(0, 255, 0, 255)) << "tiny: the empty level draws nothing";
+  EXPECT_EQ(at(broken_pos), glm::ivec4(255, 0, 0, 255)) << "a malformed level falls back to the own mesh";
+  EXPECT_EQ(px.stats.instances, 3u);
+  EXPECT_EQ(px.stats.triangles, 12u + 2u + 12u);
+  EXPECT_GE(px.stats.invalid_assets, 1u);
 }
 
 TEST(GlRender, MalformedAssetsAreSkippedNotFatal) {
