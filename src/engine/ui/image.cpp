@@ -1,10 +1,10 @@
-// Image store and PNG files through libpng's simplified API.
+// Image store and PNG files through the shared PNG codec.
 #include "engine/ui/image.h"
-
-#include <png.h>
 
 #include <cstdio>
 #include <cstring>
+
+#include "engine/png/png.h"
 
 namespace brunvalder::engine::ui {
 
@@ -23,30 +23,11 @@ ImageData ImageData::filled(uint32_t w, uint32_t h, uint8_t r, uint8_t g, uint8_
 }
 
 bool read_png(const std::filesystem::path& path, ImageData& out, std::string& error) {
-  png_image img;
-  std::memset(&img, 0, sizeof img);
-  img.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&img, path.c_str())) {
-    error = path.string() + ": " + img.message;
-    return false;
-  }
-  img.format = PNG_FORMAT_RGBA;
-  // Refuse absurd sizes before allocating (a damaged header can claim anything).
-  if (img.width == 0 || img.height == 0 || img.width > 16384 || img.height > 16384) {
-    error = path.string() + ": unsupported image size " + std::to_string(img.width) + "x" +
-            std::to_string(img.height);
-    png_image_free(&img);
-    return false;
-  }
-  std::vector<uint8_t> buf(PNG_IMAGE_SIZE(img));
-  if (!png_image_finish_read(&img, nullptr, buf.data(), 0, nullptr)) {
-    error = path.string() + ": " + img.message;
-    png_image_free(&img);
-    return false;
-  }
-  out.width = img.width;
-  out.height = img.height;
-  out.rgba = std::move(buf);
+  auto img = engine::read_png(path.string(), &error);
+  if (!img) return false;
+  out.width = img->width;
+  out.height = img->height;
+  out.rgba = std::move(img->rgba);
   return true;
 }
 
@@ -55,17 +36,8 @@ bool write_png(const std::filesystem::path& path, const ImageData& image, std::s
     error = path.string() + ": no image to write";
     return false;
   }
-  png_image img;
-  std::memset(&img, 0, sizeof img);
-  img.version = PNG_IMAGE_VERSION;
-  img.width = image.width;
-  img.height = image.height;
-  img.format = PNG_FORMAT_RGBA;
-  if (!png_image_write_to_file(&img, path.c_str(), 0, image.rgba.data(), 0, nullptr)) {
-    error = path.string() + ": " + img.message;
-    return false;
-  }
-  return true;
+  error = engine::write_png(path.string(), image.width, image.height, image.rgba.data());
+  return error.empty();
 }
 
 Images::Images(std::filesystem::path asset_root) : root_(std::move(asset_root)) {}

@@ -1,25 +1,12 @@
-// PNG files of 8-bit RGBA pixels (screenshots, test pictures).
+// The shared PNG codec under the window layer's names.
 #pragma once
 
-#include <cstdint>
-#include <optional>
-#include <string>
-#include <vector>
+#include "engine/png/png.h"
 
 namespace brunvalder::engine::window {
 
-struct PngImage {
-  uint32_t width = 0, height = 0;
-  std::vector<uint8_t> rgba;  // rows from the top, 4 bytes a pixel
-};
-
-// Writes through a temporary file in the same folder that is renamed into
-// place, so a failed write never leaves a truncated picture. Returns an empty
-// string on success, else the reason.
-std::string write_png(const std::string& path, uint32_t width, uint32_t height,
-                      const uint8_t* rgba);
-
-// Reads any 8-bit or 16-bit PNG as RGBA8. nullopt with `error` set on failure.
-std::optional<PngImage> read_png(const std::string& path, std::string* error = nullptr);
+using engine::PngImage;
+using engine::read_png;
+using engine::write_png;
 
 }  // namespace brunvalder::engine::window

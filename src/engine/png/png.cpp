@@ -1,5 +1,5 @@
 // PNG reading and writing through libpng.
-#include "engine/window/png.h"
+#include "engine/png/png.h"
 
 #include <png.h>
 
@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <memory>
 
-namespace brunvalder::engine::window {
+namespace brunvalder::engine {
 
 namespace {
 
@@ -115,4 +115,4 @@ std::optional<PngImage> read_png(const std::string& path, std::string* error) {
   return img;
 }
 
-}  // namespace brunvalder::engine::window
+}  // namespace brunvalder::engine
