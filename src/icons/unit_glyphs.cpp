@@ -76,10 +76,7 @@ void companion(IconCanvas& c) { mask_add_paw(c, 1.0f); }
 // 10 "Hauptgebäude": wall with four merlons, keep with two, arched gate.
 void main_hall(IconCanvas& c) {
   mask_add_polygon(c, rect(0.12f, 0.88f, 0.42f, 0.92f));
-  mask_add_polygon(c, rect(0.12f, 0.28f, 0.32f, 0.42f));
-  mask_add_polygon(c, rect(0.32f, 0.48f, 0.32f, 0.42f));
-  mask_add_polygon(c, rect(0.52f, 0.68f, 0.32f, 0.42f));
-  mask_add_polygon(c, rect(0.72f, 0.88f, 0.32f, 0.42f));
+  for (const float x : {0.12f, 0.32f, 0.52f, 0.72f}) mask_add_polygon(c, rect(x, x + 0.16f, 0.32f, 0.42f));
   mask_add_polygon(c, rect(0.36f, 0.64f, 0.16f, 0.42f));
   mask_add_polygon(c, rect(0.36f, 0.44f, 0.08f, 0.16f));
   mask_add_polygon(c, rect(0.56f, 0.64f, 0.08f, 0.16f));
@@ -124,9 +121,7 @@ void master_hall(IconCanvas& c) {
 void tower(IconCanvas& c) {
   mask_add_polygon(c, {{0.3f, 0.3f}, {0.7f, 0.3f}, {0.76f, 0.92f}, {0.24f, 0.92f}});
   mask_add_polygon(c, rect(0.22f, 0.78f, 0.2f, 0.32f));
-  mask_add_polygon(c, rect(0.22f, 0.34f, 0.08f, 0.2f));
-  mask_add_polygon(c, rect(0.44f, 0.56f, 0.08f, 0.2f));
-  mask_add_polygon(c, rect(0.66f, 0.78f, 0.08f, 0.2f));
+  for (const float x : {0.22f, 0.44f, 0.66f}) mask_add_polygon(c, rect(x, x + 0.12f, 0.08f, 0.2f));
   mask_cut_polygon(c, rect(0.46f, 0.54f, 0.44f, 0.62f));
   mask_cut_polygon(c, {{0.42f, 0.92f}, {0.42f, 0.78f}, {0.5f, 0.72f}, {0.58f, 0.78f}, {0.58f, 0.92f}});
 }
