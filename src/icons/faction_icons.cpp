@@ -147,8 +147,8 @@ void unlock(IconCanvas& c) {
   mask_cut_polygon(c, {{0.47f, 0.64f}, {0.53f, 0.64f}, {0.55f, 0.8f}, {0.45f, 0.8f}});
 }
 
-// Research 4, special: star with a hole.
-void special(IconCanvas& c) {
+// Research 4, for the upgrades of their own kind: star with a hole.
+void star_with_hole(IconCanvas& c) {
   mask_add_star(c, 0.5f, 0.52f, 0.42f, 0.17f);
   mask_cut_disc(c, 0.5f, 0.52f, 0.08f);
 }
@@ -161,7 +161,7 @@ constexpr Drawing kHeroAbilities[][2] = {
     {earth_stomp, war_howl},
     {star_rain, root_grip},
 };
-constexpr Drawing kResearch[] = {weapons, armour, speed, unlock, special};
+constexpr Drawing kResearch[] = {weapons, armour, speed, unlock, star_with_hole};
 static_assert(std::size(kEmblems) == 3 && std::size(kHeroAbilities) == 3 && std::size(kResearch) == 5);
 
 }  // namespace
