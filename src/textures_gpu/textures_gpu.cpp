@@ -22,6 +22,14 @@ TextureSet add_set(render::Assets<render::Image>& images, TextureSetImages set) 
   return out;
 }
 
+// Runs f on the caller's pool, or on one of all cores made for this call.
+template <class F>
+auto with_pool(WorkPool* pool, F&& f) {
+  if (pool) return f(*pool);
+  WorkPool own;
+  return f(own);
+}
+
 }  // namespace
 
 render::Image to_render_image(Image img) {
@@ -41,31 +49,20 @@ ImageHandle add_image(render::Assets<render::Image>& images, Image img) {
   return images.add(to_render_image(std::move(img)));
 }
 
-TextureSet make_texture_set(render::Assets<render::Image>& images, uint8_t kind) {
-  WorkPool pool;
-  return add_set(images, paint_texture_set(kind, pool));
-}
-
-std::array<TextureSet, kTextureKinds> make_texture_sets(render::Assets<render::Image>& images) {
-  WorkPool pool;
-  return make_texture_sets(images, pool);
+TextureSet make_texture_set(render::Assets<render::Image>& images, uint8_t kind, WorkPool* pool) {
+  return add_set(images, with_pool(pool, [&](WorkPool& p) { return paint_texture_set(kind, p); }));
 }
 
 std::array<TextureSet, kTextureKinds> make_texture_sets(render::Assets<render::Image>& images,
-                                                        WorkPool& pool) {
-  std::array<TextureSetImages, kTextureKinds> painted = paint_texture_sets(pool);
+                                                        WorkPool* pool) {
+  auto painted = with_pool(pool, [](WorkPool& p) { return paint_texture_sets(p); });
   std::array<TextureSet, kTextureKinds> out;
   for (uint8_t kind : kTextureSetOrder) out[kind] = add_set(images, std::move(painted[kind]));
   return out;
 }
 
-FxTex make_fx_tex(render::Assets<render::Image>& images) {
-  WorkPool pool;
-  return make_fx_tex(images, pool);
-}
-
-FxTex make_fx_tex(render::Assets<render::Image>& images, WorkPool& pool) {
-  FxImages painted = paint_fx_images(pool);
+FxTex make_fx_tex(render::Assets<render::Image>& images, WorkPool* pool) {
+  FxImages painted = with_pool(pool, [](WorkPool& p) { return paint_fx_images(p); });
   FxTex out;
   out.glow_tex = add_image(images, std::move(painted.glow));
   out.smoke_tex = add_image(images, std::move(painted.smoke));
@@ -75,13 +72,8 @@ FxTex make_fx_tex(render::Assets<render::Image>& images, WorkPool& pool) {
   return out;
 }
 
-EnvironmentImages make_environment_images(render::Assets<render::Image>& images) {
-  WorkPool pool;
-  return make_environment_images(images, pool);
-}
-
-EnvironmentImages make_environment_images(render::Assets<render::Image>& images, WorkPool& pool) {
-  EnvironmentMaps maps = compute_environment_maps(pool);
+EnvironmentImages make_environment_images(render::Assets<render::Image>& images, WorkPool* pool) {
+  EnvironmentMaps maps = with_pool(pool, [](WorkPool& p) { return compute_environment_maps(p); });
   EnvironmentImages out;
   out.diffuse = add_image(images, std::move(maps.diffuse));
   out.specular = add_image(images, std::move(maps.specular));

@@ -28,14 +28,17 @@ struct TextureSet {
   ImageHandle emissive;    // sRGB grey mask, empty for kinds other than 1
 };
 
-// Paints one set (on all cores) and adds base colour, ORM, normal and, for
-// kind 1, emission to the store in that order.
-TextureSet make_texture_set(render::Assets<render::Image>& images, uint8_t kind);
-// The six sets painted together on all cores, added to the store in the
-// palette's order 4, 1, 5, 2, 3, 0; index = kind.
-std::array<TextureSet, kTextureKinds> make_texture_sets(render::Assets<render::Image>& images);
+// The computations below run on the given pool, or without one on a pool of
+// all cores made for the call.
+
+// Paints one set and adds base colour, ORM, normal and, for kind 1, emission
+// to the store in that order.
+TextureSet make_texture_set(render::Assets<render::Image>& images, uint8_t kind,
+                            WorkPool* pool = nullptr);
+// The six sets painted together, added to the store in the palette's order
+// 4, 1, 5, 2, 3, 0; index = kind.
 std::array<TextureSet, kTextureKinds> make_texture_sets(render::Assets<render::Image>& images,
-                                                        WorkPool& pool);
+                                                        WorkPool* pool = nullptr);
 
 // The effect sprites, in field order.
 struct FxTex {
@@ -47,8 +50,7 @@ struct FxTex {
 };
 // Computes the sprites and adds them to the store in the order glow, smoke,
 // puff, ring, streak.
-FxTex make_fx_tex(render::Assets<render::Image>& images);
-FxTex make_fx_tex(render::Assets<render::Image>& images, WorkPool& pool);
+FxTex make_fx_tex(render::Assets<render::Image>& images, WorkPool* pool = nullptr);
 
 // The environment-lighting cube maps of the main camera.
 struct EnvironmentImages {
@@ -56,7 +58,7 @@ struct EnvironmentImages {
   ImageHandle specular;  // 128 × 128 per face, 8 levels
 };
 // Computes both and adds the diffuse map, then the specular map.
-EnvironmentImages make_environment_images(render::Assets<render::Image>& images);
-EnvironmentImages make_environment_images(render::Assets<render::Image>& images, WorkPool& pool);
+EnvironmentImages make_environment_images(render::Assets<render::Image>& images,
+                                          WorkPool* pool = nullptr);
 
 }  // namespace brunvalder::textures

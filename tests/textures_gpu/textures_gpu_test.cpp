@@ -35,7 +35,7 @@ TEST(TexturesGpu, ConversionKeepsPixelsAndSetsTheSampler) {
 TEST(TexturesGpu, TextureSetsEnterTheStoreInThePalettesOrder) {
   render::Assets<render::Image> images;
   WorkPool pool(4);
-  const auto sets = make_texture_sets(images, pool);
+  const auto sets = make_texture_sets(images, &pool);
   EXPECT_EQ(images.len(), 19u) << "three images a set, four for kind 1";
   // Ids follow the order of adding: kinds 4, 1, 5, 2, 3, 0; per set base, ORM, normal, emission.
   uint64_t last = 0;
