@@ -12,35 +12,6 @@ namespace brunvalder::textures {
 
 namespace detail {
 
-float wrapped_octave(float x, float y, uint32_t wrap, float k) {
-  const float fi = std::floor(x), fj = std::floor(y);
-  const int64_t w = wrap == 0 ? 1 : wrap;
-  auto cell = [w](float f) {
-    const int64_t r = int64_t{sat_cast<int32_t>(f)} % w;
-    return r < 0 ? r + w : r;
-  };
-  const int64_t i = cell(fi), j = cell(fj);
-  const float i0 = static_cast<float>(i), i1 = static_cast<float>((i + 1) % w);
-  const float j0 = static_cast<float>(j), j1 = static_cast<float>((j + 1) % w);
-  const float sx = smooth(x - fi), sy = smooth(y - fj);
-  const float c00 = lattice_hash(i0, j0, k), c10 = lattice_hash(i1, j0, k);
-  const float c01 = lattice_hash(i0, j1, k), c11 = lattice_hash(i1, j1, k);
-  const float top = c00 + (c10 - c00) * sx, bottom = c01 + (c11 - c01) * sx;
-  return top + (bottom - top) * sy;
-}
-
-float value_sum(float x, float y, uint32_t f0, int octaves, uint32_t k0) {
-  float sum = 0.0f, weights = 0.0f, weight = 0.5f;
-  for (int o = 0; o < octaves; ++o) {
-    const uint32_t f = f0 << o;
-    const float ff = static_cast<float>(f);
-    sum += weight * wrapped_octave(x * ff, y * ff, f, static_cast<float>(17 * o + k0));
-    weights += weight;
-    weight *= 0.5f;
-  }
-  return sum / weights;
-}
-
 float detail_noise(float n1, float n2) { return (0.5f * n1 + 0.25f * n2) / 0.75f; }
 
 BandPlates band_plates(uint32_t band) {
@@ -75,9 +46,8 @@ namespace {
 using detail::clamp01;
 using detail::detail_noise;
 using detail::smooth;
-using detail::value_sum;
-using Q = float (*)(float, float, uint32_t, float);
-constexpr Q q = detail::wrapped_octave;
+constexpr auto& q = tileable_value_octave;
+constexpr auto& value_sum = tileable_value_sum;
 
 float fract(float t) { return t - std::floor(t); }
 float h(float i, float j, float k) { return lattice_hash(i, j, k); }

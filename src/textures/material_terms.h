@@ -1,5 +1,5 @@
 // Building blocks of the material texture sets, exposed for their tests: the
-// wrapped value-noise octave and sums, and the profile curves of the kinds.
+// detail noise and the profile curves of the kinds.
 #pragma once
 
 #include <array>
@@ -10,12 +10,6 @@ namespace brunvalder::textures::detail {
 inline float smooth(float t) { return t * t * (3.0f - 2.0f * t); }
 inline float clamp01(float t) { return t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t); }
 
-// Q(X, Y; wrap, k): one octave of 2D value noise whose lattice repeats every
-// `wrap` cells, the hash's third coordinate k.
-float wrapped_octave(float x, float y, uint32_t wrap, float k);
-// V(x, y; f0, n, k0): n octaves at frequencies f0 · 2^o with hash
-// coordinates 17o + k0 and weights 0.5^(o+1), divided by the weight sum.
-float value_sum(float x, float y, uint32_t f0, int octaves, uint32_t k0);
 // D(N1; N2) = (0.5 N1 + 0.25 N2) / 0.75.
 float detail_noise(float n1, float n2);
 

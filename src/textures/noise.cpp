@@ -44,6 +44,34 @@ float value_noise3_octaves(float x, float y, float z, int octaves) {
 
 float value_noise3_fbm(float x, float y, float z) { return value_noise3_octaves(x, y, z, 4); }
 
+float tileable_value_octave(float x, float y, uint32_t wrap, float k) {
+  const float fi = std::floor(x), fj = std::floor(y);
+  const int64_t w = wrap == 0 ? 1 : wrap;
+  auto cell = [w](float f) {
+    const int64_t r = int64_t{sat_cast<int32_t>(f)} % w;
+    return r < 0 ? r + w : r;
+  };
+  const int64_t i = cell(fi), j = cell(fj);
+  const float i0 = static_cast<float>(i), i1 = static_cast<float>((i + 1) % w);
+  const float j0 = static_cast<float>(j), j1 = static_cast<float>((j + 1) % w);
+  const float sx = smooth(x - fi), sy = smooth(y - fj);
+  const float c00 = lattice_hash(i0, j0, k), c10 = lattice_hash(i1, j0, k);
+  const float c01 = lattice_hash(i0, j1, k), c11 = lattice_hash(i1, j1, k);
+  return lerp(lerp(c00, c10, sx), lerp(c01, c11, sx), sy);
+}
+
+float tileable_value_sum(float u, float v, uint32_t f0, int octaves, uint32_t k0) {
+  float sum = 0.0f, weights = 0.0f, weight = 0.5f;
+  for (int o = 0; o < octaves; ++o) {
+    const uint32_t f = f0 << o;
+    const float ff = static_cast<float>(f);
+    sum += weight * tileable_value_octave(u * ff, v * ff, f, static_cast<float>(17 * o + k0));
+    weights += weight;
+    weight *= 0.5f;
+  }
+  return weights > 0.0f ? sum / weights : 0.0f;
+}
+
 CellSample tileable_value_noise(float u, float v, int32_t period, float seed) {
   const int64_t p = period < 1 ? 1 : period;
   const float scale = static_cast<float>(p);

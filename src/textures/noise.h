@@ -25,6 +25,16 @@ float value_noise3_octaves(float x, float y, float z, int octaves);
 // Four octaves: a value in [0, 0.9375); 0 at the origin.
 float value_noise3_fbm(float x, float y, float z);
 
+// One octave of 2D value noise on a lattice that repeats every `wrap` cells
+// (a wrap of 0 counts as 1): the hashes h(i mod wrap, j mod wrap, k) of the
+// cell's four corners, blended with smoothstep weights along x, then y.
+float tileable_value_octave(float x, float y, uint32_t wrap, float k);
+// Octaves o = 0 … octaves-1 of tileable_value_octave at (u·f, v·f) with
+// f = f0 · 2^o, wrap f and hash coordinate 17o + k0, weighted 0.5^(o+1) and
+// divided by the weight sum: a value in [0, 1) that repeats over the unit
+// square (0 for no octaves).
+float tileable_value_sum(float u, float v, uint32_t f0, int octaves, uint32_t k0);
+
 // Nearest and second-nearest feature-point distances (in cells) and the
 // nearest cell's value.
 struct CellSample {

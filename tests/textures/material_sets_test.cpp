@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "textures/material_terms.h"
+#include "textures/noise.h"
 
 namespace brunvalder::textures {
 namespace {
@@ -218,10 +219,10 @@ TEST(MaterialKinds, BoardEdgesAreGroovedAndFullyRough) {
 TEST(MaterialKinds, WholeFrequencyTermsRepeatAcrossTheEdges) {
   for (float u : {0.0f, 0.3125f, 0.75f})
     for (float v : {0.0f, 0.5f}) {
-      EXPECT_EQ(detail::value_sum(u + 1.0f, v, 8, 5, 41), detail::value_sum(u, v, 8, 5, 41));
-      EXPECT_EQ(detail::value_sum(u, v + 1.0f, 4, 6, 81), detail::value_sum(u, v, 4, 6, 81));
-      EXPECT_EQ(detail::wrapped_octave(64.0f * (u + 1.0f), 64.0f * v, 64, 9.0f),
-                detail::wrapped_octave(64.0f * u, 64.0f * v, 64, 9.0f));
+      EXPECT_EQ(tileable_value_sum(u + 1.0f, v, 8, 5, 41), tileable_value_sum(u, v, 8, 5, 41));
+      EXPECT_EQ(tileable_value_sum(u, v + 1.0f, 4, 6, 81), tileable_value_sum(u, v, 4, 6, 81));
+      EXPECT_EQ(tileable_value_octave(64.0f * (u + 1.0f), 64.0f * v, 64, 9.0f),
+                tileable_value_octave(64.0f * u, 64.0f * v, 64, 9.0f));
     }
   // Kinds built only from such terms (domes, pits) continue seamlessly past
   // column and row 511.
@@ -235,8 +236,8 @@ TEST(MaterialKinds, WholeFrequencyTermsRepeatAcrossTheEdges) {
     }
   // The stain of the plates is sampled at 0.25 v and does not repeat.
   bool differs = false;
-  for (uint32_t x = 0; x < 512; x += 8) differs |= detail::value_sum(x / 512.0f, 0.0f, 4, 4, 11) !=
-                                                   detail::value_sum(x / 512.0f, 0.25f, 4, 4, 11);
+  for (uint32_t x = 0; x < 512; x += 8) differs |= tileable_value_sum(x / 512.0f, 0.0f, 4, 4, 11) !=
+                                                   tileable_value_sum(x / 512.0f, 0.25f, 4, 4, 11);
   EXPECT_TRUE(differs);
 }
 

@@ -65,6 +65,21 @@ TEST(ValueNoise, CoordinatesThatAreNoNumbersGiveZero) {
   EXPECT_EQ(value_noise3_octaves(nan, nan, nan, 5), 0.0f);
 }
 
+TEST(TileableValueNoise, CornersAreHashesOfWrappedCells) {
+  const struct {
+    float x, y;
+    uint32_t wrap;
+    float i, j;
+  } cases[] = {{7, 3, 5, 2, 3}, {-1, 0, 4, 3, 0}, {16, 33, 16, 0, 1}, {2, 2, 0, 0, 0}};
+  for (const auto& c : cases)
+    EXPECT_EQ(tileable_value_octave(c.x, c.y, c.wrap, 9.0f), lattice_hash(c.i, c.j, 9.0f)) << c.x << " " << c.y;
+  // Cells next to the wrap take their neighbour from the first column.
+  const float a = lattice_hash(3, 1, 2), b = lattice_hash(0, 1, 2);
+  EXPECT_FLOAT_EQ(tileable_value_octave(3.5f, 1.0f, 4, 2.0f), a + (b - a) * 0.5f);
+  EXPECT_EQ(tileable_value_sum(0.3f, 0.4f, 4, 0, 1), 0.0f);
+  EXPECT_EQ(tileable_value_sum(0.3f, 0.4f, 4, 1, 1), tileable_value_octave(1.2f, 1.6f, 4, 1.0f));
+}
+
 TEST(CellNoise, DistancesAreOrderedAndTheValueIsAHash) {
   const int32_t periods[] = {7, 9, 11, 14, 22, 48};
   const float seeds[] = {21, 33, 91, 151, 157, 260};
