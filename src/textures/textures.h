@@ -2,7 +2,7 @@
 // none is a file. Headless (no SDL, no OpenGL, no engine); the renderer
 // adapter in textures_gpu adds the images to the renderer's image store.
 //
-// - noise.h: lattice hash, value noise sums, tileable cellular noise
+// - noise.h: lattice hash, value noise sums, tileable value and cellular noise
 // - image.h: the mip-chain builder and the half-float cube-map builder
 // - material_sets.h: the six 512 × 512 material texture sets of the models
 // - sky.h: the analytic sky and the two environment-lighting cube maps
