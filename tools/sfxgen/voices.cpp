@@ -28,10 +28,10 @@ const std::array<Faction, 3>& factions() {
   static const std::array<Faction, 3> kFactions = {{
       {"de+m3", "de+f3", "170", "42",
        {"highpass", "90", "equalizer", "2800", "1.2q", "+3", "compand", "0.005,0.12", "6:-60,-50,-30,-14,0,-6",
-        "-3", "pad", "0", "0.2", "reverb", "22", "50", "35"}},
+        "-8", "pad", "0", "0.2", "reverb", "22", "50", "35"}},
       {"de+croak", "de+croak", "150", "18",
        {"pitch", "-380", "overdrive", "9", "12", "lowpass", "3200", "bass", "+6", "120", "compand", "0.005,0.12",
-        "6:-60,-50,-30,-14,0,-6", "-3", "pad", "0", "0.2", "reverb", "25", "60", "30"}},
+        "6:-60,-50,-30,-14,0,-6", "-8", "pad", "0", "0.2", "reverb", "25", "60", "30"}},
       {"de+m2", "de+f4", "150", "58",
        {"pitch", "+160", "highpass", "180", "treble", "+4", "chorus", "0.6", "0.9", "50", "0.4", "0.25", "2", "-t",
         "pad", "0", "0.45", "reverb", "55", "40", "90"}},
@@ -163,8 +163,9 @@ const std::vector<Line> kElf = {
 std::vector<VoiceJob> voice_jobs() {
   const std::vector<Line>* lines[3] = {&kMensch, &kOrk, &kElf};
   // Silence before and after the words goes first, so every line answers at once.
-  const std::vector<std::string> trim = {"silence", "1", "0.01", "-50d", "reverse",
-                                         "silence", "1", "0.01", "-50d", "reverse"};
+  // Headroom after that, so that no filter on the way clips; the end normalises.
+  const std::vector<std::string> trim = {"silence", "1", "0.01", "-50d", "reverse", "silence", "1",
+                                         "0.01",    "-50d", "reverse", "gain", "-10"};
   std::vector<VoiceJob> jobs;
   for (size_t f = 0; f < 3; ++f) {
     const Faction& fa = factions()[f];
