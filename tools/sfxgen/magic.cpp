@@ -111,25 +111,30 @@ Buffer star_rain(Rng& rng) {
 
 Buffer root_grip(Rng& rng) {
   Buffer b;
-  // Creaking wood: a slowing pulse train ringing a woody band.
+  // Creaking wood: a slowing train of short scrapes ringing two woody bands.
   Buffer pulses(samples(1.2f), 0.0f);
   double phase = 0.0;
   for (size_t i = 0; i < pulses.size(); ++i) {
     const float t = seconds(i);
     phase += double(glide(32.0f, 11.0f, 1.2f, t)) / kRate;
-    if (phase >= 1.0) {
-      phase -= 1.0;
-      pulses[i] = rng.range(0.5f, 1.0f) * env_ahr(t, 0.1f, 0.8f, 1.2f);
-    }
+    if (phase < 1.0) continue;
+    phase -= 1.0;
+    const float level = rng.range(0.5f, 1.0f) * env_ahr(t, 0.1f, 0.8f, 1.2f);
+    const size_t len = samples(0.004f);
+    for (size_t k = 0; k < len && i + k < pulses.size(); ++k)
+      pulses[i + k] += level * rng.white() * (1.0f - float(k) / float(len));
   }
-  Buffer creak = pulses;
-  filter(creak, Biquad(K::BandPass, 420.0f, 6.0f));
-  Buffer creak2 = pulses;
-  filter(creak2, Biquad(K::BandPass, 950.0f, 8.0f));
-  mix(b, creak, 6.0f);
-  mix(b, creak2, 3.0f);
-  mix(b, noise(rng, 1.1f, 0.2f, 0.4f, K::BandPass, 3000.0f, 2000.0f, 0.8f), 0.4f);  // leaves rustling
-  mix(b, thump(95.0f, 50.0f, 0.08f, 0.15f, 0.5f), 0.7f);                             // roots breaking the ground
+  Buffer creak = pulses, creak2 = pulses;
+  filter(creak, Biquad(K::BandPass, 420.0f, 5.0f));
+  filter(creak2, Biquad(K::BandPass, 950.0f, 6.0f));
+  mix(b, creak, 2.5f);
+  mix(b, creak2, 1.2f);
+  // Leaves rustling in gusts.
+  Buffer leaves = noise(rng, 1.1f, 0.2f, 0.4f, K::BandPass, 3500.0f, 2500.0f, 1.5f);
+  Osc gust;
+  for (size_t i = 0; i < leaves.size(); ++i) leaves[i] *= 0.6f + 0.4f * sine(gust.step(3.0f + 2.0f * rng.uniform()));
+  mix(b, leaves, 0.25f);
+  mix(b, thump(95.0f, 50.0f, 0.08f, 0.15f, 0.5f), 0.8f);  // roots breaking the ground
   mix(b, crackle(rng, 0.6f, 500.0f, 0.2f, 2500.0f), 0.3f, samples(0.02f));
   reverb(b, 0.25f, 1.3f, 0.7f, 0.3f);
   return b;

@@ -125,5 +125,24 @@ TEST(SoundDevice, AWaveFileRecordsTheGameSoundsAtTheirLength) {
   }
 }
 
+TEST(SoundDevice, WithoutADeviceTheGameRunsSilentAndSoundsStillEnd) {
+  ecs::World world;
+  world.insert_resource(Audio(fs::path(BV_BINARY_DIR) / "assets", {.use_device = false}));
+  ASSERT_TRUE(world.resource<Audio>().silent());
+  setup_sfx(world);
+  world.apply_commands();
+  SfxState state;
+  state.rng_state = kRngSeed;
+  ASSERT_TRUE(play_sfx(world.commands(), world.resource<Sfx>(), state, "treffer_pfeil", 0.5f, 0.1f, 0.0f, 1.0f, false));
+  world.apply_commands();
+  engine::audio::audio_system(world);
+  world.apply_commands();
+  EXPECT_EQ(world.query<SfxPlaying>().count(), 1u);  // it "plays" for the clip's length
+  const auto started = Clock::now();
+  wait_until_quiet(world, 0.0f);
+  EXPECT_EQ(world.query<SfxPlaying>().count(), 0u);
+  EXPECT_LT(std::chrono::duration<float>(Clock::now() - started).count(), 2.0f);
+}
+
 }  // namespace
 }  // namespace brunvalder::sound

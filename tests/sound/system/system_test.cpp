@@ -305,5 +305,22 @@ TEST(SoundSystem, PlayingEffectsCountTowardsTheCapButVoicesDoNot) {
   }
 }
 
+TEST(SoundSystem, ThePluginPlacesTheLoaderAndTheFrameSystem) {
+  ecs::App app;
+  auto nothing = [](ecs::World&) {};
+  app.add_update(ecs::Group::chain({ecs::System{"brunvalder::net::net_system", nothing},
+                                    ecs::System{"brunvalder::world::sync_world", nothing},
+                                    ecs::System{"brunvalder::world::fx_system", nothing}}));
+  SoundPlugin plugin;
+  app.add_plugin(plugin);
+  EXPECT_TRUE(app.startup().contains(kSetupSfx));
+  EXPECT_EQ(app.update().order(), (std::vector<std::string>{"brunvalder::net::net_system", kSfxSystem,
+                                                            "brunvalder::world::sync_world",
+                                                            "brunvalder::world::fx_system"}));
+  std::vector<std::string> names;
+  for (const auto& s : systems()) names.push_back(s.name);
+  EXPECT_EQ(names, (std::vector<std::string>{kSetupSfx, kSfxSystem}));
+}
+
 }  // namespace
 }  // namespace brunvalder::sound
