@@ -3,6 +3,8 @@
 #include "voices.h"
 
 #include <array>
+#include <iterator>
+#include <span>
 
 namespace sfxgen {
 
@@ -40,7 +42,7 @@ const std::array<Faction, 3>& factions() {
 }
 
 // clang-format off
-const std::vector<Line> kMensch = {
+constexpr Line kMensch[] = {
     {"mensch_bewegen_1",  "Zu Befehl!"},
     {"mensch_bewegen_2",  "Wird erledigt."},
     {"mensch_bewegen_3",  "Bin unterwegs!"},
@@ -79,7 +81,7 @@ const std::vector<Line> kMensch = {
     {"mensch_fertig_refinery", "Siederei fertiggestellt."},
 };
 
-const std::vector<Line> kOrk = {
+constexpr Line kOrk[] = {
     {"ork_bewegen_1",  "Jo, Boss!"},
     {"ork_bewegen_2",  "Mach ich!"},
     {"ork_bewegen_3",  "Los, los!"},
@@ -118,7 +120,7 @@ const std::vector<Line> kOrk = {
     {"ork_fertig_refinery", "Ölgrube fertig!"},
 };
 
-const std::vector<Line> kElf = {
+constexpr Line kElf[] = {
     {"elf_bewegen_1",  "Wie der Wind.", Female},
     {"elf_bewegen_2",  "Ich folge."},
     {"elf_bewegen_3",  "Leise Schritte.", Female},
@@ -157,11 +159,13 @@ const std::vector<Line> kElf = {
     {"elf_fertig_refinery", "Die Tomatenpresse erblüht.", Female},
 };
 // clang-format on
+// Per faction: three move, attack and general lines, 13 unit lines, 7 building names, 7 finished buildings.
+static_assert(std::size(kMensch) == 36 && std::size(kOrk) == 36 && std::size(kElf) == 36);
 
 }  // namespace
 
 std::vector<VoiceJob> voice_jobs() {
-  const std::vector<Line>* lines[3] = {&kMensch, &kOrk, &kElf};
+  const std::span<const Line> lines[3] = {kMensch, kOrk, kElf};
   // Silence before and after the words goes first, so every line answers at once.
   // Headroom after that, so that no filter on the way clips; the end normalises.
   const std::vector<std::string> trim = {"silence", "1", "0.01", "-50d", "reverse", "silence", "1",
@@ -169,7 +173,7 @@ std::vector<VoiceJob> voice_jobs() {
   std::vector<VoiceJob> jobs;
   for (size_t f = 0; f < 3; ++f) {
     const Faction& fa = factions()[f];
-    for (const Line& l : *lines[f]) {
+    for (const Line& l : lines[f]) {
       VoiceJob j;
       j.file = std::string(l.file) + ".wav";
       j.speak = {"-v", l.who == Female ? fa.female : fa.male, "-s", fa.speed, "-p", fa.pitch, "-a", "160"};
