@@ -19,6 +19,7 @@
 #include "net/net.h"
 #include "settings/settings.h"
 #include "sim/sim.h"
+#include "sound/sound.h"
 #include "ui/ui_state.h"
 #include "world/model_io.h"
 #include "world/visuals.h"
@@ -33,6 +34,7 @@ SystemRegistry game_systems() {
   r.add({settings::kApplySettings, settings::ApplySettings{}});
   r.add({kSetupGizmos, setup_gizmos});
   r.add({"brunvalder::world::model_io_system", world::model_io_system});
+  r.add(sound::systems());
   return r;
 }
 
