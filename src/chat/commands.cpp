@@ -232,12 +232,15 @@ constexpr std::array<Command, 15> kCommands = {{
 }};
 static_assert(kCommands.size() == kCommandWords.size());
 
+// Whether `word` is one of a table row's words (unused slots are empty).
+template <size_t N>
+bool among(const std::array<std::string_view, N>& words, std::string_view word) {
+  return !word.empty() && std::find(words.begin(), words.end(), word) != words.end();
+}
+
 const Command* find_command(std::string_view word) {
-  for (const Command& c : kCommands) {
-    if (c.word == word) return &c;
-    for (auto alias : c.aliases)
-      if (!alias.empty() && alias == word) return &c;
-  }
+  for (const Command& c : kCommands)
+    if (c.word == word || among(c.aliases, word)) return &c;
   return nullptr;
 }
 
@@ -362,8 +365,7 @@ float parse_amount(const std::vector<std::string>& args, size_t index, float fal
 uint8_t parse_unit_word(std::string_view word) {
   const std::string w = utf8::lower(word);
   for (const auto& row : kUnitWords)
-    for (auto candidate : row.words)
-      if (!candidate.empty() && candidate == w) return row.kind;
+    if (among(row.words, w)) return row.kind;
   for (int k = 0; k < kind::Count; ++k) {
     if (k >= kind::Drone && k <= kind::Refinery) continue;
     for (int f = 0; f < faction::Count; ++f)
@@ -376,8 +378,7 @@ uint8_t parse_unit_word(std::string_view word) {
 uint8_t parse_faction_word(std::string_view word) {
   const std::string w = utf8::lower(word);
   for (const auto& row : kFactionWordTable)
-    for (auto candidate : row.words)
-      if (!candidate.empty() && candidate == w) return row.faction;
+    if (among(row.words, w)) return row.faction;
   return kNoWord;
 }
 
