@@ -20,6 +20,7 @@ namespace brunvalder::world {
 struct ObjSlot {
   std::vector<std::pair<ecs::Entity, std::array<float, 3>>> turret_limbs;  // with rest position
   ecs::Entity root;
+  std::optional<ecs::Entity> aim;       // turned to the unit's aim angle
   std::optional<ecs::Entity> beam;      // work beam while gathering or building
   std::optional<ecs::Entity> work_tip;
   std::optional<ecs::Entity> shield;
