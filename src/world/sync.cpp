@@ -3,6 +3,7 @@
 #include "world/sync.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "engine/ecs/app.h"
@@ -243,7 +244,14 @@ void sync_world(ecs::World& world) {
     ctx.placing = input->build_kind;
     if (input->cursor_ground) ctx.cursor_ground = input->cursor_ground;
   }
+  auto* profile = world.try_resource<SyncProfile>();
+  if (!profile || !profile->enabled) {
+    sync_frame(ctx, game->match_counter);
+    return;
+  }
+  const auto t0 = std::chrono::steady_clock::now();
   sync_frame(ctx, game->match_counter);
+  profile->last_ms = std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
 }  // namespace brunvalder::world

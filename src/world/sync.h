@@ -57,6 +57,12 @@ struct SyncCtx {
   std::optional<glm::vec2> cursor_ground;   // (x, z)
 };
 
+// Resource: when present and enabled, sync_world measures itself.
+struct SyncProfile {
+  bool enabled = false;
+  float last_ms = 0.0f;
+};
+
 // One frame on a prepared context (the system gathers the resources).
 void sync_frame(SyncCtx& ctx, uint32_t match_counter);
 
