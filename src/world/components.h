@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <cstdint>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/ecs/world.h"
+#include "engine/render/lod.h"
 #include "engine/render/transform.h"
 #include "models/gpu_models.h"
 
@@ -100,6 +102,7 @@ using SceneModel = geom::SceneModelT<models::MeshHandle>;
 // built; the assets keep every library mesh alive.
 struct SceneModels {
   models::ModelAssets assets;
+  std::map<uint64_t, render::MeshLod> lods;  // coarser levels by mesh id
 
   const SceneModel* find(uint8_t faction, uint8_t kind) const;
 };

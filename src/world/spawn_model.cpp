@@ -23,7 +23,8 @@ const models::MaterialHandle& part_material(const models::Mats& mats, const Mode
 }
 
 SpawnedModel spawn_model(ecs::Commands& commands, const SceneModel& design, const models::Mats& mats,
-                         const ModelLook& look, const models::MaterialHandle& fallback) {
+                         const ModelLook& look, const models::MaterialHandle& fallback,
+                         const std::map<uint64_t, render::MeshLod>* lods) {
   SpawnedModel out;
   out.root = commands.spawn();
   commands.insert(out.root, render::Transform{});
@@ -67,6 +68,8 @@ SpawnedModel spawn_model(ecs::Commands& commands, const SceneModel& design, cons
     commands.insert(e, render::Mesh3d{p.mesh});
     commands.insert(e, render::Material3d{material});
     commands.insert(e, render::Visibility::Inherited);
+    if (lods)
+      if (auto it = lods->find(p.mesh.id()); it != lods->end()) commands.insert(e, it->second);
     if (!look.override_material && p.build_threshold)
       commands.insert(e, BuildPart{t, out.root, *p.build_threshold, rand01(), p.flag != 0});
     if (p.flag != 0) commands.insert(e, PartFx{out.root, t.scale, 10.0f * rand01(), p.flag});

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -37,8 +38,10 @@ const models::MaterialHandle& part_material(const models::Mats& mats, const Mode
 // Queues the model on `commands`; its entities exist at once but get their
 // components when the queue is applied. Draws the shared generator once for
 // the model phase, then once per BuildPart and once per PartFx in part order.
+// `lods` gives parts their coarser levels, by mesh id.
 SpawnedModel spawn_model(ecs::Commands& commands, const SceneModel& design, const models::Mats& mats,
-                         const ModelLook& look, const models::MaterialHandle& fallback);
+                         const ModelLook& look, const models::MaterialHandle& fallback,
+                         const std::map<uint64_t, render::MeshLod>* lods = nullptr);
 
 // geom's transform as the renderer's.
 render::Transform to_render(const geom::Transform& t);

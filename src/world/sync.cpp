@@ -77,7 +77,7 @@ std::optional<ObjSlot> first_sight(SyncCtx& ctx, const Unit& u) {
   if (!design) return std::nullopt;
   const uint8_t colour = colour_index(u);
   SpawnedModel m = spawn_model(ctx.commands, *design, ctx.mats, ModelLook{u.faction, true, colour, {}},
-                               ctx.fallback);
+                               ctx.fallback, &ctx.models.lods);
   if (u.is_building()) {
     BuildSite site;
     site.progress = u.build_progress;

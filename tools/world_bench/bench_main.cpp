@@ -1,6 +1,6 @@
 // build/world_bench: the world view in a large match, timed.
 //
-//   world_bench [--units U] [--minutes M] [--frames F] [--soak-minutes S] [--profile]
+//   world_bench [--units U] [--minutes M] [--frames F] [--soak-minutes S] [--profile] [--no-msaa]
 //
 // An eight-player computer match on "Lavakessel" is advanced headless for M
 // game minutes and topped up with armies to at least U live units and
@@ -23,6 +23,7 @@
 #include "engine/render/render.h"
 #include "engine/window/window.h"
 #include "match_scene.h"
+#include "settings/settings.h"
 #include "world/sync.h"
 
 using namespace brunvalder;
@@ -53,7 +54,8 @@ constexpr uint64_t kWarmUp = 10;  // the first frames compile shaders
 
 struct Samples {
   std::vector<float> frame_ms, sync_ms;
-  std::vector<uint64_t> units, instances, triangles;
+  std::vector<uint64_t> units, instances, triangles, shadow_instances;
+  std::vector<float> gather, shadow, main_pass, post;
   Clock::time_point last{};
   uint64_t timed = 0;
   // Soak.
@@ -84,6 +86,7 @@ int main(int argc, char** argv) {
   uint32_t frames = 300;
   float soak_minutes = 0.0f;
   bool profile = false;
+  bool msaa = true;
   const std::vector<std::string> args(argv + 1, argv + argc);
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -94,9 +97,10 @@ int main(int argc, char** argv) {
     else if (a == "--frames" && has) ok = worldbench::parse_u32(args[++i], frames);
     else if (a == "--soak-minutes" && has) ok = worldbench::parse_float(args[++i], soak_minutes);
     else if (a == "--profile") profile = true;
+    else if (a == "--no-msaa") msaa = false;
     else ok = false;
     if (!ok) {
-      std::fprintf(stderr, "usage: world_bench [--units U] [--minutes M] [--frames F] [--soak-minutes S] [--profile]\n");
+      std::fprintf(stderr, "usage: world_bench [--units U] [--minutes M] [--frames F] [--soak-minutes S] [--profile] [--no-msaa]\n");
       return 2;
     }
   }
@@ -105,6 +109,11 @@ int main(int argc, char** argv) {
   const uint64_t start_units = worldbench::alive_count(match);
   ecs::App app;
   worldbench::assemble(app, o, std::move(match));
+  // Shadows and bloom on, multisampling as the player's settings say unless switched off.
+  auto& settings = app.world().resource<settings::Settings>();
+  settings.schatten = true;
+  settings.leuchten = true;
+  settings.kantenglaettung = msaa;
   app.insert_resource(world::SyncProfile{true});
   app.insert_resource(render::RenderProfile{profile});
   app.insert_resource(Samples{});
@@ -120,6 +129,11 @@ int main(int argc, char** argv) {
       s.units.push_back(worldbench::alive_count(sim));
       s.instances.push_back(st.instances);
       s.triangles.push_back(st.triangles);
+      s.shadow_instances.push_back(st.shadow_instances);
+      s.gather.push_back(st.gather_ms);
+      s.shadow.push_back(st.shadow_ms);
+      s.main_pass.push_back(st.main_ms);
+      s.post.push_back(st.post_ms);
       ++s.timed;
     } else if (s.timed >= frames) {
       const uint64_t allocs = g_allocations.load(std::memory_order_relaxed);
@@ -163,6 +177,10 @@ int main(int argc, char** argv) {
               med > 0.0f ? 100.0f * sync / med : 0.0f, sync_worst);
   std::printf("objects drawn: median %llu (%llu triangles)\n", static_cast<unsigned long long>(median(s.instances)),
               static_cast<unsigned long long>(median(s.triangles)));
+  std::printf("objects in shadow cascades: median %llu\n", static_cast<unsigned long long>(median(s.shadow_instances)));
+  if (profile)
+    std::printf("render passes (ms, with waits): gather %.1f, shadows %.1f, main %.1f, bloom+tone %.1f\n",
+                median(s.gather), median(s.shadow), median(s.main_pass), median(s.post));
   if (soak_minutes > 0.0f) {
     std::printf("soak: %llu frames over %.1f game minutes, median %llu allocations per frame\n",
                 static_cast<unsigned long long>(s.soak_frames), static_cast<double>(soak_minutes),
