@@ -6,6 +6,7 @@
 #include "sim/fog.h"
 #include "world/quat.h"
 #include "world/random.h"
+#include "world/spawn_model.h"
 #include "world/sync.h"
 #include "world/work.h"
 
@@ -106,10 +107,7 @@ const models::MaterialHandle& slot_material(const SyncCtx& ctx, uint8_t faction,
 }
 
 ecs::Entity spawn_piece(SyncCtx& ctx, const models::MeshHandle& mesh, const models::MaterialHandle& material) {
-  const ecs::Entity e = ctx.commands.spawn();
-  ctx.commands.insert(e, render::Transform{});
-  ctx.commands.insert(e, render::Mesh3d{mesh});
-  ctx.commands.insert(e, render::Material3d{material});
+  const ecs::Entity e = spawn_mesh(ctx.commands, mesh, material, render::Transform{});
   ctx.commands.insert(e, MatchObj{});
   return e;
 }

@@ -6,6 +6,7 @@
 
 #include "world/node_layout.h"
 #include "world/quat.h"
+#include "world/spawn_model.h"
 #include "world/sync.h"
 
 namespace brunvalder::world {
@@ -61,11 +62,8 @@ bool piece_hidden(float remaining_share, size_t j, size_t count) {
 namespace {
 
 ecs::Entity child(SyncCtx& ctx, ecs::Entity parent, const models::MeshHandle& mesh,
-                  const models::MaterialHandle& material, render::Transform t) {
-  const ecs::Entity e = ctx.commands.spawn();
-  ctx.commands.insert(e, t);
-  ctx.commands.insert(e, render::Mesh3d{mesh});
-  ctx.commands.insert(e, render::Material3d{material});
+                  const models::MaterialHandle& material, const render::Transform& t) {
+  const ecs::Entity e = spawn_mesh(ctx.commands, mesh, material, t);
   ctx.commands.set_parent(e, parent);
   return e;
 }

@@ -9,6 +9,7 @@
 #include "world/projectile_view.h"
 #include "world/quat.h"
 #include "world/random.h"
+#include "world/spawn_model.h"
 #include "world/sync.h"
 #include "world/unit_view.h"
 
@@ -68,10 +69,7 @@ void add_piece(SyncCtx& ctx, ecs::Entity root, const Piece& p) {
   t.translation = p.at;
   t.scale = p.scale;
   if (p.head) t.rotation = axis_angle({1, 0, 0}, -1.5707964f);
-  const ecs::Entity e = ctx.commands.spawn();
-  ctx.commands.insert(e, t);
-  ctx.commands.insert(e, render::Mesh3d{p.mesh});
-  ctx.commands.insert(e, render::Material3d{p.material});
+  const ecs::Entity e = spawn_mesh(ctx.commands, p.mesh, p.material, t);
   ctx.commands.insert(e, render::NotShadowCaster{});
   ctx.commands.set_parent(e, root);
 }

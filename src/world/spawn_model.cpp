@@ -14,6 +14,15 @@ render::Transform to_render(const geom::Transform& t) {
   return out;
 }
 
+ecs::Entity spawn_mesh(ecs::Commands& commands, const models::MeshHandle& mesh,
+                       const models::MaterialHandle& material, const render::Transform& transform) {
+  const ecs::Entity e = commands.spawn();
+  commands.insert(e, transform);
+  commands.insert(e, render::Mesh3d{mesh});
+  commands.insert(e, render::Material3d{material});
+  return e;
+}
+
 const models::MaterialHandle& part_material(const models::Mats& mats, const ModelLook& look,
                                             uint8_t slot, const models::MaterialHandle& fallback) {
   const std::optional<uint8_t> colour =
@@ -62,11 +71,8 @@ SpawnedModel spawn_model(ecs::Commands& commands, const SceneModel& design, cons
     if (look.override_material && p.flag != 0) continue;
     const models::MaterialHandle& material =
         look.override_material ? *look.override_material : part_material(mats, look, p.material, fallback);
-    const ecs::Entity e = commands.spawn();
     const render::Transform t = to_render(p.transform);
-    commands.insert(e, t);
-    commands.insert(e, render::Mesh3d{p.mesh});
-    commands.insert(e, render::Material3d{material});
+    const ecs::Entity e = spawn_mesh(commands, p.mesh, material, t);
     commands.insert(e, render::Visibility::Inherited);
     if (lods)
       if (auto it = lods->find(p.mesh.id()); it != lods->end()) commands.insert(e, it->second);

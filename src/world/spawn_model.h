@@ -43,6 +43,10 @@ SpawnedModel spawn_model(ecs::Commands& commands, const SceneModel& design, cons
                          const ModelLook& look, const models::MaterialHandle& fallback,
                          const std::map<uint64_t, render::MeshLod>* lods = nullptr);
 
+// One mesh entity: transform, mesh and material (components arrive on apply).
+ecs::Entity spawn_mesh(ecs::Commands& commands, const models::MeshHandle& mesh,
+                       const models::MaterialHandle& material, const render::Transform& transform);
+
 // geom's transform as the renderer's.
 render::Transform to_render(const geom::Transform& t);
 

@@ -90,9 +90,11 @@ void assemble(ecs::App& app, const MatchOptions& o, Sim match) {
   startup::assemble_app(app, options);
 
   ecs::World& world = app.world();
-  match.reveal_all = 1;
-  world.resource<GameRes>().replace(std::move(match));
-  world.insert_resource(Phase::Playing);
+  if (!o.menu) {
+    match.reveal_all = 1;
+    world.resource<GameRes>().replace(std::move(match));
+    world.insert_resource(Phase::Playing);
+  }
   const float distance = o.camera_distance;
   app.add_update(ecs::Group::single("worldbench::camera", [distance](ecs::World& w) { aim_camera(w, distance); })
                      .after("brunvalder::world::sync_world"));

@@ -22,6 +22,7 @@ struct MatchOptions {
   uint32_t width = 1600, height = 900;
   float camera_distance = 220.0f;
   std::optional<float> fixed_delta;  // the same picture every run
+  bool menu = false;                 // keep the battle behind the main menu instead
 };
 
 // The match, advanced headless.

@@ -1,8 +1,9 @@
 // build/world_shot: a picture of a running match in the real game.
 //
 //   world_shot --shot FILE [--map N] [--players K] [--minutes M] [--units U]
-//              [--frames F] [--seed S] [--distance D] [--width W --height H]
+//              [--frames F] [--seed S] [--distance D] [--width W --height H] [--menu]
 //
+// With --menu the picture shows the battle behind the main menu instead.
 // Every frame lasts 1/60 s, so the same options give the same picture.
 #include <cstdio>
 #include <string>
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
     else if (a == "--distance" && has) ok = worldbench::parse_float(args[++i], o.camera_distance);
     else if (a == "--width" && has) ok = worldbench::parse_u32(args[++i], o.width);
     else if (a == "--height" && has) ok = worldbench::parse_u32(args[++i], o.height);
+    else if (a == "--menu") o.menu = true, ok = true;
     else ok = false;
     if (!ok) {
       std::fprintf(stderr, "world_shot: bad option %s\n", a.c_str());
@@ -46,12 +48,12 @@ int main(int argc, char** argv) {
   }
   if (shot.empty() || frames == 0 || o.players < 2 || o.players > 8) {
     std::fprintf(stderr, "usage: world_shot --shot FILE [--map N] [--players 2..8] [--minutes M] [--units U] "
-                         "[--frames F] [--seed S] [--distance D] [--width W --height H]\n");
+                         "[--frames F] [--seed S] [--distance D] [--width W --height H] [--menu]\n");
     return 2;
   }
 
   ecs::App app;
-  worldbench::assemble(app, o, worldbench::make_match(o));
+  worldbench::assemble(app, o, o.menu ? Sim{} : worldbench::make_match(o));
   app.add_update(ecs::Group::single("worldbench::shot", [frames, shot](ecs::World& w) {
     if (w.resource<ecs::Time>().frame + 1 >= frames) {
       window::request_screenshot(w, shot);
