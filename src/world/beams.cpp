@@ -71,21 +71,21 @@ float emit(SyncCtx& ctx, uint8_t kind, glm::vec3 at, glm::vec3 d) {
                    2.5f * w - k * d + glm::vec3(0.0f, 1.5f, 0.0f), life);
       if (rand01() < 0.4f) {
         const glm::vec4 c{0.55f, 0.5f, 0.45f, 0.35f};
-        spawn_fx(ctx.commands, ctx.prims, at, 0.6f, add_fx_material(mats, fx.smoke, c, false), c, 1.0f, 0.0f,
+        spawn_fx(ctx.commands, ctx.prims, at, 0.6f, add_fx_material(mats, fx.smoke_tex, c, false), c, 1.0f, 0.0f,
                  FxKind::smoke(-0.8f * d + glm::vec3(0.0f, 0.4f, 0.0f), 0.6f, 2.0f));
       }
       return reset;
     }
     case kParticlesOil: {
       const glm::vec4 c{0.3f, 0.62f, 0.58f, 0.18f};
-      spawn_fx(ctx.commands, ctx.prims, at, 0.5f, add_fx_material(mats, fx.smoke, c, false), c, 0.5f, 0.0f,
+      spawn_fx(ctx.commands, ctx.prims, at, 0.5f, add_fx_material(mats, fx.smoke_tex, c, false), c, 0.5f, 0.0f,
                FxKind::plume(-5.0f * d, 0.5f, 0.2f));
       return 0.08f;
     }
     default: {
       const float reset = 0.06f + 0.08f * rand01();
       const glm::vec4 spark{7.0f, 5.25f, 2.8f, 1.0f};
-      const auto spark_mat = add_fx_material(mats, fx.streak, spark, true);
+      const auto spark_mat = add_fx_material(mats, fx.streak_tex, spark, true);
       for (int i = 0; i < 2; ++i) {
         const glm::vec3 w = random_direction();
         const float s = 5.0f + 6.0f * rand01();
@@ -94,7 +94,7 @@ float emit(SyncCtx& ctx, uint8_t kind, glm::vec3 at, glm::vec3 d) {
                  FxKind::spark(s * (w - 0.5f * d) + glm::vec3(0.0f, 2.0f, 0.0f), 0.1f));
       }
       const glm::vec4 flash{4.2f, 5.1000004f, 6.0f, 1.0f};
-      spawn_fx(ctx.commands, ctx.prims, at, 0.9f, add_fx_material(mats, fx.glow, flash, true), flash, 0.08f,
+      spawn_fx(ctx.commands, ctx.prims, at, 0.9f, add_fx_material(mats, fx.glow_tex, flash, true), flash, 0.08f,
                0.0f, FxKind::flash(0.15f));
       return reset;
     }

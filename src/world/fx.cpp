@@ -25,7 +25,7 @@ void spawn_fx(ecs::Commands&, const models::Prims&, glm::vec3, float,
 void spawn_debris(ecs::Commands&, const models::MeshHandle&, const render::Handle<render::StandardMaterial>&,
                   glm::vec3, float, glm::vec3, float) {}
 
-void spawn_event_fx(ecs::Commands&, const models::Prims&, const models::Mats&, const EffectSprites&,
+void spawn_event_fx(ecs::Commands&, const models::Prims&, const models::Mats&, const textures::FxTex&,
                     render::Assets<render::StandardMaterial>&, const SimEvent&) {}
 
 }  // namespace brunvalder::world

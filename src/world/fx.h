@@ -17,15 +17,12 @@
 #include "engine/render/material.h"
 #include "models/gpu_models.h"
 #include "sim/records.h"
+#include "textures_gpu/textures_gpu.h"
 
 namespace brunvalder::world {
 
 namespace render = brunvalder::engine::render;
 
-// The five effect sprite images (empty handles draw as plain white).
-struct EffectSprites {
-  render::Handle<render::Image> glow, smoke, ring, streak, puff;
-};
 
 // What an effect does over its life: a tag and up to seven values.
 struct FxKind {
@@ -58,7 +55,7 @@ void spawn_debris(ecs::Commands& commands, const models::MeshHandle& mesh,
                   glm::vec3 velocity, float life);
 // The effects of one game event that the local player may see.
 void spawn_event_fx(ecs::Commands& commands, const models::Prims& prims, const models::Mats& mats,
-                    const EffectSprites& sprites, render::Assets<render::StandardMaterial>& materials,
+                    const textures::FxTex& sprites, render::Assets<render::StandardMaterial>& materials,
                     const SimEvent& event);
 
 }  // namespace brunvalder::world

@@ -117,13 +117,13 @@ void trail(SyncCtx& ctx, const Projectile& p, glm::vec3 at) {
     if (!(rand01() < 0.6f)) return;
     const float u1 = rand01(), u2 = rand01();
     const glm::vec4 c{0.22f, 0.2f, 0.18f, 0.4f};
-    spawn_fx(ctx.commands, ctx.prims, at, 0.4f * a, add_fx_material(ctx.materials, ctx.sprites.smoke, c, false), c,
+    spawn_fx(ctx.commands, ctx.prims, at, 0.4f * a, add_fx_material(ctx.materials, ctx.sprites.smoke_tex, c, false), c,
              0.9f, 0.0f, FxKind::smoke({(u1 - 0.5f) * 0.6f, 0.8f, (u2 - 0.5f) * 0.6f}, 0.4f * a, 1.4f * a));
   } else if (p.style == 6) {
     if (!(rand01() < 0.3f)) return;
     const float u1 = rand01(), u2 = rand01();
     const glm::vec4 c{0.62f, 0.6f, 0.55f, 0.25f};
-    spawn_fx(ctx.commands, ctx.prims, at, 0.3f * a, add_fx_material(ctx.materials, ctx.sprites.smoke, c, false), c,
+    spawn_fx(ctx.commands, ctx.prims, at, 0.3f * a, add_fx_material(ctx.materials, ctx.sprites.smoke_tex, c, false), c,
              0.7f, 0.0f, FxKind::smoke({(u1 - 0.5f) * 0.6f, 0.3f, (u2 - 0.5f) * 0.6f}, 0.3f * a, 0.9f * a));
   }
 }

@@ -3,9 +3,11 @@
 
 #include <cmath>
 
+#include "icon_images/icon_images.h"
 #include "settings/paths.h"
 #include "settings/settings.h"
 #include "stl/import.h"
+#include "textures_gpu/textures_gpu.h"
 #include "world/components.h"
 #include "world/main_cam.h"
 #include "world/model_set.h"
@@ -19,7 +21,7 @@ namespace {
 
 constexpr float kOutlineY = -3.85f;  // 0.15 above the units' ground
 
-void spawn_cameras(ecs::Commands& commands, const std::optional<EnvironmentImages>& env) {
+void spawn_cameras(ecs::Commands& commands, const textures::EnvironmentImages& env) {
   const ecs::Entity cam = commands.spawn();
   render::Camera camera;
   camera.order = 0;
@@ -28,7 +30,7 @@ void spawn_cameras(ecs::Commands& commands, const std::optional<EnvironmentImage
   commands.insert(cam, render::Tonemapping::AgX);
   commands.insert(cam, render::Bloom{});  // the natural bloom: 0.15, boost 0.7 at curvature 0.95
   commands.insert(cam, render::Projection::perspective_fov(0.87266463f, 0.1f, 9000.0f));
-  if (env) commands.insert(cam, render::EnvironmentMapLight{env->diffuse, env->specular, 300.0f});
+  commands.insert(cam, render::EnvironmentMapLight{env.diffuse, env.specular, 300.0f});
   commands.insert(cam, render::Transform::from_xyz(0.0f, 200.0f, 200.0f).look_at({0, 0, 0}, {0, 1, 0}));
   commands.insert(cam, MainCam{});
 
@@ -132,7 +134,7 @@ void setup_world(ecs::World& world) {
   // 1.
   world.insert_resource(render::ShadowMapSettings{kShadowMapSize});
   // 2. to 6.
-  const std::optional<EnvironmentImages> env = make_environment_images(images);
+  const textures::EnvironmentImages env = textures::make_environment_images(images);
   spawn_cameras(commands, env);
   spawn_lights(commands);
   // 7., 8.
@@ -148,9 +150,9 @@ void setup_world(ecs::World& world) {
   world.insert_resource(std::move(imports));
   install_model_upload(world);
   // 11.
-  models::Mats mats = models::build_materials(materials, geom::build_palette());
+  models::Mats mats = models::build_materials(materials, images);
   // 12.
-  world.insert_resource(make_effect_sprites(images));
+  world.insert_resource(textures::make_fx_tex(images));
 
   // 13.
   const auto& prims = world.resource<models::Prims>();
@@ -167,7 +169,7 @@ void setup_world(ecs::World& world) {
   world.insert_resource(std::move(set));
   world.insert_resource(std::move(mats));
   // 15.
-  insert_icons(world, images);
+  world.insert_resource(icons::build_icons(images));
 }
 
 }  // namespace brunvalder::world

@@ -29,18 +29,6 @@ inline constexpr float kReferenceHalfSize = 300.0f;
 inline constexpr glm::vec3 kKeyLightPosition{-62.024815f, 48.019207f, -62.024815f};
 inline constexpr glm::vec3 kFillLightPosition{600.0f, 500.0f, 500.0f};
 
-// The diffuse and specular sky images of the main camera's image-based light.
-struct EnvironmentImages {
-  render::Handle<render::Image> diffuse, specular;
-};
-
-// The pieces of set-up that come from the texture and icon modules: each
-// adds its images to the store and hands back the handles, or nothing while
-// that module is not built into the game.
-std::optional<EnvironmentImages> make_environment_images(render::Assets<render::Image>& images);
-EffectSprites make_effect_sprites(render::Assets<render::Image>& images);
-void insert_icons(ecs::World& world, render::Assets<render::Image>& images);
-
 // One decoration rock as drawn from the shared generator (seven draws).
 struct RockPlacement {
   glm::vec3 position{0.0f};

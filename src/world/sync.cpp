@@ -216,12 +216,12 @@ void sync_world(ecs::World& world) {
   static const SceneModels kNoModels;
   static const models::Mats kNoMats;
   static const models::Prims kNoPrims;
-  static const EffectSprites kNoSprites;
+  static const textures::FxTex kNoSprites;
   static const models::MaterialHandle kNoMaterial;
   const auto* models = world.try_resource<SceneModels>();
   const auto* mats = world.try_resource<models::Mats>();
   const auto* prims = world.try_resource<models::Prims>();
-  const auto* sprites = world.try_resource<EffectSprites>();
+  const auto* sprites = world.try_resource<textures::FxTex>();
   const auto* defaults = world.try_resource<render::DefaultAssets>();
   if (!world.has_resource<SyncScratch>()) world.insert_resource(SyncScratch{});
   auto& scratch = world.resource<SyncScratch>();

@@ -48,7 +48,7 @@ struct SyncCtx {
   const SceneModels& models;
   const models::Mats& mats;
   const models::Prims& prims;
-  const EffectSprites& sprites;
+  const textures::FxTex& sprites;
   render::Assets<render::StandardMaterial>& materials;
   const models::MaterialHandle& fallback;  // the renderer's default material
   SyncScratch& scratch;
