@@ -4,6 +4,7 @@
 #include "campaign/campaign.h"
 #include "chat/chat.h"
 #include "editor/editor.h"
+#include "editor_ui/editor_ui.h"
 #include "engine/audio/audio.h"
 #include "engine/render/render.h"
 #include "engine/ui/gl/ui_plugin.h"
@@ -18,6 +19,7 @@
 #include "menu_bg/menu_bg.h"
 #include "net/net.h"
 #include "settings/settings.h"
+#include "settings_ui/settings_ui.h"
 #include "sim/sim.h"
 #include "ui/ui_state.h"
 #include "world/model_io.h"
@@ -33,6 +35,8 @@ SystemRegistry game_systems() {
   r.add({settings::kApplySettings, settings::ApplySettings{}});
   r.add({kSetupGizmos, setup_gizmos});
   r.add({"brunvalder::world::model_io_system", world::model_io_system});
+  r.add(settings::settings_ui_systems());
+  r.add(editor::editor_ui_systems());
   return r;
 }
 
