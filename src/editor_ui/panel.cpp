@@ -29,6 +29,9 @@ ecs::Entity editor_button(ecs::World& w, ecs::Entity row, ui::FontHandle bold, s
   n.border = ui::Sides::all(ui::px(1));
   n.flex_grow = 1;
   n.flex_basis = ui::px(0);
+  // Equal shares even where a label is wider than its share: it then
+  // reaches into the padding on both sides.
+  n.min_width = ui::px(0);
   n.justify_content = ui::Justify::Center;
   const ecs::Entity b = spawn_button(w, row, n, kPanelDark.with_alpha(0.92f), kAccent.with_alpha(0.55f));
   w.insert(b, EBtn{kind, 0});
