@@ -3,6 +3,8 @@
 
 #include "campaign/campaign.h"
 #include "chat/chat.h"
+#include "chat/submit.h"
+#include "chat/systems.h"
 #include "editor/editor.h"
 #include "editor_ui/editor_ui.h"
 #include "engine/audio/audio.h"
@@ -21,6 +23,7 @@
 #include "settings/settings.h"
 #include "settings_ui/settings_ui.h"
 #include "sim/sim.h"
+#include "sound/sound.h"
 #include "ui/ui_state.h"
 #include "world/model_io.h"
 #include "world/visuals.h"
@@ -35,6 +38,10 @@ SystemRegistry game_systems() {
   r.add({settings::kApplySettings, settings::ApplySettings{}});
   r.add({kSetupGizmos, setup_gizmos});
   r.add({"brunvalder::world::model_io_system", world::model_io_system});
+  r.add(sound::systems());
+  r.add({chat::kSetupChat, chat::setup_chat});
+  r.add({chat::kChatKeys, chat::ChatKeys{}});
+  r.add({chat::kChatUi, chat::chat_ui});
   r.add(settings::settings_ui_systems());
   r.add(editor::editor_ui_systems());
   return r;
@@ -76,6 +83,7 @@ void assemble_app(ecs::App& app, const AppOptions& options) {
   world.insert_resource(settings::SettingsOpen{});
   world.insert_resource(settings::SettingsUi{});
   world.insert_resource(chat::ChatState{});
+  world.insert_resource(chat::ChatOutbox{});
   world.insert_resource(maps::MapList{maps::list_maps(options.asset_root)});
   world.insert_resource(editor::EditorState{});
   // The update panel, the web services and the lobby chat insert their
