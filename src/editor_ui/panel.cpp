@@ -10,17 +10,11 @@
 namespace brunvalder::editor {
 
 using namespace palette;
-using screens::column_node;
-using screens::row_node;
-using screens::spawn_button;
-using screens::spawn_child;
-using screens::spawn_text;
+using namespace screens;
 
 namespace {
 
-struct Fonts {
-  ui::FontHandle regular, bold;
-};
+using Fonts = ScreenFonts;
 
 ecs::Entity editor_button(ecs::World& w, ecs::Entity row, ui::FontHandle bold, std::string label,
                           EditorButtonKind kind, std::optional<EditorTextKind> text_kind = std::nullopt) {
@@ -90,7 +84,7 @@ void palette_buttons(ecs::World& w, ecs::Entity panel, const Fonts& f) {
 }  // namespace
 
 void setup_editor_ui(ecs::World& w) {
-  const Fonts f{screens::load_font(w, settings::kRegularFont), screens::load_font(w, settings::kBoldFont)};
+  const Fonts f = screens::load_screen_fonts(w);
 
   ui::Node rn = column_node(6);
   rn.display = ui::Display::None;

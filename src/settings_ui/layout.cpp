@@ -5,17 +5,11 @@
 namespace brunvalder::settings {
 
 using namespace palette;
-using screens::column_node;
-using screens::row_node;
-using screens::spawn_button;
-using screens::spawn_child;
-using screens::spawn_text;
+using namespace screens;
 
 namespace {
 
-struct Fonts {
-  ui::FontHandle regular, bold;
-};
+using Fonts = ScreenFonts;
 
 ecs::Entity settings_button(ecs::World& w, ecs::Entity parent, ui::FontHandle bold, std::string text, SBtn tag,
                             bool primary) {
@@ -144,7 +138,7 @@ void models_page(ecs::World& w, ecs::Entity page, const Fonts& f) {
 }  // namespace
 
 void setup_settings_ui(ecs::World& w) {
-  const Fonts f{screens::load_font(w, kRegularFont), screens::load_font(w, kBoldFont)};
+  const Fonts f = screens::load_screen_fonts(w);
 
   ui::Node rn;
   rn.display = ui::Display::None;

@@ -48,10 +48,18 @@ inline ui::Node row_node(float gap) {
   return n;
 }
 
-// Fonts by path; without the interface layer (headless runs) no handle.
-inline ui::FontHandle load_font(ecs::World& w, const char* path) {
+// The two fonts both screens write with.
+struct ScreenFonts {
+  ui::FontHandle regular, bold;
+};
+inline constexpr const char* kRegularFont = "fonts/DejaVuSans.ttf";
+inline constexpr const char* kBoldFont = "fonts/DejaVuSans-Bold.ttf";
+
+// Loads them; without the interface layer (headless runs) the handles stay empty.
+inline ScreenFonts load_screen_fonts(ecs::World& w) {
   auto* fonts = w.try_resource<ui::Fonts>();
-  return fonts ? fonts->load(path) : ui::FontHandle{};
+  if (!fonts) return {};
+  return {fonts->load(kRegularFont), fonts->load(kBoldFont)};
 }
 
 // Writes a colour only when it differs.

@@ -51,9 +51,6 @@ inline constexpr ui::Color kConflictRed = ui::Color::srgba(1.0f, 0.35f, 0.3f);
 inline constexpr ui::Color kWhite = ui::Color::white();
 }  // namespace palette
 
-inline constexpr const char* kRegularFont = "fonts/DejaVuSans.ttf";
-inline constexpr const char* kBoldFont = "fonts/DejaVuSans-Bold.ttf";
-
 // A key event of the window layer as the screens' rules take it.
 KeyPress key_press(const engine::window::KeyboardInput& ev);
 

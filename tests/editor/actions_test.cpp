@@ -2,11 +2,8 @@
 // its confirmation, the map settings and the test game, with the folder
 // failing or changing underneath.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <cmath>
-#include <csignal>
 #include <functional>
 
 #include "editor/panel.h"
@@ -106,17 +103,7 @@ TEST(EditorSave, AFullDiskKeepsTheOldFile) {
   const std::string before = bvtest::read_bytes(e.folder() / "meine_insel.qvmap");
 
   e.st.map.description = std::string(100, 'x');
-  struct sigaction ignore {}, old_action {};
-  ignore.sa_handler = SIG_IGN;
-  ::sigaction(SIGXFSZ, &ignore, &old_action);
-  rlimit old_limit{};
-  ::getrlimit(RLIMIT_FSIZE, &old_limit);
-  rlimit small = old_limit;
-  small.rlim_cur = 40;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  e.press(Kind::Save);
-  ::setrlimit(RLIMIT_FSIZE, &old_limit);
-  ::sigaction(SIGXFSZ, &old_action, nullptr);
+  bvtest::with_file_size_limit(40, [&] { e.press(Kind::Save); });
 
   EXPECT_EQ(e.st.status, "Speichern fehlgeschlagen: File too large");
   EXPECT_EQ(bvtest::read_bytes(e.folder() / "meine_insel.qvmap"), before);

@@ -73,9 +73,7 @@ TEST(SettingsScreen, PagesKeyConflictsAndClosingWithEscape) {
     d.shot(w, "6_name");
     d.key(SDL_SCANCODE_BACKSPACE, SDLK_BACKSPACE);
   });
-  d.step([&](ecs::World& w) {
-    d.key(SDL_SCANCODE_RETURN, SDLK_RETURN);
-  });
+  d.step([&](ecs::World&) { d.key(SDL_SCANCODE_RETURN, SDLK_RETURN); });
 
   // Controls page: Attack onto "C", which Build(10) and Train(19) hold.
   d.step([&](ecs::World& w) {
@@ -109,7 +107,7 @@ TEST(SettingsScreen, PagesKeyConflictsAndClosingWithEscape) {
   });
 
   // Escape closes the panel and writes the file.
-  d.step([&](ecs::World& w) {
+  d.step([&](ecs::World&) {
     EXPECT_FALSE(std::filesystem::exists(d.settings_file()));
     d.key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
   });
