@@ -25,7 +25,11 @@
 #include "sim/sim.h"
 #include "sound/sound.h"
 #include "ui/ui_state.h"
+#include "world/animation.h"
+#include "world/construction.h"
 #include "world/model_io.h"
+#include "world/setup.h"
+#include "world/sync.h"
 #include "world/visuals.h"
 
 namespace brunvalder::startup {
@@ -42,6 +46,14 @@ SystemRegistry game_systems() {
   r.add({chat::kSetupChat, chat::setup_chat});
   r.add({chat::kChatKeys, chat::ChatKeys{}});
   r.add({chat::kChatUi, chat::chat_ui});
+  r.add({"brunvalder::world::setup_world", world::setup_world});
+  r.add({"brunvalder::world::sync_world", world::sync_world});
+  r.add({"brunvalder::world::build_site_system", world::build_site_system});
+  r.add({"brunvalder::world::assemble_system", world::assemble_system});
+  r.add({"brunvalder::world::sway_system", world::sway_system});
+  r.add({"brunvalder::world::limb_system", world::limb_system});
+  r.add({"brunvalder::world::spin_system", world::spin_system});
+  r.add({"brunvalder::world::partfx_system", world::partfx_system});
   r.add(settings::settings_ui_systems());
   r.add(editor::editor_ui_systems());
   return r;
