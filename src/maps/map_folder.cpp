@@ -42,12 +42,6 @@ std::optional<std::string> read_map_file(const fs::path& path) {
   return text;
 }
 
-std::optional<MapDef> read_map(const fs::path& path) {
-  const auto text = read_map_file(path);
-  if (!text) return std::nullopt;
-  auto parsed = parse_map(*text);
-  return std::move(parsed.value);
-}
 
 // Whether a listed map of the same name yields to the file's map: it does,
 // unless the file has fewer starts that all lie on the listed map's first ones.
@@ -108,6 +102,13 @@ std::optional<fs::path> choose_file(const fs::path& folder, const std::string& s
 }
 
 }  // namespace
+
+std::optional<MapDef> read_map(const fs::path& path) {
+  const auto text = read_map_file(path);
+  if (!text) return std::nullopt;
+  auto parsed = parse_map(*text);
+  return std::move(parsed.value);
+}
 
 fs::path map_folder(const fs::path& asset_root) { return asset_root / "maps"; }
 

@@ -97,6 +97,9 @@ inline constexpr std::string_view kMapExtension = "qvmap";
 std::filesystem::path map_folder(const std::filesystem::path& asset_root);
 // The ".qvmap" files of a folder, sorted by file name; empty when unlistable.
 std::vector<std::filesystem::path> map_files(const std::filesystem::path& folder);
+// The map of a map file; nothing when the file cannot be read, is not UTF-8,
+// is implausibly big or does not parse.
+std::optional<MapDef> read_map(const std::filesystem::path& path);
 // Built-in maps, then the valid map files of the folder; a file may replace a
 // built-in or earlier map of the same name. Never fails.
 std::vector<MapDef> list_maps(const std::filesystem::path& asset_root);

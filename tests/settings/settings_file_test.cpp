@@ -464,19 +464,7 @@ TEST_F(SettingsFile, FailedWriteKeepsTheOldFile) {
   bvtest::LogCapture log;
   Settings changed = old_settings;
   changed.name = "Neu";
-  {
-    struct sigaction ignore {}, old_action {};
-    ignore.sa_handler = SIG_IGN;
-    ::sigaction(SIGXFSZ, &ignore, &old_action);
-    rlimit old_limit{};
-    ::getrlimit(RLIMIT_FSIZE, &old_limit);
-    rlimit small = old_limit;
-    small.rlim_cur = 64;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    save_settings(changed);
-    ::setrlimit(RLIMIT_FSIZE, &old_limit);
-    ::sigaction(SIGXFSZ, &old_action, nullptr);
-  }
+  bvtest::with_file_size_limit(64, [&] { save_settings(changed); });
   ASSERT_EQ(log.lines.size(), 1u);
   EXPECT_EQ(log.lines[0].text, "Einstellungen konnten nicht gespeichert werden (" +
                                    settings_path().string() + "): File too large");
