@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "sim/spawn.h"  // Vec3
 #include "sim/types.h"
 #include "sim/unit.h"
 
@@ -21,11 +22,6 @@ using Bytes = std::vector<uint8_t>;
 
 // Largest count of any list and largest text length a reader accepts.
 inline constexpr uint32_t kMaxCount = 1'000'000;
-
-struct Vec3 {
-  float x = 0, y = 0, z = 0;
-  friend bool operator==(const Vec3&, const Vec3&) = default;
-};
 
 // ---- Writing ------------------------------------------------------------
 
