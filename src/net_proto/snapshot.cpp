@@ -18,7 +18,9 @@ inline constexpr size_t kPlayerBytes = 28, kNodeBytes = 31, kShotBytes = 50;
 inline constexpr size_t kAliveUnitBytes = 120;  // idle, nothing optional, no hero
 inline constexpr size_t kEmptySnapshotBytes = 46;
 
-// Wire tags of the events; 4 and 5 are swapped against the variant numbers.
+// Wire tags of the events: 4 and 5 are swapped against the variant numbers
+// (the swap is its own inverse). The game records no other variants; one
+// would travel as an explosion.
 uint8_t event_wire_tag(uint8_t kind) {
   switch (kind) {
     case 4: return 5;
