@@ -162,6 +162,23 @@ TEST(Wav, DecodesPcm16AndRejectsTheRest) {
   }
 }
 
+// Started without a sound card, the player sees the game's own line and
+// nothing from ALSA or OpenAL Soft. A fresh process, since OpenAL Soft reads
+// its settings once; ALSA gets a configuration that cannot be found, so no
+// device opens on any machine.
+TEST(AudioStartUp, WithoutASoundCardOnlyTheGamesLineIsPrinted) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        ::setenv("ALSOFT_DRIVERS", "alsa", 1);
+        ::unsetenv("ALSOFT_LOGLEVEL");
+        ::setenv("ALSA_CONFIG_PATH", "/nonexistent/brunvalder-test/alsa.conf", 1);
+        Audio audio(std::filesystem::temp_directory_path(), Audio::Options{.use_device = true});
+        std::exit(audio.silent() ? 0 : 2);
+      },
+      ::testing::ExitedWithCode(0), "^audio: no sound device, running silent\n$");
+}
+
 class AudioTest : public ::testing::TestWithParam<bool> {
  protected:
   AudioTest()
