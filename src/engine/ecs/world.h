@@ -11,8 +11,10 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,6 +24,7 @@
 #include <type_traits>
 #include <typeindex>
 #include <unordered_map>
+#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -103,28 +106,40 @@ class Pool final : public PoolBase {
   }
 
  private:
+  // In place, through a permutation kept between calls: no allocation once
+  // the pool has reached its size.
   void sort() {
-    std::vector<uint32_t> order(dense_.size());
-    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(),
-              [&](uint32_t a, uint32_t b) { return dense_[a] < dense_[b]; });
-    std::vector<uint32_t> nd;
-    std::vector<T> ndata;
-    nd.reserve(dense_.size());
-    ndata.reserve(dense_.size());
-    for (uint32_t o : order) {
-      nd.push_back(dense_[o]);
-      ndata.push_back(std::move(data_[o]));
+    const auto n = static_cast<uint32_t>(dense_.size());
+    order_.resize(n);
+    std::iota(order_.begin(), order_.end(), 0u);
+    std::sort(order_.begin(), order_.end(), [&](uint32_t a, uint32_t b) { return dense_[a] < dense_[b]; });
+    // order_[k] is the old position of the element that belongs at k; walk each cycle once.
+    for (uint32_t start = 0; start < n; ++start) {
+      if (order_[start] == start) continue;
+      T held = std::move(data_[start]);
+      const uint32_t held_index = dense_[start];
+      uint32_t at = start;
+      for (;;) {
+        const uint32_t from = order_[at];
+        order_[at] = at;
+        if (from == start) {
+          data_[at] = std::move(held);
+          dense_[at] = held_index;
+          break;
+        }
+        data_[at] = std::move(data_[from]);
+        dense_[at] = dense_[from];
+        at = from;
+      }
     }
-    dense_ = std::move(nd);
-    data_ = std::move(ndata);
-    for (uint32_t i = 0; i < dense_.size(); ++i) sparse_[dense_[i]] = i + 1;
+    for (uint32_t i = 0; i < n; ++i) sparse_[dense_[i]] = i + 1;
     sorted_ = true;
   }
 
   std::vector<uint32_t> sparse_;
   std::vector<uint32_t> dense_;
   std::vector<T> data_;
+  std::vector<uint32_t> order_;  // sort() scratch
   bool sorted_ = true;
 };
 
@@ -411,6 +426,20 @@ class World {
     return id < pools_.size() && pools_[id] && pools_[id]->contains(index);
   }
 
+  // An empty entity list for a query's snapshot, kept for reuse so that a
+  // steady frame allocates nothing; one per nesting level of query callbacks.
+  // Give it back with release_entity_list, innermost first.
+  std::vector<Entity>& borrow_entity_list() {
+    if (lists_in_use_ == entity_lists_.size()) entity_lists_.emplace_back();
+    auto& list = entity_lists_[lists_in_use_++];
+    list.clear();
+    return list;
+  }
+  void release_entity_list() {
+    assert(lists_in_use_ > 0 && "entity list released twice");
+    --lists_in_use_;
+  }
+
  private:
   std::unordered_map<std::type_index, std::unique_ptr<detail::ResourceBase>> resources_;
   std::vector<std::function<void(World&)>> event_updaters_;
@@ -419,6 +448,8 @@ class World {
   std::vector<bool> alive_;
   std::vector<uint32_t> free_;
   size_t alive_count_ = 0;
+  std::deque<std::vector<Entity>> entity_lists_;  // a deque: growing it keeps lent lists in place
+  size_t lists_in_use_ = 0;
   Commands commands_;
 };
 
@@ -431,28 +462,31 @@ class Query {
   explicit Query(World& w) : world_(w) {}
   template <class C>
   Query& with() {
-    with_.push_back(detail::type_id<C>());
+    add_filter(with_, detail::type_id<C>());
     world_.pool<C>();
     return *this;
   }
   template <class C>
   Query& without() {
-    without_.push_back(detail::type_id<C>());
+    add_filter(without_, detail::type_id<C>());
     world_.pool<C>();
     return *this;
   }
   // Matching entities in ascending index order.
   std::vector<Entity> entities() {
-    (world_.pool<Ts>(), ...);
-    using First = std::tuple_element_t<0, std::tuple<Ts...>>;
     std::vector<Entity> out;
-    for (uint32_t idx : world_.pool<First>().indices())
-      if (matches(idx)) out.push_back(world_.entity_at(idx));
+    collect(out);
     return out;
   }
   template <class F>
   void each(F&& f) {
-    for (Entity e : entities()) {
+    struct Lease {
+      World& w;
+      std::vector<Entity>& list;
+      ~Lease() { w.release_entity_list(); }
+    } lease{world_, world_.borrow_entity_list()};
+    collect(lease.list);
+    for (Entity e : lease.list) {
       if (!world_.alive(e)) continue;
       auto ptrs = std::make_tuple(world_.pool<Ts>().get(e.index)...);
       if (!all_present(ptrs)) continue;
@@ -468,21 +502,37 @@ class Query {
   }
 
  private:
+  // At most this many with / without filters per query.
+  static constexpr size_t kMaxFilters = 4;
+  struct Filters {
+    std::array<size_t, kMaxFilters> ids{};
+    size_t count = 0;
+  };
+  static void add_filter(Filters& f, size_t id) {
+    if (f.count == kMaxFilters) throw std::logic_error("a query takes at most four with / without filters");
+    f.ids[f.count++] = id;
+  }
+  void collect(std::vector<Entity>& out) {
+    (world_.pool<Ts>(), ...);
+    using First = std::tuple_element_t<0, std::tuple<Ts...>>;
+    for (uint32_t idx : world_.pool<First>().indices())
+      if (matches(idx)) out.push_back(world_.entity_at(idx));
+  }
   template <class Tuple>
   static bool all_present(const Tuple& t) {
     return std::apply([](auto*... p) { return ((p != nullptr) && ...); }, t);
   }
   bool matches(uint32_t idx) {
     if (!(world_.pool<Ts>().contains(idx) && ...)) return false;
-    for (size_t id : with_)
-      if (!world_.has_component_id(id, idx)) return false;
-    for (size_t id : without_)
-      if (world_.has_component_id(id, idx)) return false;
+    for (size_t i = 0; i < with_.count; ++i)
+      if (!world_.has_component_id(with_.ids[i], idx)) return false;
+    for (size_t i = 0; i < without_.count; ++i)
+      if (world_.has_component_id(without_.ids[i], idx)) return false;
     return true;
   }
 
   World& world_;
-  std::vector<size_t> with_, without_;
+  Filters with_, without_;
 };
 
 // --- Commands templates ---

@@ -75,6 +75,52 @@ TEST(World, StructuralChangesInsideAQueryAreSafe) {
   EXPECT_EQ(w.query<Pos>().count(), 100u);  // 100 - 50 despawned + 50 spawned
 }
 
+TEST(World, ValuesStayWithTheirEntitiesThroughRemovalsAndReuse) {
+  // Swap-removal, reused indices and component values that own memory: the
+  // pool must come back into entity order with every value on its entity.
+  struct Named {
+    std::vector<int> owner;
+  };
+  World w;
+  std::vector<Entity> es;
+  for (int i = 0; i < 300; ++i) es.push_back(w.spawn_with(Named{{i}}));
+  for (int round = 0; round < 3; ++round) {
+    for (size_t i = (round * 7) % 5; i < es.size(); i += 3 + round) w.despawn(es[i]);
+    for (int k = 0; k < 40; ++k) {
+      const Entity e = w.spawn();
+      w.insert(e, Named{{static_cast<int>(e.index)}});
+      es.push_back(e);
+    }
+    uint32_t last = 0;
+    size_t visited = 0;
+    w.each<Named>([&](Entity e, Named& n) {
+      EXPECT_TRUE(visited == 0 || e.index > last) << "round " << round;
+      ASSERT_EQ(n.owner.size(), 1u);
+      EXPECT_EQ(static_cast<uint32_t>(n.owner[0]), e.index) << "round " << round;
+      last = e.index;
+      ++visited;
+    });
+    EXPECT_EQ(visited, w.entity_count());
+  }
+}
+
+TEST(World, NestedQueriesEachKeepTheirOwnSnapshot) {
+  World w;
+  for (int i = 0; i < 5; ++i) w.spawn_with(Pos{i});
+  std::vector<int> outer;
+  int inner_visits = 0;
+  w.each<Pos>([&](Entity, Pos& p) {
+    outer.push_back(p.x);
+    // Deeper levels borrow further lists; a new level must not disturb this one.
+    w.each<Pos>([&](Entity, Pos&) {
+      ++inner_visits;
+      w.query<Pos>().each([&](Entity, Pos&) {});
+    });
+  });
+  EXPECT_EQ(outer, (std::vector<int>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(inner_visits, 25);
+}
+
 TEST(Commands, AreDeferredUntilApplied) {
   World w;
   auto& c = w.commands();
