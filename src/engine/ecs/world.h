@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -164,6 +165,92 @@ struct Children {
 
 class World;
 
+namespace detail {
+
+// Records of deferred commands, packed into blocks that are kept and reused:
+// once the blocks have grown to a frame's needs, recording allocates nothing
+// (a component that owns memory still copies it). Records never move.
+class CommandArena {
+ public:
+  CommandArena() = default;
+  CommandArena(const CommandArena&) = delete;
+  CommandArena& operator=(const CommandArena&) = delete;
+  ~CommandArena() { clear(); }
+
+  // `command(world)` runs it.
+  template <class P>
+  void push(P command) {
+    static_assert(alignof(P) <= kAlign, "command too strictly aligned");
+    constexpr size_t need = round_up(sizeof(Record)) + round_up(sizeof(P));
+    std::byte* at = reserve(need);
+    new (at + round_up(sizeof(Record))) P(std::move(command));
+    new (at) Record{need, [](void* p, World& w) { (*static_cast<P*>(p))(w); },
+                    [](void* p) { static_cast<P*>(p)->~P(); }};
+    ++count_;
+  }
+  bool empty() const { return count_ == 0; }
+  // Runs every record in order, then drops them (the blocks stay), also when one throws.
+  void run_all(World& w) {
+    struct Drop {
+      CommandArena& arena;
+      ~Drop() { arena.clear(); }
+    } drop{*this};
+    for_each([&](Record& r, std::byte* command) { r.run(command, w); });
+  }
+  void clear() {
+    for_each([](Record& r, std::byte* payload) { r.destroy(payload); });
+    for (Block& b : blocks_) b.used = 0;
+    current_ = 0;
+    count_ = 0;
+  }
+  void swap(CommandArena& other) noexcept {
+    blocks_.swap(other.blocks_);
+    std::swap(current_, other.current_);
+    std::swap(count_, other.count_);
+  }
+
+ private:
+  static constexpr size_t kAlign = alignof(std::max_align_t);
+  static_assert(kAlign <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "blocks from new[] must hold any record");
+  static constexpr size_t kBlockSize = 64 * 1024;
+  static constexpr size_t round_up(size_t n) { return (n + kAlign - 1) / kAlign * kAlign; }
+  struct Record {
+    size_t size = 0;  // header and command
+    void (*run)(void*, World&) = nullptr;
+    void (*destroy)(void*) = nullptr;
+  };
+  struct Block {
+    std::unique_ptr<std::byte[]> bytes;
+    size_t capacity = 0, used = 0;
+  };
+  std::byte* reserve(size_t n) {
+    while (current_ < blocks_.size() && blocks_[current_].capacity - blocks_[current_].used < n) ++current_;
+    if (current_ == blocks_.size()) {
+      const size_t cap = std::max(kBlockSize, n);
+      blocks_.push_back({std::unique_ptr<std::byte[]>(new std::byte[cap]), cap, 0});  // aligned to kAlign
+    }
+    Block& b = blocks_[current_];
+    std::byte* at = b.bytes.get() + b.used;
+    b.used += n;
+    return at;
+  }
+  template <class F>
+  void for_each(F&& f) {
+    for (Block& b : blocks_)
+      for (size_t off = 0; off < b.used;) {
+        auto* r = reinterpret_cast<Record*>(b.bytes.get() + off);
+        f(*r, b.bytes.get() + off + round_up(sizeof(Record)));
+        off += r->size;
+      }
+  }
+
+  std::vector<Block> blocks_;
+  size_t current_ = 0;  // first block that may still have room
+  size_t count_ = 0;
+};
+
+}  // namespace detail
+
 // Deferred structural changes, applied in the order they were recorded.
 class Commands {
  public:
@@ -180,14 +267,16 @@ class Commands {
   void despawn_recursive(Entity e);
   void set_parent(Entity child, Entity parent);
   // Any change to the world, run on apply.
-  void add(std::function<void(World&)> f) { queue_.push_back(std::move(f)); }
+  void add(std::function<void(World&)> f) { queue_.push(std::move(f)); }
 
   bool empty() const { return queue_.empty(); }
+  // Applies what was recorded so far; commands recorded meanwhile wait for the next call.
   void apply();
 
  private:
   World& world_;
-  std::vector<std::function<void(World&)>> queue_;
+  detail::CommandArena queue_, running_;
+  bool applying_ = false;
 };
 
 // Double-buffered event queue, a resource of the world. Events live for two
@@ -545,31 +634,69 @@ Entity Commands::spawn_with(C... components) {
   return e;
 }
 
+namespace detail {
+
+template <class C>
+struct InsertCommand {
+  Entity e;
+  C component;
+  void operator()(World& w) {
+    if (w.alive(e)) w.insert(e, std::move(component));
+  }
+};
+template <class C>
+struct RemoveCommand {
+  Entity e;
+  void operator()(World& w) { w.remove<C>(e); }
+};
+struct DespawnCommand {
+  Entity e;
+  bool recursive;
+  void operator()(World& w) {
+    if (recursive)
+      w.despawn_recursive(e);
+    else
+      w.despawn(e);
+  }
+};
+struct SetParentCommand {
+  Entity child, parent;
+  void operator()(World& w) { w.set_parent(child, parent); }
+};
+
+}  // namespace detail
+
 template <class C>
 void Commands::insert(Entity e, C component) {
-  queue_.push_back([e, c = std::make_shared<C>(std::move(component))](World& w) {
-    if (w.alive(e)) w.insert(e, std::move(*c));
-  });
+  queue_.push(detail::InsertCommand<C>{e, std::move(component)});
 }
 
 template <class C>
 void Commands::remove(Entity e) {
-  queue_.push_back([e](World& w) { w.remove<C>(e); });
+  queue_.push(detail::RemoveCommand<C>{e});
 }
 
-inline void Commands::despawn(Entity e) {
-  queue_.push_back([e](World& w) { w.despawn(e); });
-}
-inline void Commands::despawn_recursive(Entity e) {
-  queue_.push_back([e](World& w) { w.despawn_recursive(e); });
-}
+inline void Commands::despawn(Entity e) { queue_.push(detail::DespawnCommand{e, false}); }
+inline void Commands::despawn_recursive(Entity e) { queue_.push(detail::DespawnCommand{e, true}); }
 inline void Commands::set_parent(Entity child, Entity parent) {
-  queue_.push_back([child, parent](World& w) { w.set_parent(child, parent); });
+  queue_.push(detail::SetParentCommand{child, parent});
 }
 inline void Commands::apply() {
-  auto q = std::move(queue_);
-  queue_.clear();
-  for (auto& f : q) f(world_);
+  // Commands recorded while these run go to the (now empty) queue.
+  if (applying_) {
+    // Applied from inside a command: the running records stay where they are.
+    detail::CommandArena nested;
+    nested.swap(queue_);
+    nested.run_all(world_);
+    return;
+  }
+  applying_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{applying_};
+  running_.swap(queue_);
+  running_.run_all(world_);
 }
 
 }  // namespace brunvalder::ecs

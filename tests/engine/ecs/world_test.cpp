@@ -140,6 +140,60 @@ TEST(Commands, AreDeferredUntilApplied) {
   EXPECT_FALSE(w.alive(e));
 }
 
+// Counts its live copies, to see that queued commands release what they hold.
+struct Tracked {
+  static inline int live = 0;
+  std::vector<int> payload;
+  explicit Tracked(int v) : payload(100, v) { ++live; }
+  Tracked(const Tracked& o) : payload(o.payload) { ++live; }
+  Tracked(Tracked&& o) noexcept : payload(std::move(o.payload)) { ++live; }
+  Tracked& operator=(const Tracked&) = default;
+  Tracked& operator=(Tracked&&) noexcept = default;
+  ~Tracked() { --live; }
+};
+
+TEST(Commands, ManyCommandsRunInRecordedOrderAndReleaseWhatTheyHold) {
+  Tracked::live = 0;
+  {
+    World w;
+    auto& c = w.commands();
+    // Far more than one block of records, with owning payloads.
+    std::vector<Entity> es;
+    for (int i = 0; i < 3000; ++i) {
+      const Entity e = c.spawn();
+      es.push_back(e);
+      c.insert(e, Tracked{i});
+      c.insert(e, Pos{i});
+      c.insert(e, Pos{i + 1});  // the later insert wins
+      if (i % 3 == 0) c.despawn(e);
+      if (i % 3 == 2) c.set_parent(e, es[static_cast<size_t>(i) - 1]);
+    }
+    c.add([&](World& world) {
+      // Recorded while applying: runs in the same apply_commands, after the rest.
+      world.commands().insert(es[1], Tag{});
+    });
+    w.apply_commands();
+    EXPECT_TRUE(c.empty());
+    for (int i = 0; i < 3000; ++i) {
+      const Entity e = es[static_cast<size_t>(i)];
+      if (i % 3 == 0) {
+        EXPECT_FALSE(w.alive(e)) << i;
+        continue;
+      }
+      ASSERT_TRUE(w.has<Pos>(e)) << i;
+      EXPECT_EQ(w.get<Pos>(e)->x, i + 1);
+      EXPECT_EQ(w.get<Tracked>(e)->payload.front(), i);
+      if (i % 3 == 2) EXPECT_EQ(w.get<Parent>(e)->entity, es[static_cast<size_t>(i) - 1]);
+    }
+    EXPECT_TRUE(w.has<Tag>(es[1]));
+    EXPECT_EQ(Tracked::live, 2000);  // the components of the entities still alive
+
+    // Commands never applied are released with the world.
+    for (int i = 0; i < 10; ++i) c.insert(es[1], Tracked{i});
+  }
+  EXPECT_EQ(Tracked::live, 0);
+}
+
 TEST(Hierarchy, DespawnRecursiveRemovesDescendantsAndUnlinks) {
   World w;
   Entity root = w.spawn(), a = w.spawn(), b = w.spawn(), c = w.spawn(), other = w.spawn();
