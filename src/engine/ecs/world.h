@@ -63,6 +63,13 @@ struct PoolBase {
 };
 
 // Sparse set: dense arrays of (entity index, value), sorted lazily.
+//
+// Removal moves the last element into the hole, and entities spawned into
+// reused indices land behind larger ones; both mark the element as moved.
+// The elements never marked stay in ascending order among themselves, so a
+// sort with few moved elements takes them out, sorts just those and merges
+// them back in one pass: a frame in which a few models come and go does not
+// sort tens of thousands of elements.
 template <class T>
 class Pool final : public PoolBase {
  public:
@@ -79,9 +86,18 @@ class Pool final : public PoolBase {
       data_[sparse_[index] - 1] = std::move(value);
       return data_[sparse_[index] - 1];
     }
-    if (!dense_.empty() && dense_.back() > index) sorted_ = false;
+    // In order when above every element not marked moved (bound_ is at least their largest).
+    const bool in_order = !has_bound_ || index > bound_;
+    if (in_order) {
+      bound_ = index;
+      has_bound_ = true;
+    } else {
+      ++moved_count_;
+      sorted_ = false;
+    }
     dense_.push_back(index);
     data_.push_back(std::move(value));
+    moved_.push_back(in_order ? 0 : 1);
     sparse_[index] = static_cast<uint32_t>(dense_.size());
     return data_.back();
   }
@@ -89,14 +105,18 @@ class Pool final : public PoolBase {
     if (!contains(index)) return;
     const uint32_t pos = sparse_[index] - 1;
     const uint32_t last = static_cast<uint32_t>(dense_.size() - 1);
+    moved_count_ -= moved_[pos];
     if (pos != last) {
+      moved_count_ += 1 - moved_[last];
       dense_[pos] = dense_[last];
       data_[pos] = std::move(data_[last]);
+      moved_[pos] = 1;
       sparse_[dense_[pos]] = pos + 1;
       sorted_ = false;
     }
     dense_.pop_back();
     data_.pop_back();
+    moved_.pop_back();
     sparse_[index] = 0;
   }
   size_t size() const { return dense_.size(); }
@@ -107,9 +127,60 @@ class Pool final : public PoolBase {
   }
 
  private:
+  void sort() {
+    if (moved_count_ * 8 <= dense_.size())
+      merge_moved();
+    else
+      sort_all();
+    for (uint32_t i = 0; i < dense_.size(); ++i) sparse_[dense_[i]] = i + 1;
+    std::fill(moved_.begin(), moved_.end(), uint8_t{0});
+    moved_count_ = 0;
+    has_bound_ = !dense_.empty();
+    bound_ = has_bound_ ? dense_.back() : 0;
+    sorted_ = true;
+  }
+
+  // The moved elements out, the rest closed up, the moved ones sorted and merged back from the end.
+  void merge_moved() {
+    const auto n = static_cast<uint32_t>(dense_.size());
+    side_index_.clear();
+    side_data_.clear();
+    uint32_t kept = 0;
+    for (uint32_t i = 0; i < n; ++i) {
+      if (moved_[i]) {
+        side_index_.push_back(dense_[i]);
+        side_data_.push_back(std::move(data_[i]));
+      } else {
+        if (kept != i) {
+          dense_[kept] = dense_[i];
+          data_[kept] = std::move(data_[i]);
+        }
+        ++kept;
+      }
+    }
+    const auto k = static_cast<uint32_t>(side_index_.size());
+    order_.resize(k);
+    std::iota(order_.begin(), order_.end(), 0u);
+    std::sort(order_.begin(), order_.end(), [&](uint32_t a, uint32_t b) { return side_index_[a] < side_index_[b]; });
+    int64_t i = static_cast<int64_t>(kept) - 1, j = static_cast<int64_t>(k) - 1;
+    for (int64_t out = static_cast<int64_t>(n) - 1; j >= 0; --out) {
+      const uint32_t s = order_[static_cast<size_t>(j)];
+      if (i >= 0 && dense_[static_cast<size_t>(i)] > side_index_[s]) {
+        dense_[static_cast<size_t>(out)] = dense_[static_cast<size_t>(i)];
+        data_[static_cast<size_t>(out)] = std::move(data_[static_cast<size_t>(i)]);
+        --i;
+      } else {
+        dense_[static_cast<size_t>(out)] = side_index_[s];
+        data_[static_cast<size_t>(out)] = std::move(side_data_[s]);
+        --j;
+      }
+    }
+    side_data_.clear();
+  }
+
   // In place, through a permutation kept between calls: no allocation once
   // the pool has reached its size.
-  void sort() {
+  void sort_all() {
     const auto n = static_cast<uint32_t>(dense_.size());
     order_.resize(n);
     std::iota(order_.begin(), order_.end(), 0u);
@@ -133,14 +204,18 @@ class Pool final : public PoolBase {
         at = from;
       }
     }
-    for (uint32_t i = 0; i < n; ++i) sparse_[dense_[i]] = i + 1;
-    sorted_ = true;
   }
 
   std::vector<uint32_t> sparse_;
   std::vector<uint32_t> dense_;
   std::vector<T> data_;
-  std::vector<uint32_t> order_;  // sort() scratch
+  std::vector<uint8_t> moved_;  // per dense slot: 1 when out of place since the last sort
+  size_t moved_count_ = 0;
+  uint32_t bound_ = 0;          // at least the largest index not marked moved
+  bool has_bound_ = false;
+  // sort() scratch
+  std::vector<uint32_t> order_, side_index_;
+  std::vector<T> side_data_;
   bool sorted_ = true;
 };
 
@@ -430,7 +505,9 @@ class World {
   // Removes the entity and all its descendants.
   void despawn_recursive(Entity e) {
     if (!alive(e)) return;
-    std::vector<Entity> stack{e}, order;
+    auto& stack = borrow_entity_list();
+    auto& order = borrow_entity_list();
+    stack.push_back(e);
     while (!stack.empty()) {
       Entity x = stack.back();
       stack.pop_back();
@@ -440,6 +517,8 @@ class World {
         for (Entity c : ch->list) stack.push_back(c);
     }
     for (auto it = order.rbegin(); it != order.rend(); ++it) despawn(*it);
+    release_entity_list();
+    release_entity_list();
   }
   void despawn_descendants(Entity e) {
     if (auto* ch = get<Children>(e)) {

@@ -102,6 +102,26 @@ TEST(World, ValuesStayWithTheirEntitiesThroughRemovalsAndReuse) {
     });
     EXPECT_EQ(visited, w.entity_count());
   }
+  // Few changes in a big pool (the merging sort) as well as many (the full one).
+  for (int i = 0; i < 3000; ++i) es.push_back(w.spawn_with(Named{{static_cast<int>(w.entity_count())}}));
+  w.each<Named>([&](Entity e, Named& n) { n.owner = {static_cast<int>(e.index)}; });
+  for (int round = 0; round < 20; ++round) {
+    for (int k = 0; k < 1 + round % 4; ++k) w.despawn(es[(static_cast<size_t>(round) * 151 + k * 977) % es.size()]);
+    for (int k = 0; k < 2; ++k) {
+      const Entity e = w.spawn();
+      w.insert(e, Named{{static_cast<int>(e.index)}});
+      es.push_back(e);
+    }
+    int64_t last = -1;
+    size_t visited = 0;
+    w.each<Named>([&](Entity e, Named& n) {
+      EXPECT_GT(static_cast<int64_t>(e.index), last) << "round " << round;
+      EXPECT_EQ(static_cast<uint32_t>(n.owner.at(0)), e.index) << "round " << round;
+      last = e.index;
+      ++visited;
+    });
+    EXPECT_EQ(visited, w.entity_count());
+  }
 }
 
 TEST(World, NestedQueriesEachKeepTheirOwnSnapshot) {
