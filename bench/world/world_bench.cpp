@@ -6,35 +6,17 @@
 // frame in steady play.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <memory>
-#include <new>
 
 #include "engine/ecs/world.h"
 #include "engine/render/render.h"
+#include "alloc_count.h"
 #include "match_scene.h"
 #include "sim/tick.h"
 #include "world/setup.h"
 #include "world/sync.h"
 #include "world/visuals.h"
-
-namespace {
-
-std::atomic<uint64_t> g_allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -93,10 +75,10 @@ void BM_SyncWorld(benchmark::State& state) {
     state.PauseTiming();
     s.advance();
     state.ResumeTiming();
-    const uint64_t before = g_allocations.load(std::memory_order_relaxed);
+    const uint64_t before = worldbench::allocation_count();
     world::sync_world(s.world);
     s.world.apply_commands();
-    allocations += g_allocations.load(std::memory_order_relaxed) - before;
+    allocations += worldbench::allocation_count() - before;
     state.PauseTiming();
     render::propagate_transforms(s.world);
     state.ResumeTiming();
@@ -110,9 +92,9 @@ void BM_PropagateTransforms(benchmark::State& state) {
   Scene& s = scene(static_cast<uint32_t>(state.range(0)));
   uint64_t allocations = 0;
   for (auto _ : state) {
-    const uint64_t before = g_allocations.load(std::memory_order_relaxed);
+    const uint64_t before = worldbench::allocation_count();
     render::propagate_transforms(s.world);
-    allocations += g_allocations.load(std::memory_order_relaxed) - before;
+    allocations += worldbench::allocation_count() - before;
   }
   state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
   state.counters["entities"] = static_cast<double>(s.world.entity_count());

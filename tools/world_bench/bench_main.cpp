@@ -15,16 +15,15 @@
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "engine/render/render.h"
 #include "engine/window/window.h"
+#include "alloc_count.h"
 #include "match_scene.h"
 #include "settings/settings.h"
 #include "world/sync.h"
@@ -32,23 +31,6 @@
 using namespace brunvalder;
 namespace render = brunvalder::engine::render;
 namespace window = brunvalder::engine::window;
-
-namespace {
-
-std::atomic<uint64_t> g_allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -165,7 +147,7 @@ int main(int argc, char** argv) {
         s.cpu_main_end = cpu_seconds(RUSAGE_THREAD);
       }
     } else if (s.timed >= frames) {
-      const uint64_t allocs = g_allocations.load(std::memory_order_relaxed);
+      const uint64_t allocs = worldbench::allocation_count();
       if (s.soak_start_time < 0.0f) {
         s.soak_start_time = sim.time;
         s.allocs_start = allocs;
