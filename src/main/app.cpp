@@ -10,6 +10,8 @@
 #include "engine/render/render.h"
 #include "engine/ui/gl/ui_plugin.h"
 #include "input/input.h"
+#include "lobbychat/lobbychat.h"
+#include "lobbychat/systems.h"
 #include "main/apply_settings.h"
 #include "main/gizmo_setup.h"
 #include "main/phase.h"
@@ -40,6 +42,9 @@ SystemRegistry game_systems() {
   r.add({chat::kSetupChat, chat::setup_chat});
   r.add({chat::kChatKeys, chat::ChatKeys{}});
   r.add({chat::kChatUi, chat::chat_ui});
+  r.add({lobbychat::kSetupLobbyChat, lobbychat::setup_lobby_chat});
+  r.add({lobbychat::kLobbyChatInput, lobbychat::LobbyChatInput{}});
+  r.add({lobbychat::kLobbyChatSystem, lobbychat::lobby_chat_system});
   return r;
 }
 
@@ -82,8 +87,9 @@ void assemble_app(ecs::App& app, const AppOptions& options) {
   world.insert_resource(chat::ChatOutbox{});
   world.insert_resource(maps::MapList{maps::list_maps(options.asset_root)});
   world.insert_resource(editor::EditorState{});
-  // The update panel, the web services and the lobby chat insert their
-  // resources here as their modules arrive.
+  world.insert_resource(lobbychat::LobbyChat{});
+  // The update panel and the web services insert their resources here as
+  // their modules arrive.
 
   add_groups(app.startup(), startup_table(), Batch::Late, systems);
   add_groups(app.update(), frame_table(), Batch::Late, systems);
