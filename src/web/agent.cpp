@@ -217,7 +217,7 @@ StreamResult HttpAgent::stream(const HttpRequest& request, BodySink& sink) {
   if (code == CURLE_OK) t.start_body();  // an empty body never reached the write callback
   if (t.error_reply) {
     HttpFailure f{HttpFailure::Kind::Status, status_text(t.head), t.head.status,
-                  t.error_body_over ? std::string() : std::move(t.error_body)};
+                  t.error_body_over ? std::string() : std::move(t.error_body), false};
     result.failure = std::move(f);
     return result;
   }
@@ -230,6 +230,7 @@ StreamResult HttpAgent::stream(const HttpRequest& request, BodySink& sink) {
     return result;
   }
   result.failure = t.head_seen ? HttpFailure::read(description) : HttpFailure::transport(description);
+  result.failure->cut_short = t.head_seen && code == CURLE_PARTIAL_FILE;
   return result;
 }
 

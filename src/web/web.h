@@ -105,9 +105,10 @@ struct HttpFailure {
   std::string text;
   long status = 0;   // Status: the code
   std::string body;  // Status: the reply body, at most kErrorBodyCap (else empty)
+  bool cut_short = false;  // Read: the body ended before the length its reply announced
 
-  static HttpFailure transport(std::string text) { return {Kind::Transport, std::move(text), 0, {}}; }
-  static HttpFailure read(std::string text) { return {Kind::Read, std::move(text), 0, {}}; }
+  static HttpFailure transport(std::string text) { return {Kind::Transport, std::move(text), 0, {}, false}; }
+  static HttpFailure read(std::string text) { return {Kind::Read, std::move(text), 0, {}, false}; }
 };
 
 struct HttpResult {
