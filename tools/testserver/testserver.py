@@ -14,7 +14,8 @@ seconds without a request and when the process that started it ends.
 
 Tests steer it through /_test/...:
   POST /_test/fault   JSON {"path": "/api/treff.php", "a": "lesen", "mode": ..., "times": 1}
-                      modes: status (code, body), reply (status, body, headers),
+                      modes: status (code, body), reply (status, body or body_hex, headers,
+                      no_length: the body ends with the connection),
                       stall (seconds), refuse, nothttp, truncate (body, missing),
                       oversize (size), trickle (size, interval), redirect (location),
                       delay (seconds, then the normal reply)
@@ -418,7 +419,17 @@ class Handler(http.server.BaseHTTPRequestHandler):
             body = fault.get("body", "")
             if "body_hex" in fault:
                 body = bytes.fromhex(fault["body_hex"])
-            self.send(int(fault.get("status", 200)), body, headers=fault.get("headers", []))
+            if isinstance(body, str):
+                body = body.encode("utf-8")
+            if fault.get("no_length"):
+                # The body runs until the connection closes.
+                self.close_connection = True
+                self.send_response(int(fault.get("status", 200)))
+                self.send_header("Connection", "close")
+                self.end_headers()
+                self.wfile.write(body)
+            else:
+                self.send(int(fault.get("status", 200)), body, headers=fault.get("headers", []))
         elif mode == "stall":
             self.sleep(float(fault.get("seconds", 60)))
             self.drop_connection()
@@ -429,6 +440,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.wfile.write(b"\x00\x13\x37 kein HTTP \xff\xfe\r\n\r\n")
         elif mode == "truncate":
             body = fault.get("body", "online=3\n").encode("utf-8")
+            if "body_hex" in fault:
+                body = bytes.fromhex(fault["body_hex"])
             self.send(200, body, length=len(body) + int(fault.get("missing", 100)))
             self.close_connection = True
         elif mode == "oversize":
