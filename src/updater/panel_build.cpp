@@ -44,7 +44,9 @@ void spawn_update_button(ecs::World& world, ecs::Entity parent, ui::Color colour
       world, parent,
       world.spawn_with(ui::Button{}, ui::Interaction{}, node, ui::BackgroundColor{filled ? colour : kOutlinedBackground},
                        ui::BorderColor{colour.with_alpha(0.7f)}, UBtn{action, row}));
-  child(world, button, world.spawn_with(ui::Node{}, text(std::string(label), font, 14, filled ? kFilledLabel : colour)));
+  ui::Text caption = text(std::string(label), font, 14, filled ? kFilledLabel : colour);
+  caption.linebreak = ui::LineBreak::NoWrap;  // the button is as wide as its label
+  child(world, button, world.spawn_with(ui::Node{}, std::move(caption)));
 }
 
 void setup_update_ui(ecs::World& world) {

@@ -1,0 +1,183 @@
+// The real program in a copy of its folder: it finds the offered update at
+// start-up, the developer scene "updates" downloads it and opens the panel,
+// INSTALLIEREN is clicked with the X test extension (xdotool), and the
+// installed program is started in the folder with the same arguments while
+// the old one ends with success.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <openssl/sha.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <thread>
+
+#include "engine/ecs/app.h"
+#include "settings/test_env.h"
+#include "updater/package_builder.h"
+#include "updater/panel/fake_actions.h"
+#include "updater/update_panel.h"
+#include "web/test_server.h"
+
+extern char** environ;
+
+namespace brunvalder::updater {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::string sha256_of(const std::string& bytes) {
+  unsigned char d[SHA256_DIGEST_LENGTH];
+  SHA256(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), d);
+  std::string out;
+  for (unsigned char c : d) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out.push_back(kHex[c >> 4]);
+    out.push_back(kHex[c & 15]);
+  }
+  return out;
+}
+
+// Runs a program and returns its standard output; "" when it fails.
+std::string run(std::vector<std::string> args) {
+  const fs::path out = fs::temp_directory_path() / ("bv_run_" + std::to_string(::getpid()));
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  const int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&fa);
+  if (rc != 0) return {};
+  int status = 0;
+  waitpid(pid, &status, 0);
+  std::string text = bvtest::read_bytes(out);
+  fs::remove(out);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? text : std::string();
+}
+
+// Where the first INSTALLIEREN button lies in the window, laid out by the
+// same code and fonts as in the game, with the texts the game shows then.
+std::pair<float, float> install_button_centre(const fs::path& updates) {
+  ecs::World w;
+  w.insert_resource(engine::ui::Fonts(std::string(BV_BINARY_DIR) + "/assets"));
+  w.insert_resource(engine::ui::Images());
+  w.insert_resource(UpdateUi{});
+  w.insert_resource(online::OnlineState{});
+  w.insert_resource(Phase::Menu);
+  bvtest::FakeUpdateActions actions;
+  w.insert_resource(UpdateActionsRes{&actions});
+  setup_update_ui(w);
+  refresh_update_list(w.resource<UpdateUi>(), {updates});
+  w.resource<online::OnlineState>().status =
+      "Heruntergeladen und geprüft: brunvalder-update-0.2.0.zip. Jetzt INSTALLIEREN drücken.";
+  update_ui_system(w);
+  engine::ui::update_layout(w);
+  std::pair<float, float> at{-1, -1};
+  w.each<UBtn, engine::ui::ComputedNode>([&](ecs::Entity, UBtn& b, engine::ui::ComputedNode& c) {
+    if (b.action == kInstall && b.row == 0) at = {c.x + c.w / 2, c.y + c.h / 2};
+  });
+  return at;
+}
+
+TEST(RestartProgram, TheInstalledProgramStartsWithTheSameArguments) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display for the mouse";
+  if (run({"xdotool", "version"}).empty()) GTEST_SKIP() << "xdotool is missing (scripts/install-deps.sh)";
+
+  bvtest::TestWebServer server;
+  bvtest::TempDir dir;
+  const fs::path game_dir = dir.path() / "spiel";
+  const fs::path appdata = dir.path() / "appdata";
+  const fs::path noted = dir.path() / "neustart.txt";
+
+  // The copy of the program folder.
+  fs::create_directories(game_dir);
+  fs::copy_file(fs::path(BV_BINARY_DIR) / "brunvalder", game_dir / "brunvalder");
+  fs::create_directory_symlink(fs::path(BV_BINARY_DIR) / "assets", game_dir / "assets");
+  const std::string old_program = bvtest::read_bytes(game_dir / "brunvalder");
+
+  // The update: a new program that notes where and how it was started.
+  const std::string script = "#!/bin/sh\nprintf '%s\\n' \"$PWD\" \"$@\" > \"$NEUSTART_DATEI\"\n";
+  bvtest::make_package(dir.path() / "paket.zip", "version=0.2.0\nplatform=linux\n",
+                       {{"brunvalder", script, 0100755}, {"LIESMICH.txt", "Version 0.2.0"}});
+  const std::string zip = bvtest::read_bytes(dir.path() / "paket.zip");
+  server.put_file("brunvalder-update-0.2.0.zip", zip);
+  server.put_file("latest.txt", "version=0.2.0\nlinux=brunvalder-update-0.2.0.zip|" + sha256_of(zip) + "|" +
+                                    std::to_string(zip.size()) + "\n");
+
+  // The program, started from another folder with two arguments.
+  const std::vector<std::string> overrides = {
+      "APPDATA=" + appdata.string(), "HOME=" + (dir.path() / "home").string(), "BRUNVALDER_SERVER=" + server.base_url(),
+      "BRUNVALDER_DEVSCENE=updates", "NEUSTART_DATEI=" + noted.string()};
+  std::vector<std::string> env_text = overrides;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    bool replaced = false;
+    for (const auto& o : overrides) replaced |= entry.substr(0, entry.find('=') + 1) == o.substr(0, o.find('=') + 1);
+    if (!replaced) env_text.push_back(entry);
+  }
+  std::vector<char*> envp;
+  for (auto& e : env_text) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> args = {(game_dir / "brunvalder").string(), "--fenster-test", "zwei Wörter"};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addchdir_np(&fa, dir.path().c_str());
+  const fs::path log = dir.path() / "spiel.log";
+  posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data()), 0);
+  posix_spawn_file_actions_destroy(&fa);
+  std::optional<int> status;
+  auto ended = [&] {
+    int st = 0;
+    if (!status && waitpid(pid, &st, WNOHANG) == pid) status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    return status.has_value();
+  };
+  struct Reaper {
+    pid_t pid;
+    std::optional<int>* status;
+    ~Reaper() {
+      if (!*status) {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+      }
+    }
+  } reaper{pid, &status};
+
+  // The download arrives and the panel opens with it.
+  const fs::path updates = appdata / "Brunvalder" / "updates";
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  while (!fs::exists(updates / "brunvalder-update-0.2.0.zip") && !ended() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(100ms);
+  ASSERT_TRUE(fs::exists(updates / "brunvalder-update-0.2.0.zip")) << bvtest::read_bytes(log);
+  std::this_thread::sleep_for(2s);
+
+  const auto [x, y] = install_button_centre(updates);
+  ASSERT_GT(x, 0.0f);
+  const std::string window = run({"xdotool", "search", "--sync", "--name", "^Brunvalder$"});
+  ASSERT_FALSE(window.empty());
+  const std::string id = window.substr(0, window.find('\n'));
+  run({"xdotool", "mousemove", "--window", id, std::to_string(int(x)), std::to_string(int(y))});
+  std::this_thread::sleep_for(300ms);
+  run({"xdotool", "click", "--window", id, "1"});
+
+  while (!ended() && std::chrono::steady_clock::now() < deadline + 15s) std::this_thread::sleep_for(100ms);
+  ASSERT_TRUE(status) << "the program did not end";
+  EXPECT_EQ(*status, 0);
+  for (int i = 0; i < 100 && !fs::exists(noted); ++i) std::this_thread::sleep_for(50ms);
+  std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(bvtest::read_bytes(noted), game_dir.string() + "\n--fenster-test\nzwei Wörter\n");
+  EXPECT_EQ(bvtest::read_bytes(game_dir / "brunvalder"), script);
+  EXPECT_EQ(bvtest::read_bytes(game_dir / "brunvalder.old"), old_program);
+  EXPECT_EQ(bvtest::read_bytes(game_dir / "LIESMICH.txt"), "Version 0.2.0");
+}
+
+}  // namespace
+}  // namespace brunvalder::updater
