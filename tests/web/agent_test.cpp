@@ -11,21 +11,10 @@
 namespace brunvalder::web {
 namespace {
 
-class AgentTest : public ::testing::Test {
+class AgentTest : public bvtest::WebServerTest {
  protected:
-  static void SetUpTestSuite() { server = new bvtest::TestWebServer(); }
-  static void TearDownTestSuite() {
-    delete server;
-    server = nullptr;
-  }
-  void SetUp() override { server->reset(); }
-
   static HttpRequest get(const std::string& path) { return HttpRequest::get(server->base_url() + path); }
-
-  static bvtest::TestWebServer* server;
 };
-
-bvtest::TestWebServer* AgentTest::server = nullptr;
 
 // Short limits so that stalls end quickly.
 constexpr AgentLimits kQuick{1000, 1500};

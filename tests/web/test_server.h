@@ -16,6 +16,11 @@
 #include <string_view>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "settings/test_env.h"
 #include "web/web.h"
 
 extern char** environ;
@@ -137,6 +142,27 @@ class TestWebServer {
 
   pid_t pid_ = -1;
   int port_ = 0;
+};
+
+// A test suite that shares one server: each test starts with it reset and
+// BRUNVALDER_SERVER pointing at it.
+class WebServerTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { server = new TestWebServer(); }
+  static void TearDownTestSuite() {
+    delete server;
+    server = nullptr;
+  }
+  void SetUp() override {
+    server->reset();
+    server_var_.emplace(brunvalder::web::kServerVar, server->base_url());
+  }
+  void TearDown() override { server_var_.reset(); }
+
+  static inline TestWebServer* server = nullptr;
+
+ private:
+  std::optional<EnvVar> server_var_;
 };
 
 }  // namespace bvtest

@@ -10,16 +10,16 @@
 namespace brunvalder::lobbychat {
 namespace {
 
-class ChatWorkersTest : public ::testing::Test {
+class ChatWorkersTest : public bvtest::WebServerTest {
  protected:
-  static void SetUpTestSuite() { server = new bvtest::TestWebServer(); }
-  static void TearDownTestSuite() {
-    delete server;
-    server = nullptr;
-  }
   void SetUp() override {
-    server->reset();
+    WebServerTest::SetUp();
+    // A trailing slash is no part of the address.
     env = std::make_unique<bvtest::EnvVar>(web::kServerVar, server->base_url() + "/");
+  }
+  void TearDown() override {
+    env.reset();
+    WebServerTest::TearDown();
   }
 
   // Runs one worker on this thread and returns its one event.
@@ -49,11 +49,8 @@ class ChatWorkersTest : public ::testing::Test {
     return f ? f->text : "(no failure)";
   }
 
-  static bvtest::TestWebServer* server;
   std::unique_ptr<bvtest::EnvVar> env;
 };
-
-bvtest::TestWebServer* ChatWorkersTest::server = nullptr;
 
 TEST_F(ChatWorkersTest, PingSayReadAndWhoAgainstTheServer) {
   LobbyChatEvent e = ping();

@@ -4,8 +4,6 @@
 // written to tests/shots/lobby_chat_panel.png while a line is being typed.
 #include <gtest/gtest.h>
 
-#include <SDL2/SDL.h>
-#include <fcntl.h>
 
 #include <chrono>
 #include <cstring>
@@ -14,7 +12,9 @@
 #include <iostream>
 #include <thread>
 
+#include "engine/png/pixel_count.h"
 #include "engine/png/png.h"
+#include "engine/window/push_events.h"
 #include "engine/ui/ui.h"
 #include "engine/window/window.h"
 #include "lobbychat/lobbychat.h"
@@ -23,6 +23,7 @@
 #include "settings/settings.h"
 #include "settings/test_env.h"
 #include "ui/ui_state.h"
+#include "util/process.h"
 #include "web/test_server.h"
 
 namespace brunvalder::lobbychat {
@@ -30,75 +31,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void push_text(const char* text) {
-  SDL_Event e{};
-  e.type = SDL_TEXTINPUT;
-  std::strncpy(e.text.text, text, SDL_TEXTINPUTEVENT_TEXT_SIZE - 1);
-  SDL_PushEvent(&e);
+// The window-less participant or the game, from the build folder.
+bvtest::Process program(const char* name, std::vector<std::string> args, const fs::path& out) {
+  args.insert(args.begin(), std::string(BV_BINARY_DIR) + "/" + name);
+  return bvtest::Process(std::move(args), {.out = out});
 }
-
-void push_key(SDL_Scancode sc, SDL_Keycode kc) {
-  SDL_Event e{};
-  e.type = SDL_KEYDOWN;
-  e.key.state = SDL_PRESSED;
-  e.key.keysym = {sc, kc, KMOD_NONE, 0};
-  SDL_PushEvent(&e);
-  e.type = SDL_KEYUP;
-  e.key.state = SDL_RELEASED;
-  SDL_PushEvent(&e);
-}
-
-void push_mouse(float x, float y, bool down) {
-  SDL_Event m{};
-  m.type = SDL_MOUSEMOTION;
-  m.motion.x = static_cast<int>(x);
-  m.motion.y = static_cast<int>(y);
-  SDL_PushEvent(&m);
-  SDL_Event b{};
-  b.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-  b.button.button = SDL_BUTTON_LEFT;
-  b.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-  b.button.x = static_cast<int>(x);
-  b.button.y = static_cast<int>(y);
-  SDL_PushEvent(&b);
-}
-
-// A program of the build folder, its output in a file.
-class Node {
- public:
-  Node(const fs::path& out, std::vector<std::string> args, const char* program = "lobbychat_node") : out_(out) {
-    args.insert(args.begin(), std::string(BV_BINARY_DIR) + "/" + program);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-  }
-  ~Node() {
-    if (pid_ > 0 && !status_) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  // The exit status once it has ended.
-  std::optional<int> poll() {
-    if (!status_ && pid_ > 0) {
-      int st = 0;
-      if (waitpid(pid_, &st, WNOHANG) == pid_) status_ = WIFEXITED(st) ? WEXITSTATUS(st) : 128;
-    }
-    return status_;
-  }
-  std::string output() const { return bvtest::read_bytes(out_); }
-  bool started() const { return pid_ > 0; }
-
- private:
-  fs::path out_;
-  pid_t pid_ = -1;
-  std::optional<int> status_;
-};
 
 bool has_line(const LobbyChat& chat, std::string_view name, std::string_view text) {
   for (const auto& l : chat.lines)
@@ -124,8 +61,9 @@ TEST(LobbyChatShot, TwoParticipantsSeeEachOther) {
   server.request("POST", "/api/treff.php?a=sagen", web::form_encode({{"id", "c1"}, {"name", "Cleo"}, {"text", "Wer spielt eine Runde auf „Lavakessel“?"}}));
   server.request("POST", "/api/treff.php?a=sagen", web::form_encode({{"id", "d2"}, {"name", "Dario"}, {"text", "Ich, sobald meine Partie vorbei ist – Orks gegen Elfen."}}));
 
-  Node node(appdata.path() / "node.txt", {"--name", "Knoten", "--say", "Hallo vom Knoten!", "--until-line",
-                                           "Anna: Hallo zurück vom Spiel", "--until-player", "Anna", "--seconds", "90"});
+  bvtest::Process node = program("lobbychat_node", {"--name", "Knoten", "--say", "Hallo vom Knoten!", "--until-line",
+                                                   "Anna: Hallo zurück vom Spiel", "--until-player", "Anna", "--seconds", "90"},
+                                 appdata.path() / "node.txt");
   ASSERT_TRUE(node.started());
 
   ecs::App app;
@@ -164,15 +102,15 @@ TEST(LobbyChatShot, TwoParticipantsSeeEachOther) {
       }
       case Step::Click: {
         const auto [x, y] = field_centre();
-        push_mouse(x, y, true);
+        bvtest::push_left_button(x, y, true);
         step = Step::Type;
         break;
       }
       case Step::Type: {
         const auto [x, y] = field_centre();
-        push_mouse(x, y, false);
-        push_text("Hallo zurück vom Spiel");
-        push_key(SDL_SCANCODE_RETURN, SDLK_RETURN);
+        bvtest::push_left_button(x, y, false);
+        bvtest::push_text("Hallo zurück vom Spiel");
+        bvtest::push_key(SDL_SCANCODE_RETURN, SDLK_RETURN);
         step = Step::WaitForReply;
         break;
       }
@@ -180,7 +118,7 @@ TEST(LobbyChatShot, TwoParticipantsSeeEachOther) {
         if (node.poll() && has_line(chat, "Anna", "Hallo zurück vom Spiel")) step = Step::TypeMore;
         break;
       case Step::TypeMore:
-        push_text("Gleich geht's los");
+        bvtest::push_text("Gleich geht's los");
         shoot_at = frame + 3;
         step = Step::Shoot;
         break;
@@ -230,13 +168,7 @@ TEST(LobbyChatShot, TwoParticipantsSeeEachOther) {
   ASSERT_EQ(png->width, 1600u);
   ASSERT_EQ(png->height, 900u);
   auto count = [&](int r, int g, int b, int tol, uint32_t x0, uint32_t x1, uint32_t y0, uint32_t y1) {
-    size_t n = 0;
-    for (uint32_t y = y0; y < y1; ++y)
-      for (uint32_t x = x0; x < x1; ++x) {
-        const uint8_t* p = &png->rgba[(size_t(y) * png->width + x) * 4];
-        n += std::abs(p[0] - r) <= tol && std::abs(p[1] - g) <= tol && std::abs(p[2] - b) <= tol;
-      }
-    return n;
+    return bvtest::count_pixels(*png, {r, g, b}, tol, x0, x1, y0, y1);
   };
   EXPECT_GT(count(43, 133, 66, 4, 1000, 1600, 600, 900), 100u) << "the header and the send button";
   EXPECT_GT(count(255, 255, 255, 2, 1010, 1500, 820, 900), 200u) << "the focused field's frame";
@@ -257,9 +189,10 @@ TEST(LobbyChatShot, TheGameProgramAnnouncesItself) {
   if (!std::getenv("DISPLAY")) video.emplace("SDL_VIDEODRIVER", "offscreen");
   bvtest::write_bytes(settings::settings_path(), "name=Spielerin\nonline.updates=0\nonline.id=kurz\n");
 
-  Node game(appdata.path() / "game.txt", {}, "brunvalder");
+  bvtest::Process game = program("brunvalder", {}, appdata.path() / "game.txt");
   ASSERT_TRUE(game.started());
-  Node node(appdata.path() / "node.txt", {"--name", "Knoten", "--until-player", "Spielerin", "--seconds", "60"});
+  bvtest::Process node = program("lobbychat_node", {"--name", "Knoten", "--until-player", "Spielerin", "--seconds", "60"},
+                                 appdata.path() / "node.txt");
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(70);
   while (!node.poll() && !game.poll() && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -2,13 +2,13 @@
 // download with its verification and the files it leaves, the lobby list and
 // the listing of a hosted game.
 #include <gtest/gtest.h>
-#include <openssl/sha.h>
 
 #include <chrono>
 #include <thread>
 
 #include "online/online.h"
 #include "settings/test_env.h"
+#include "web/sha256.h"
 #include "web/test_server.h"
 #include "web/web.h"
 
@@ -17,17 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string sha256_hex(std::string_view bytes) {
-  unsigned char d[SHA256_DIGEST_LENGTH];
-  SHA256(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), d);
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned char c : d) {
-    out.push_back(kHex[c >> 4]);
-    out.push_back(kHex[c & 15]);
-  }
-  return out;
-}
+using bvtest::sha256_hex;
 
 template <class T, class F>
 T one_result(F&& worker) {
@@ -39,17 +29,8 @@ T one_result(F&& worker) {
   return std::move(*r);
 }
 
-class OnlineWorkersTest : public ::testing::Test {
+class OnlineWorkersTest : public bvtest::WebServerTest {
  protected:
-  static void SetUpTestSuite() { server = new bvtest::TestWebServer(); }
-  static void TearDownTestSuite() {
-    delete server;
-    server = nullptr;
-  }
-  void SetUp() override {
-    server->reset();
-    env = std::make_unique<bvtest::EnvVar>(web::kServerVar, server->base_url());
-  }
 
   static UpdateCheckResult check() { return one_result<UpdateCheckResult>(check_for_update); }
   static LobbyListResult lobby() { return one_result<LobbyListResult>(fetch_lobby_list); }
@@ -67,13 +48,9 @@ class OnlineWorkersTest : public ::testing::Test {
   }
   fs::path updates() const { return dir.path() / "updates"; }
 
-  static bvtest::TestWebServer* server;
-  std::unique_ptr<bvtest::EnvVar> env;
   bvtest::TempDir dir;
   DownloadProgress progress;
 };
-
-bvtest::TestWebServer* OnlineWorkersTest::server = nullptr;
 
 TEST_F(OnlineWorkersTest, TheCheckTellsAnOfferFromNothingAndFromAFailure) {
   const std::string sum = std::string(64, 'b');

@@ -2,7 +2,6 @@
 // every line the player reads for the update check and the download, and the
 // internet lobby list on its schedule, as the frames of the game see them.
 #include <gtest/gtest.h>
-#include <openssl/sha.h>
 
 #include <chrono>
 #include <thread>
@@ -13,6 +12,7 @@
 #include "settings/settings.h"
 #include "settings/test_env.h"
 #include "ui/ui_state.h"
+#include "web/sha256.h"
 #include "web/test_server.h"
 
 namespace brunvalder::online {
@@ -21,27 +21,12 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-std::string sha256_hex(const std::string& bytes) {
-  unsigned char d[SHA256_DIGEST_LENGTH];
-  SHA256(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), d);
-  std::string out;
-  for (unsigned char c : d) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    out.push_back(kHex[c >> 4]);
-    out.push_back(kHex[c & 15]);
-  }
-  return out;
-}
+using bvtest::sha256_hex;
 
-class OnlineSystemTest : public ::testing::Test {
+class OnlineSystemTest : public bvtest::WebServerTest {
  protected:
-  static void SetUpTestSuite() { server = new bvtest::TestWebServer(); }
-  static void TearDownTestSuite() {
-    delete server;
-    server = nullptr;
-  }
   void SetUp() override {
-    server->reset();
+    WebServerTest::SetUp();
     w.insert_resource(OnlineState{});
     w.insert_resource(net::Net{});
     w.insert_resource(updater::UpdateUi{});
@@ -68,17 +53,13 @@ class OnlineSystemTest : public ::testing::Test {
     return frames_until([&] { return !state().check_rx && state().checked_at_start; });
   }
 
-  static bvtest::TestWebServer* server;
   bvtest::TempDir dir;
   bvtest::EnvVar env_appdata{"APPDATA", (dir.path() / "appdata").string()};
   bvtest::EnvVar env_home{"HOME", (dir.path() / "home").string()};
-  bvtest::EnvVar env_server{web::kServerVar, server->base_url()};
   bvtest::EnvVar env_shot{kDevShotVar, std::nullopt};
   bvtest::EnvVar env_scene{kDevSceneVar, std::nullopt};
   ecs::World w;
 };
-
-bvtest::TestWebServer* OnlineSystemTest::server = nullptr;
 
 TEST_F(OnlineSystemTest, TheStartUpCheckEndsInOneOfItsLines) {
   const std::string sum(64, 'c');

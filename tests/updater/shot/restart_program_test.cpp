@@ -4,10 +4,6 @@
 // installed program is started in the folder with the same arguments while
 // the old one ends with success.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <openssl/sha.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <thread>
@@ -17,9 +13,9 @@
 #include "updater/package_builder.h"
 #include "updater/panel/fake_actions.h"
 #include "updater/update_panel.h"
+#include "util/process.h"
+#include "web/sha256.h"
 #include "web/test_server.h"
-
-extern char** environ;
 
 namespace brunvalder::updater {
 namespace {
@@ -27,37 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-std::string sha256_of(const std::string& bytes) {
-  unsigned char d[SHA256_DIGEST_LENGTH];
-  SHA256(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), d);
-  std::string out;
-  for (unsigned char c : d) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    out.push_back(kHex[c >> 4]);
-    out.push_back(kHex[c & 15]);
-  }
-  return out;
-}
-
-// Runs a program and returns its standard output; "" when it fails.
-std::string run(std::vector<std::string> args) {
-  const fs::path out = fs::temp_directory_path() / ("bv_run_" + std::to_string(::getpid()));
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = 0;
-  const int rc = posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&fa);
-  if (rc != 0) return {};
-  int status = 0;
-  waitpid(pid, &status, 0);
-  std::string text = bvtest::read_bytes(out);
-  fs::remove(out);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? text : std::string();
-}
+using bvtest::run_output;
 
 // Where the first INSTALLIEREN button lies in the window, laid out by the
 // same code and fonts as in the game, with the texts the game shows then.
@@ -85,7 +51,7 @@ std::pair<float, float> install_button_centre(const fs::path& updates) {
 
 TEST(RestartProgram, TheInstalledProgramStartsWithTheSameArguments) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display for the mouse";
-  if (run({"xdotool", "version"}).empty()) GTEST_SKIP() << "xdotool is missing (scripts/install-deps.sh)";
+  if (run_output({"xdotool", "version"}).empty()) GTEST_SKIP() << "xdotool is missing (scripts/install-deps.sh)";
 
   bvtest::TestWebServer server;
   bvtest::TempDir dir;
@@ -105,72 +71,39 @@ TEST(RestartProgram, TheInstalledProgramStartsWithTheSameArguments) {
                        {{"brunvalder", script, 0100755}, {"LIESMICH.txt", "Version 0.2.0"}});
   const std::string zip = bvtest::read_bytes(dir.path() / "paket.zip");
   server.put_file("brunvalder-update-0.2.0.zip", zip);
-  server.put_file("latest.txt", "version=0.2.0\nlinux=brunvalder-update-0.2.0.zip|" + sha256_of(zip) + "|" +
+  server.put_file("latest.txt", "version=0.2.0\nlinux=brunvalder-update-0.2.0.zip|" + bvtest::sha256_hex(zip) + "|" +
                                     std::to_string(zip.size()) + "\n");
 
   // The program, started from another folder with two arguments.
-  const std::vector<std::string> overrides = {
-      "APPDATA=" + appdata.string(), "HOME=" + (dir.path() / "home").string(), "BRUNVALDER_SERVER=" + server.base_url(),
-      "BRUNVALDER_DEVSCENE=updates", "NEUSTART_DATEI=" + noted.string()};
-  std::vector<std::string> env_text = overrides;
-  for (char** e = environ; *e; ++e) {
-    const std::string entry = *e;
-    bool replaced = false;
-    for (const auto& o : overrides) replaced |= entry.substr(0, entry.find('=') + 1) == o.substr(0, o.find('=') + 1);
-    if (!replaced) env_text.push_back(entry);
-  }
-  std::vector<char*> envp;
-  for (auto& e : env_text) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::vector<std::string> args = {(game_dir / "brunvalder").string(), "--fenster-test", "zwei Wörter"};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addchdir_np(&fa, dir.path().c_str());
-  const fs::path log = dir.path() / "spiel.log";
-  posix_spawn_file_actions_addopen(&fa, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data()), 0);
-  posix_spawn_file_actions_destroy(&fa);
-  std::optional<int> status;
-  auto ended = [&] {
-    int st = 0;
-    if (!status && waitpid(pid, &st, WNOHANG) == pid) status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-    return status.has_value();
-  };
-  struct Reaper {
-    pid_t pid;
-    std::optional<int>* status;
-    ~Reaper() {
-      if (!*status) {
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-      }
-    }
-  } reaper{pid, &status};
+  bvtest::Process game({(game_dir / "brunvalder").string(), "--fenster-test", "zwei Wörter"},
+                       {.env = {"APPDATA=" + appdata.string(), "HOME=" + (dir.path() / "home").string(),
+                                "BRUNVALDER_SERVER=" + server.base_url(), "BRUNVALDER_DEVSCENE=updates",
+                                "NEUSTART_DATEI=" + noted.string()},
+                        .cwd = dir.path(),
+                        .out = dir.path() / "spiel.log"});
+  ASSERT_TRUE(game.started());
+  auto ended = [&] { return game.poll().has_value(); };
 
   // The download arrives and the panel opens with it.
   const fs::path updates = appdata / "Brunvalder" / "updates";
   const auto deadline = std::chrono::steady_clock::now() + 60s;
   while (!fs::exists(updates / "brunvalder-update-0.2.0.zip") && !ended() && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(100ms);
-  ASSERT_TRUE(fs::exists(updates / "brunvalder-update-0.2.0.zip")) << bvtest::read_bytes(log);
+  ASSERT_TRUE(fs::exists(updates / "brunvalder-update-0.2.0.zip")) << game.output();
   std::this_thread::sleep_for(2s);
 
   const auto [x, y] = install_button_centre(updates);
   ASSERT_GT(x, 0.0f);
-  const std::string window = run({"xdotool", "search", "--sync", "--name", "^Brunvalder$"});
+  const std::string window = run_output({"xdotool", "search", "--sync", "--name", "^Brunvalder$"});
   ASSERT_FALSE(window.empty());
   const std::string id = window.substr(0, window.find('\n'));
-  run({"xdotool", "mousemove", "--window", id, std::to_string(int(x)), std::to_string(int(y))});
+  run_output({"xdotool", "mousemove", "--window", id, std::to_string(int(x)), std::to_string(int(y))});
   std::this_thread::sleep_for(300ms);
-  run({"xdotool", "click", "--window", id, "1"});
+  run_output({"xdotool", "click", "--window", id, "1"});
 
   while (!ended() && std::chrono::steady_clock::now() < deadline + 15s) std::this_thread::sleep_for(100ms);
-  ASSERT_TRUE(status) << "the program did not end";
-  EXPECT_EQ(*status, 0);
+  ASSERT_TRUE(game.poll()) << "the program did not end";
+  EXPECT_EQ(*game.poll(), 0);
   for (int i = 0; i < 100 && !fs::exists(noted); ++i) std::this_thread::sleep_for(50ms);
   std::this_thread::sleep_for(100ms);
   EXPECT_EQ(bvtest::read_bytes(noted), game_dir.string() + "\n--fenster-test\nzwei Wörter\n");

@@ -3,15 +3,14 @@
 // downloaded and installed by mouse into a copy of a program folder, whose
 // new program is started with the same arguments while the game ends.
 #include <gtest/gtest.h>
-#include <openssl/sha.h>
-
-#include <SDL2/SDL.h>
 
 #include <chrono>
 #include <iostream>
 #include <thread>
 
+#include "engine/png/pixel_count.h"
 #include "engine/png/png.h"
+#include "engine/window/push_events.h"
 #include "engine/ui/ui.h"
 #include "engine/window/window.h"
 #include "main/app.h"
@@ -21,6 +20,7 @@
 #include "settings/test_env.h"
 #include "updater/package_builder.h"
 #include "updater/update_panel.h"
+#include "web/sha256.h"
 #include "web/test_server.h"
 
 namespace brunvalder::updater {
@@ -28,32 +28,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string sha256_hex(const std::string& bytes) {
-  unsigned char d[SHA256_DIGEST_LENGTH];
-  SHA256(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), d);
-  std::string out;
-  for (unsigned char c : d) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    out.push_back(kHex[c >> 4]);
-    out.push_back(kHex[c & 15]);
-  }
-  return out;
-}
-
-void click(float x, float y, bool down) {
-  SDL_Event m{};
-  m.type = SDL_MOUSEMOTION;
-  m.motion.x = static_cast<int>(x);
-  m.motion.y = static_cast<int>(y);
-  SDL_PushEvent(&m);
-  SDL_Event b{};
-  b.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-  b.button.button = SDL_BUTTON_LEFT;
-  b.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-  b.button.x = static_cast<int>(x);
-  b.button.y = static_cast<int>(y);
-  SDL_PushEvent(&b);
-}
+using bvtest::push_left_button;
+using bvtest::sha256_hex;
 
 // The game's own actions, but installing into and restarting a copy of a
 // program folder instead of the test program.
@@ -152,13 +128,13 @@ TEST(UpdateShot, ThePanelDownloadsInstallsAndRestarts) {
         break;
       case Step::PressDownload: {
         const auto [x, y] = button(kDownload, 0);
-        click(x, y, true);
+        push_left_button(x, y, true);
         step = Step::Release;
         break;
       }
       case Step::Release: {
         const auto [x, y] = button(kDownload, 0);
-        click(x, y, false);
+        push_left_button(x, y, false);
         step = Step::WaitForDownload;
         break;
       }
@@ -171,13 +147,13 @@ TEST(UpdateShot, ThePanelDownloadsInstallsAndRestarts) {
       case Step::PressInstall:
         if (frame >= wait_until) {
           const auto [x, y] = button(kInstall, 0);
-          click(x, y, true);
+          push_left_button(x, y, true);
           step = Step::ReleaseInstall;
         }
         break;
       case Step::ReleaseInstall: {
         const auto [x, y] = button(kInstall, 0);
-        click(x, y, false);
+        push_left_button(x, y, false);
         step = Step::WaitForEnd;
         break;
       }
@@ -222,13 +198,7 @@ TEST(UpdateShot, ThePanelDownloadsInstallsAndRestarts) {
   const auto png = engine::read_png(shot.string(), &error);
   ASSERT_TRUE(png) << error;
   auto count = [&](int r, int g, int b, int tol, uint32_t x0, uint32_t x1, uint32_t y0, uint32_t y1) {
-    size_t n = 0;
-    for (uint32_t y = y0; y < y1; ++y)
-      for (uint32_t x = x0; x < x1; ++x) {
-        const uint8_t* p = &png->rgba[(size_t(y) * png->width + x) * 4];
-        n += std::abs(p[0] - r) <= tol && std::abs(p[1] - g) <= tol && std::abs(p[2] - b) <= tol;
-      }
-    return n;
+    return bvtest::count_pixels(*png, {r, g, b}, tol, x0, x1, y0, y1);
   };
   EXPECT_GT(count(43, 133, 66, 4, 420, 1180, 100, 800), 3000u) << "accent frame, title and filled buttons";
   EXPECT_EQ(count(43, 133, 66, 4, 0, 400, 0, 900), 0u) << "nothing of the panel left of it";
