@@ -226,6 +226,11 @@ TEST_F(OnlineWorkersTest, TheLobbyList) {
   r = lobby();
   ASSERT_TRUE(std::holds_alternative<LobbyList>(r));
   EXPECT_TRUE(std::get<LobbyList>(r).games.empty());
+
+  bvtest::EnvVar dead(web::kServerVar, "http://127.0.0.1:9");
+  r = lobby();
+  ASSERT_TRUE(std::holds_alternative<LobbyListFailed>(r));
+  EXPECT_NE(std::get<LobbyListFailed>(r).text.find("127.0.0.1 port 9"), std::string::npos) << std::get<LobbyListFailed>(r).text;
 }
 
 // The listing thread with short pauses.
