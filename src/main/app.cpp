@@ -19,6 +19,7 @@
 #include "net/net.h"
 #include "settings/settings.h"
 #include "sim/sim.h"
+#include "ui/systems.h"
 #include "ui/ui_state.h"
 #include "world/model_io.h"
 #include "world/visuals.h"
@@ -33,6 +34,7 @@ SystemRegistry game_systems() {
   r.add({settings::kApplySettings, settings::ApplySettings{}});
   r.add({kSetupGizmos, setup_gizmos});
   r.add({"brunvalder::world::model_io_system", world::model_io_system});
+  r.add(ui::ui_systems());
   return r;
 }
 
@@ -72,7 +74,7 @@ void assemble_app(ecs::App& app, const AppOptions& options) {
   world.insert_resource(settings::SettingsOpen{});
   world.insert_resource(settings::SettingsUi{});
   world.insert_resource(chat::ChatState{});
-  world.insert_resource(maps::MapList{maps::list_maps(options.asset_root)});
+  world.insert_resource(maps::MapList{maps::list_maps(options.asset_root), options.asset_root});
   world.insert_resource(editor::EditorState{});
   // The update panel, the web services and the lobby chat insert their
   // resources here as their modules arrive.

@@ -13,26 +13,19 @@
 #include <vector>
 
 #include "input/input.h"
+#include "net/lobby.h"
 #include "sim/types.h"
 
 namespace brunvalder::ui {
 
-inline constexpr uint8_t kSlotOpen = 0, kSlotHuman = 1, kSlotComputer = 2, kSlotClosed = 3;
+using net::kSlotClosed;
+using net::kSlotComputer;
+using net::kSlotHuman;
+using net::kSlotOpen;
+using net::LobbySlot;
 inline constexpr size_t kLobbySlots = 8;
 inline constexpr size_t kHostIpMaxChars = 21;
 inline constexpr uint8_t kAutoOpponent = 255;
-
-// One player slot of the game set-up; slot 0 is the local player.
-struct LobbySlot {
-  std::string name;
-  std::optional<uint32_t> connection;  // 0 = the host itself
-  bool random_faction = false;         // a computer slot draws its faction at the start
-  Faction faction = 2;
-  uint8_t state = kSlotOpen;
-  uint8_t team = 0;
-
-  friend bool operator==(const LobbySlot&, const LobbySlot&) = default;
-};
 
 // The set-up table at start: the local player, one computer player, six open
 // slots; every slot its own team.
