@@ -25,9 +25,13 @@ constexpr std::array<std::string_view, 4> kBackdropNames = {"Grasland", "Wüste"
 }  // namespace
 
 std::string_view size_class(float half_size) {
+  // The nearest class is the first whose midpoint to the next is not passed
+  // (a tie at the midpoint goes to the smaller class); comparing against the
+  // midpoints stays exact where differences of huge sizes would round equal.
   size_t best = 0;
-  for (size_t i = 1; i < kSizeClasses.size(); ++i)
-    if (std::fabs(half_size - kSizeClasses[i].size) < std::fabs(half_size - kSizeClasses[best].size)) best = i;
+  while (best + 1 < kSizeClasses.size() &&
+         half_size > (kSizeClasses[best].size + kSizeClasses[best + 1].size) * 0.5f)
+    ++best;
   return kSizeClasses[best].name;
 }
 
