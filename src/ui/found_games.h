@@ -27,7 +27,8 @@ std::vector<JoinableGame> joinable_games(const net::Net& net);
 // "LAN: Spiel bei {address} beitreten".
 std::string lan_game_label(const net::FoundGame& game);
 // "Internet: {host} · {map} · {n}/{max} Spieler", " · Version {v} (passt
-// nicht)" appended for another version; an empty map name reads "?".
+// nicht)" appended for a version other than this program's; an empty map
+// name reads "?".
 std::string web_game_label(const net::LobbyEntry& entry);
 
 }  // namespace brunvalder::ui

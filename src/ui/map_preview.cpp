@@ -10,6 +10,7 @@
 #include "maps/maps.h"
 #include "ui/components.h"
 #include "ui/systems.h"
+#include "util/hash.h"
 #include "util/numeric.h"
 
 namespace brunvalder::ui {
@@ -35,15 +36,6 @@ uint32_t water_colour(maps::Backdrop b) {
     case maps::Backdrop::Volcanic: return rgba(235, 110, 30);
     default: return rgba(50, 120, 200);
   }
-}
-
-uint64_t fnv1a64(std::string_view bytes) {
-  uint64_t h = 14695981039346656037ULL;
-  for (unsigned char c : bytes) {
-    h ^= c;
-    h *= 1099511628211ULL;
-  }
-  return h;
 }
 
 // A world-to-picture mapping of an n × n picture.

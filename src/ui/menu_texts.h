@@ -16,10 +16,6 @@
 
 namespace brunvalder::ui {
 
-inline constexpr std::string_view kProgramVersion = "0.1.0";
-// The platform word of the version line (the specification's "windows").
-inline constexpr std::string_view kPlatformName = "linux";
-
 // Which LAN state the page shows: nothing open, hosting a lobby, or placed in
 // a host's lobby as a client.
 enum class LanView : uint8_t { Idle, Hosting, Client };
@@ -28,7 +24,7 @@ std::string_view page_title(uint8_t page, LanView lan);
 std::string_view page_hint(uint8_t page, LanView lan);
 std::string_view close_lobby_label(bool hosting);
 
-// "Version 0.1.0 · linux".
+// "Version {program version} · {platform}", e.g. "Version 0.1.0 · linux".
 std::string version_text();
 
 // The UPDATES item: "UPDATES" in dark brown, or "UPDATES  ● {version}" in red

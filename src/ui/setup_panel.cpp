@@ -28,12 +28,12 @@ constexpr std::array<FactionBlurb, 3> kFactionBlurbs = {{
 }};
 
 // The three buttons of a slot row.
-struct SlotButtonSpec {
+struct SlotButton {
   uint64_t text_kind;
   uint8_t action;
   float width;
 };
-constexpr std::array<SlotButtonSpec, 3> kSlotButtons = {{
+constexpr std::array<SlotButton, 3> kSlotButtons = {{
     {txt::SlotState,   act::SlotState,   150.0f},
     {txt::SlotFaction, act::SlotFaction, 150.0f},
     {txt::SlotTeam,    act::SlotTeam,    110.0f},
@@ -87,13 +87,13 @@ void build_slot_list(const Spawner& players, ScreenFonts fonts) {
     name.width = eui::px(230);
     name.clip();
     slot_row.text("", style(fonts.bold, 15, kLightText), name, UiText{txt::SlotName, s});
-    for (const SlotButtonSpec& spec : kSlotButtons) {
+    for (const SlotButton& entry : kSlotButtons) {
       eui::Node b;
-      b.width = eui::px(spec.width);
+      b.width = eui::px(entry.width);
       b.padding = sides(10, 10, 5, 5);
       b.border = all_sides(1);
-      const ecs::Entity button = slot_row.button(b, white(0.04f), accent(0.5f), UiButton{spec.action, 0, s});
-      slot_row.under(button).text("", style(fonts.regular, 14, kLightText), {}, UiText{spec.text_kind, s});
+      const ecs::Entity button = slot_row.button(b, white(0.04f), accent(0.5f), UiButton{entry.action, 0, s});
+      slot_row.under(button).text("", style(fonts.regular, 14, kLightText), {}, UiText{entry.text_kind, s});
     }
   }
 }

@@ -49,17 +49,7 @@ Layer Layer::shifted(int dx, int dy) const {
 
 Canvas::Canvas(int width, int height) : w_(width), h_(height), px_(size_t(width) * height) {}
 
-void Canvas::fill(const Inside& inside, const Paint& paint) {
-  for (int y = 0; y < h_; ++y)
-    for (int x = 0; x < w_; ++x) {
-      int hits = 0;
-      for (int sy = 0; sy < kSamples; ++sy)
-        for (int sx = 0; sx < kSamples; ++sx)
-          hits += inside(x + (sx + 0.5f) / kSamples, y + (sy + 0.5f) / kSamples);
-      if (hits == 0) continue;
-      over(px_[size_t(y) * w_ + x], paint(x + 0.5f, y + 0.5f), float(hits) / (kSamples * kSamples));
-    }
-}
+void Canvas::fill(const Inside& inside, const Paint& paint) { fill(rasterize(w_, h_, inside), paint); }
 
 void Canvas::fill(const Layer& coverage, const Paint& paint) {
   for (int y = 0; y < h_; ++y)
