@@ -133,10 +133,17 @@ void press_card_entry(ecs::World& world, uint64_t i) {
   if (i < card.size() && card[i]) world.resource<input::InputState>().card_press = *card[i];
 }
 
+// Command-card and selection-card entries show their tooltip while hovered
+// and clear it when the pointer leaves. The selection card's own tooltip
+// comes with the HUD's selection panel.
 void hover(ecs::World& world, const UiButton& b, bool hovered) {
-  if (b.code != act::CardEntry) return;
   auto& ui = world.resource<UiState>();
-  if (hovered && b.idx < ui.card.size() && ui.card[b.idx])
+  if (!hovered && (b.code == act::CardEntry || b.code == act::SelectionCard)) {
+    ui.tooltip.clear();
+    return;
+  }
+  if (!hovered || b.code != act::CardEntry) return;
+  if (b.idx < ui.card.size() && ui.card[b.idx])
     ui.tooltip = ui.card[b.idx]->tooltip;
   else
     ui.tooltip.clear();

@@ -287,16 +287,17 @@ TEST(Buttons, ModelShowEditorSettingsAndQuit) {
 // A real button pressed through the interface layer's pointer.
 struct PointerWorld : UiWorld {
   ecs::Entity target;
-  PointerWorld() : UiWorld(false) {
+  explicit PointerWorld(UiButton tag = {act::MenuPage, kPageControls}) : UiWorld(false) {
     eui::Node n;
     n.width = eui::px(100);
     n.height = eui::px(40);
-    target = w.spawn_with(n, eui::Button{}, UiButton{act::MenuPage, kPageControls});
+    target = w.spawn_with(n, eui::Button{}, tag);
     w.insert_resource(eui::UiPointer{true, true, 50, 20});
     eui::update_layout(w);
   }
-  void frame(bool down) {
+  void frame(bool down, bool over = true) {
     auto& p = res<eui::UiPointer>();
+    p.x = over ? 50.0f : 500.0f;
     p.left_just_pressed = down && !p.left_down;
     p.left_down = down;
     eui::update_interaction(w);
@@ -332,6 +333,28 @@ TEST(Buttons, PressesWhileAPanelIsOpenAreDroppedForGood) {
   connect.frame(false);
   EXPECT_FALSE(connect.ui().connect_request);
   EXPECT_EQ(connect.res<net::Net>().status, "Ungültige Adresse: nicht.da");
+}
+
+TEST(Buttons, CommandCardTooltipsWhileHovered) {
+  input::CardButton entry;
+  entry.tooltip = "Landsknecht ausbilden";
+  struct Case {
+    uint64_t slot;
+    std::string tooltip;
+  };
+  const Case cases[] = {{1, "Landsknecht ausbilden"}, {2, ""}, {5, ""}};  // an empty entry, past the card
+  for (const auto& c : cases) {
+    PointerWorld u(UiButton{act::CardEntry, 0, c.slot});
+    u.ui().card = {entry, entry, std::nullopt, entry};
+    u.ui().tooltip = "alt";
+    u.frame(false);
+    EXPECT_EQ(u.ui().tooltip, c.tooltip) << c.slot;
+    u.frame(true);
+    EXPECT_EQ(u.res<input::InputState>().card_press.has_value(), c.tooltip.size() > 0) << c.slot;
+    u.ui().tooltip = "alt";
+    u.frame(false, false);
+    EXPECT_EQ(u.ui().tooltip, "") << "leaving empties it";
+  }
 }
 
 }  // namespace
