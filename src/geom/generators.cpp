@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "geom/mesh.h"
+#include "textures/noise.h"
 
 namespace brunvalder::geom {
 
@@ -15,31 +16,9 @@ bool coincide(ProfilePoint a, ProfilePoint b) {
   return std::fabs(a.radius - b.radius) < 1e-6f && std::fabs(a.height - b.height) < 1e-6f;
 }
 
-float fract(float v) { return v - std::floor(v); }
-
-float lattice_hash(float x, float y, float z) {
-  return fract(std::sin((127.1f * x + 311.7f * y) + 74.7f * z) * 43758.547f);
-}
-
-float lerp(float u, float v, float w) { return u + (v - u) * w; }
-
 }  // namespace
 
-float value_noise(Vec3 p) {
-  const float fx = std::floor(p.x), fy = std::floor(p.y), fz = std::floor(p.z);
-  const float x0 = fx, x1 = fx + 1.0f, y0 = fy, y1 = fy + 1.0f, z0 = fz, z1 = fz + 1.0f;
-  const float tx = p.x - fx, ty = p.y - fy, tz = p.z - fz;
-  const float wx = tx * tx * (3.0f - 2.0f * tx);
-  const float wy = ty * ty * (3.0f - 2.0f * ty);
-  const float wz = tz * tz * (3.0f - 2.0f * tz);
-  const float a00 = lerp(lattice_hash(x0, y0, z0), lattice_hash(x1, y0, z0), wx);
-  const float a10 = lerp(lattice_hash(x0, y1, z0), lattice_hash(x1, y1, z0), wx);
-  const float a01 = lerp(lattice_hash(x0, y0, z1), lattice_hash(x1, y0, z1), wx);
-  const float a11 = lerp(lattice_hash(x0, y1, z1), lattice_hash(x1, y1, z1), wx);
-  const float b0 = lerp(a00, a10, wy);
-  const float b1 = lerp(a01, a11, wy);
-  return lerp(b0, b1, wz);
-}
+float value_noise(Vec3 p) { return textures::value_noise3(p.x, p.y, p.z); }
 
 MeshData lathe_mesh(std::span<const ProfilePoint> profile, size_t segments) {
   MeshData mesh;

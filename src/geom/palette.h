@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "geom/vec.h"
+#include "textures/material_sets.h"
 
 namespace brunvalder::geom {
 
@@ -64,7 +65,7 @@ inline constexpr std::array<Vec3, 3> kFactionColours = {{
 }};
 inline constexpr int kSlotCount = 17;
 // The texture sets are made once each, in this order.
-inline constexpr std::array<uint8_t, 6> kTextureKindOrder = {4, 1, 5, 2, 3, 0};
+inline constexpr std::array<uint8_t, 6> kTextureKindOrder = textures::kTextureSetOrder;
 
 template <class M>
 struct MatsT {

@@ -3,6 +3,8 @@
 
 #include "campaign/campaign.h"
 #include "chat/chat.h"
+#include "chat/submit.h"
+#include "chat/systems.h"
 #include "editor/editor.h"
 #include "engine/audio/audio.h"
 #include "engine/render/render.h"
@@ -19,6 +21,7 @@
 #include "net/net.h"
 #include "settings/settings.h"
 #include "sim/sim.h"
+#include "sound/sound.h"
 #include "ui/systems.h"
 #include "ui/ui_state.h"
 #include "world/model_io.h"
@@ -34,6 +37,10 @@ SystemRegistry game_systems() {
   r.add({settings::kApplySettings, settings::ApplySettings{}});
   r.add({kSetupGizmos, setup_gizmos});
   r.add({"brunvalder::world::model_io_system", world::model_io_system});
+  r.add(sound::systems());
+  r.add({chat::kSetupChat, chat::setup_chat});
+  r.add({chat::kChatKeys, chat::ChatKeys{}});
+  r.add({chat::kChatUi, chat::chat_ui});
   r.add(ui::ui_systems());
   return r;
 }
@@ -74,6 +81,7 @@ void assemble_app(ecs::App& app, const AppOptions& options) {
   world.insert_resource(settings::SettingsOpen{});
   world.insert_resource(settings::SettingsUi{});
   world.insert_resource(chat::ChatState{});
+  world.insert_resource(chat::ChatOutbox{});
   world.insert_resource(maps::MapList{maps::list_maps(options.asset_root), options.asset_root});
   world.insert_resource(editor::EditorState{});
   // The update panel, the web services and the lobby chat insert their

@@ -14,6 +14,7 @@
 #include "main/seed.h"
 #include "settings/paths.h"
 #include "updater/updater.h"
+#include "webexport/webexport.h"
 
 using namespace brunvalder;
 
@@ -27,8 +28,12 @@ int main(int argc, char** argv) {
     case startup::ConsoleMode::Updates:
       return updater::run_update_mode(args, std::cout, std::cerr);
     case startup::ConsoleMode::WebData:
-      std::cerr << "Der Spieldaten-Export ist noch nicht eingebaut.\n";
-      return 1;
+      if (const auto error = webexport::export_web_data(cl.web_folder)) {
+        std::cerr << "Fehler: " << *error << '\n';
+        return 1;
+      }
+      std::cout << "Spieldaten nach " << cl.web_folder << " geschrieben\n";
+      return 0;
     case startup::ConsoleMode::MapExport:
       return startup::export_builtin_maps(settings::asset_root(), std::cout, std::cerr) ? 0 : 1;
     case startup::ConsoleMode::None:

@@ -52,10 +52,10 @@ render::StandardMaterial to_standard_material(const geom::MaterialDesc& d,
   m.cull_mode = d.cull_back_faces ? render::CullMode::Back : render::CullMode::None;
   if (d.texture_kind && textures && d.textures != geom::TextureUse::None) {
     const TextureSet set = textures(*d.texture_kind);
-    m.base_color_texture = set.base_colour;
+    m.base_color_texture = set.base_color;
     if (d.textures == geom::TextureUse::Full) {
-      m.metallic_roughness_texture = set.metallic_roughness;
-      m.normal_map_texture = set.normal_map;
+      m.metallic_roughness_texture = set.orm;
+      m.normal_map_texture = set.normal;
     }
   }
   return m;
@@ -66,6 +66,15 @@ Mats build_materials(render::Assets<render::StandardMaterial>& store, const geom
   return geom::map_palette(palette, [&](const geom::MaterialDesc& d) {
     return store.add(to_standard_material(d, textures));
   });
+}
+
+Mats build_materials(render::Assets<render::StandardMaterial>& store,
+                     render::Assets<render::Image>& images) {
+  const auto sets = textures::make_texture_sets(images);
+  const TextureLookup lookup = [&](uint8_t kind) {
+    return kind < sets.size() ? sets[kind] : TextureSet{};
+  };
+  return build_materials(store, geom::build_palette(), lookup);
 }
 
 ModelAssets upload_model_meshes(render::Assets<render::Mesh>& store,

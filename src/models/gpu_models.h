@@ -11,6 +11,7 @@
 #include "engine/render/mesh.h"
 #include "geom/palette.h"
 #include "geom/render_mesh.h"
+#include "textures_gpu/textures_gpu.h"
 
 namespace brunvalder::models {
 
@@ -22,12 +23,10 @@ using MaterialHandle = render::Handle<render::StandardMaterial>;
 // The material palette over renderer materials.
 using Mats = geom::MatsT<MaterialHandle>;
 
-// The images of one texture set; empty handles are left unbound.
-struct TextureSet {
-  render::Handle<render::Image> base_colour;
-  render::Handle<render::Image> metallic_roughness;
-  render::Handle<render::Image> normal_map;
-};
+// The images of one procedural texture set; empty handles are left unbound.
+// The palette binds base colour, ORM (as metallic-roughness) and normal map;
+// the emission mask of kind 1 is not used by any palette entry.
+using TextureSet = textures::TextureSet;
 // Gives the texture set of a texture kind 0..5 (made once per kind by the caller).
 using TextureLookup = std::function<TextureSet(uint8_t kind)>;
 
@@ -39,6 +38,11 @@ render::StandardMaterial to_standard_material(const geom::MaterialDesc& d,
 // Adds every palette entry to the store, in the palette's build order.
 Mats build_materials(render::Assets<render::StandardMaterial>& store, const geom::Palette& palette,
                      const TextureLookup& textures = {});
+// The game's palette: makes the six procedural texture sets (kinds 4, 1, 5,
+// 2, 3, 0 into the image store, painted on all cores), then every palette
+// entry over them. The sets live on in the materials that use them.
+Mats build_materials(render::Assets<render::StandardMaterial>& store,
+                     render::Assets<render::Image>& images);
 
 // The model meshes as renderer assets: one handle per mesh (same index as the
 // CPU build), the shared primitives, and the scene models over handles.

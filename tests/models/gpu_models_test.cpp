@@ -78,3 +78,36 @@ TEST(GpuModels, ColoursConvertByTheirSpace) {
   d.base_colour.space = geom::ColourSpace::Linear;
   EXPECT_EQ(to_standard_material(d).base_color.r, 0.5f);
 }
+
+TEST(GpuModels, TheGamePaletteBindsTheProceduralTextureSets) {
+  render::Assets<render::StandardMaterial> store;
+  render::Assets<render::Image> images;
+  const Mats mats = build_materials(store, images);
+  EXPECT_EQ(store.len(), 51u + 48u + 3u + 13u);
+  // Six sets of three images stay alive in the materials; kind 1's emission
+  // mask, which no material uses, went with the sets.
+  ASSERT_EQ(images.len(), 18u);
+  // A fresh store numbers its images from 1 in the order 4, 1, 5, 2, 3, 0:
+  // the base colour of kind 4 is 1, of kind 1 is 4, of kind 5 is 8, of
+  // kind 2 is 11, of kind 3 is 14 and of kind 0 is 17.
+  const struct {
+    uint8_t faction, slot;
+    uint64_t base;
+  } cases[] = {
+      {0, 0, 4}, {1, 0, 1}, {2, 0, 11},    // main body: kinds 1, 4, 2
+      {0, 1, 8}, {1, 1, 8}, {2, 1, 8},     // wood: kind 5
+      {0, 8, 17}, {1, 8, 1}, {2, 8, 14},   // roofing: kinds 0, 4, 3
+  };
+  for (const auto& c : cases) {
+    const render::StandardMaterial* m = mats.slots.at({c.faction, c.slot}).get();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->base_color_texture.id(), c.base) << int(c.faction) << "/" << int(c.slot);
+    EXPECT_EQ(m->metallic_roughness_texture.id(), c.base + 1);
+    EXPECT_EQ(m->normal_map_texture.id(), c.base + 2);
+    EXPECT_FALSE(m->emissive_texture.valid()) << "the palette never uses the emission mask";
+  }
+  // Team-coloured roofing shares its faction's set; untextured slots stay bare.
+  EXPECT_EQ(mats.team_slots.at({0, 3, 8}).get()->base_color_texture.id(), 17u);
+  EXPECT_FALSE(mats.slots.at({0, 2}).get()->base_color_texture.valid());
+  EXPECT_EQ(mats.stone.get()->base_color_texture.id(), 1u);
+}

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/half.h"
+#include "util/half.h"
 #include "engine/render/render.h"
 #include "engine/window/gl.h"
 #include "engine/window/window.h"
@@ -179,7 +179,7 @@ Image cube_image(uint32_t side, uint32_t levels, F&& colour_at) {
           const float u = (c + 0.5f) / n * 2 - 1, v = (r + 0.5f) / n * 2 - 1;
           const glm::vec3 col = colour_at(glm::normalize(face_dir(face, u, v)), k);
           for (float ch : {col.r, col.g, col.b, 1.0f}) {
-            const uint16_t h = render::half_from_float(ch);
+            const uint16_t h = half_from_float(ch);
             img.data.push_back(static_cast<uint8_t>(h & 0xff));
             img.data.push_back(static_cast<uint8_t>(h >> 8));
           }

@@ -125,6 +125,7 @@ Audio& Audio::operator=(Audio&& o) noexcept {
 }
 
 bool Audio::silent() const { return impl_->silent(); }
+const std::filesystem::path& Audio::assets_dir() const { return impl_->assets; }
 
 ClipHandle Audio::load(std::string_view path) {
   Impl& m = *impl_;

@@ -62,6 +62,8 @@ class Audio {
   Audio& operator=(Audio&&) noexcept;
 
   bool silent() const;
+  // The folder clip paths are relative to.
+  const std::filesystem::path& assets_dir() const;
   // Loads a WAV file. The same path gives the same handle. A missing or broken
   // file is reported once; its handle stays valid and plays nothing.
   ClipHandle load(std::string_view path);

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/render/half.h"
+#include "util/half.h"
 
 namespace brunvalder::engine::render::detail {
 

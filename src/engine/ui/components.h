@@ -63,10 +63,13 @@ inline bool set_text_if_changed(std::string& dst, std::string_view value) {
 
 // Shows an image stretched over the node's content box, multiplied by `tint`.
 // With an automatic size the node takes the image's pixel size.
+// `external` names a texture the drawer resolves itself (a renderer image,
+// see engine/ui_render); it wins over `image` and needs an explicit size.
 struct ImageNode {
   ImageHandle image;
   Color tint = Color::white();
   bool flip_x = false, flip_y = false;
+  uint64_t external = 0;
 };
 
 // Makes a node a button: it gets an `Interaction` from pointer hit testing.

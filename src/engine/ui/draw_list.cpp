@@ -84,9 +84,9 @@ DrawList build_draw_list(ecs::World& world) {
     }
     const float cx = cn->content_x(), cy = cn->content_y();
     const float cw = std::max(0.0f, cn->content_w()), ch = std::max(0.0f, cn->content_h());
-    if (auto* img = world.get<ImageNode>(e); img && images) {
-      const ImageData* d = images->get(img->image);
-      if (d) {
+    if (auto* img = world.get<ImageNode>(e)) {
+      const bool external = img->external != 0;
+      if (external || (images && images->get(img->image))) {
         DrawQuad q;
         q.x0 = px(cx);
         q.y0 = px(cy);
@@ -97,8 +97,8 @@ DrawList build_draw_list(ecs::World& world) {
         q.v0 = img->flip_y ? 1.0f : 0.0f;
         q.v1 = img->flip_y ? 0.0f : 1.0f;
         q.color = img->tint;
-        q.texture = QuadTexture::Image;
-        q.texture_id = img->image.id;
+        q.texture = external ? QuadTexture::External : QuadTexture::Image;
+        q.texture_id = external ? img->external : img->image.id;
         push(dl, q, clip);
       }
     }

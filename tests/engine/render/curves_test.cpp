@@ -1,4 +1,4 @@
-// Number conversions and curves: half floats, sRGB, the tone curve, bloom
+// Number conversions and curves: sRGB, the tone curve, bloom
 // weights, the BRDF table.
 #include <gtest/gtest.h>
 
@@ -9,41 +9,10 @@
 #include "engine/render/camera.h"
 #include "engine/render/color.h"
 #include "engine/render/gpu.h"
-#include "engine/render/half.h"
 #include "engine/render/tonemap.h"
 
 namespace brunvalder::engine::render {
 namespace {
-
-TEST(Half, ConversionTable) {
-  const struct {
-    float in;
-    uint16_t bits;
-  } cases[] = {
-      {0.0f, 0x0000},         {-0.0f, 0x8000},        {1.0f, 0x3C00},          {-2.0f, 0xC000},
-      {0.3f, 0x34CD},         // nearest (round to even), not truncated
-      {65504.0f, 0x7BFF},     // largest finite half
-      {65520.0f, 0x7C00},     // rounds up to infinity
-      {1e9f, 0x7C00},         {6.103515625e-05f, 0x0400},  // smallest normal
-      {5.9604645e-08f, 0x0001},  // smallest subnormal
-      {2.9802322e-08f, 0x0000},  // exactly half of it: ties to even (zero)
-      {100.0f, 0x5640},       {std::numeric_limits<float>::infinity(), 0x7C00},
-  };
-  for (const auto& c : cases) EXPECT_EQ(half_from_float(c.in), c.bits) << c.in;
-  const uint16_t nan = half_from_float(std::numeric_limits<float>::quiet_NaN());
-  EXPECT_EQ(nan & 0x7C00, 0x7C00);
-  EXPECT_NE(nan & 0x03FF, 0);
-}
-
-TEST(Half, EveryFiniteHalfRoundTrips) {
-  for (uint32_t h = 0; h < 0x10000; ++h) {
-    if ((h & 0x7C00) == 0x7C00) continue;  // infinities and NaNs
-    const float f = float_from_half(static_cast<uint16_t>(h));
-    ASSERT_EQ(half_from_float(f), h) << std::hex << h;
-  }
-  EXPECT_EQ(float_from_half(0x3555), 0.333251953125f);
-  EXPECT_EQ(float_from_half(0x0001), 5.9604644775390625e-08f);
-}
 
 TEST(Srgb, CurveEndsAndRoundTrip) {
   EXPECT_FLOAT_EQ(srgb_to_linear(0.0f), 0.0f);

@@ -32,6 +32,7 @@ inline void use_display_or_offscreen() {
 }
 
 struct RunSpec {
+  std::function<void(ecs::App&)> plugins;  // optional, before the run
   std::function<void(ecs::World&)> setup;
   std::function<void(ecs::World&, uint64_t frame)> each_frame;  // optional, in the update
   std::function<void(ecs::World&, uint64_t frame)> overlay;     // optional, GL context current
@@ -45,6 +46,7 @@ inline Pixels render(const RunSpec& run) {
   use_display_or_offscreen();
   ecs::App app;
   add_render_plugin(app);
+  if (run.plugins) run.plugins(app);
   app.add_startup(ecs::Group::single("test::setup", [&](ecs::World& w) { run.setup(w); }));
   app.add_update(ecs::Group::single("test::frame", [&](ecs::World& w) {
     const uint64_t f = w.resource<ecs::Time>().frame;

@@ -128,8 +128,9 @@ struct ProgramRun {
 };
 
 // Runs a program with the given arguments and environment (nothing else).
+// The program runs in `cwd` when given.
 ProgramRun run_with_env(const fs::path& program, const std::vector<std::string>& args,
-                        std::vector<std::string> env, const fs::path& scratch) {
+                        std::vector<std::string> env, const fs::path& scratch, const fs::path& cwd = {}) {
   std::vector<std::string> argv_s = {program.string()};
   argv_s.insert(argv_s.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -145,6 +146,7 @@ ProgramRun run_with_env(const fs::path& program, const std::vector<std::string>&
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
   pid_t pid = 0;
   ProgramRun run;
   const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
@@ -198,10 +200,30 @@ TEST(Program, ExportFailureExitsNonZero) {
 TEST(Program, TheDataExportTakesTheArgumentAfterIt) {
   TempDir root, scratch;
   make_asset_root(root.path());
-  const ProgramRun run = run_program({"--web-daten", "--karten-exportieren"}, root.path(), scratch.path());
-  EXPECT_NE(run.status, 0);
+  const ProgramRun run = run_with_env(kProgram, {"--web-daten", "--karten-exportieren"},
+                                      {"BRUNVALDER_ASSET_ROOT=" + root.path().string()}, scratch.path(),
+                                      scratch.path());
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "Spieldaten nach --karten-exportieren geschrieben\n");
   EXPECT_FALSE(fs::exists(root.path() / "maps"));  // no map export
-  EXPECT_FALSE(fs::exists(scratch.path() / "--karten-exportieren"));
+  EXPECT_TRUE(fs::exists(scratch.path() / "--karten-exportieren" / "spieldaten.json"));
+}
+
+TEST(Program, TheDataExportDefaultsToWebdatenAndFailsOnAFile) {
+  TempDir root, scratch;
+  make_asset_root(root.path());
+  const std::vector<std::string> env = {"BRUNVALDER_ASSET_ROOT=" + root.path().string()};
+  ProgramRun run = run_with_env(kProgram, {"--web-daten"}, env, scratch.path(), scratch.path());
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, "Spieldaten nach webdaten geschrieben\n");
+  EXPECT_TRUE(fs::exists(scratch.path() / "webdaten" / "karte_10.ppm"));
+
+  std::ofstream(scratch.path() / "datei") << "kein Ordner";
+  run = run_with_env(kProgram, {"--web-daten", "datei"}, env, scratch.path(), scratch.path());
+  EXPECT_NE(run.status, 0);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err.rfind("Fehler: ", 0), 0u) << run.err;
+  EXPECT_EQ(run.err.back(), '\n');
 }
 
 // A copy of the program in its own folder, a home without packages, and an

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "engine/render/render.h"
 #include "engine/ui/gl/ui_renderer.h"
 #include "engine/ui/ui.h"
 #include "engine/window/window.h"
@@ -21,6 +22,13 @@ void sync_viewport(ecs::World& world) {
 }
 
 }  // namespace
+
+uint64_t ui_image_key(ecs::World& world, const render::Handle<render::Image>& image) {
+  if (!image) return 0;
+  if (!world.has_resource<UiRenderImages>()) world.insert_resource(UiRenderImages{});
+  world.resource<UiRenderImages>().images.try_emplace(image.id(), image);
+  return image.id();
+}
 
 void ui_input_system(ecs::World& world) {
   if (!world.has_resource<UiViewport>()) world.insert_resource(UiViewport{});
@@ -52,8 +60,18 @@ void draw_ui(ecs::World& world) {
   sync_viewport(world);
   update_layout(world);
   const DrawList dl = build_draw_list(world);
-  if (auto* r = world.try_resource<UiRenderer>())
-    r->draw(dl, world.try_resource<Images>(), world.try_resource<Fonts>());
+  auto* r = world.try_resource<UiRenderer>();
+  if (!r) return;
+  const auto* shown = world.try_resource<UiRenderImages>();
+  const ExternalResolver external = [&](uint64_t key) -> ExternalTexture {
+    if (!shown) return {};
+    const auto it = shown->images.find(key);
+    if (it == shown->images.end()) return {};
+    const render::Image* img = it->second.get();
+    const bool linear = img && img->format == render::ImageFormat::Rgba8Srgb;
+    return {render::gl_texture(world, it->second), linear};
+  };
+  r->draw(dl, world.try_resource<Images>(), world.try_resource<Fonts>(), &external);
 }
 
 void UiPlugin::build(ecs::App& app) {

@@ -4,11 +4,25 @@
 // overlay hook that lays the tree out and draws it over the 3D cameras.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <map>
 
 #include "engine/ecs/app.h"
+#include "engine/render/assets.h"
+#include "engine/render/image.h"
 
 namespace brunvalder::engine::ui {
+
+// Renderer images the interface shows (icons, thumbnails, pictures a camera
+// renders into), keyed by image id. Holding the handle keeps each alive.
+struct UiRenderImages {
+  std::map<uint64_t, render::Handle<render::Image>> images;
+};
+
+// The key for `ImageNode::external` that shows a renderer image; registers it
+// in `UiRenderImages` (inserted when missing). 0 for an empty handle.
+uint64_t ui_image_key(ecs::World& world, const render::Handle<render::Image>& image);
 
 class UiPlugin : public ecs::Plugin {
  public:

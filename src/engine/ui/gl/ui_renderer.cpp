@@ -27,7 +27,8 @@ void main() {
 }
 )";
 
-// Mode 0: colour times texel (solid and images); mode 1: glyph coverage in red.
+// Mode 0: colour times texel (solid and images); mode 1: glyph coverage in red;
+// mode 2: colour times a linear-light texel encoded to sRGB.
 constexpr const char* kFragment = R"(#version 330 core
 in vec2 v_uv;
 in vec4 v_color;
@@ -36,8 +37,15 @@ uniform sampler2D u_tex;
 out vec4 o_color;
 void main() {
   vec4 t = texture(u_tex, v_uv);
-  if (v_mode > 0.5) o_color = vec4(v_color.rgb, v_color.a * t.r);
-  else o_color = v_color * t;
+  if (v_mode > 1.5) {
+    vec3 lo = t.rgb * 12.92;
+    vec3 hi = 1.055 * pow(max(t.rgb, vec3(0.0031308)), vec3(1.0 / 2.4)) - 0.055;
+    o_color = v_color * vec4(mix(hi, lo, vec3(lessThanEqual(t.rgb, vec3(0.0031308)))), t.a);
+  } else if (v_mode > 0.5) {
+    o_color = vec4(v_color.rgb, v_color.a * t.r);
+  } else {
+    o_color = v_color * t;
+  }
 }
 )";
 
@@ -154,10 +162,10 @@ void UiRenderer::shutdown() {
 
 uint32_t UiRenderer::texture_for(const DrawQuad& q, const Images* images, const Fonts* fonts) {
   if (q.texture == QuadTexture::Image && images) {
-    const ImageHandle h{q.texture_id};
+    const ImageHandle h{static_cast<uint32_t>(q.texture_id)};
     const ImageData* d = images->get(h);
     if (!d) return white_;
-    Tex& t = images_[q.texture_id];
+    Tex& t = images_[h.id];
     const uint64_t rev = images->revision(h);
     if (t.id == 0 || t.revision != rev) {
       if (t.id != 0 && t.w == d->width && t.h == d->height) {
@@ -196,7 +204,8 @@ uint32_t UiRenderer::texture_for(const DrawQuad& q, const Images* images, const 
   return white_;
 }
 
-void UiRenderer::draw(const DrawList& dl, const Images* images, const Fonts* fonts) {
+void UiRenderer::draw(const DrawList& dl, const Images* images, const Fonts* fonts,
+                      const ExternalResolver* external) {
   draw_calls_ = 0;
   if (!ready() || dl.quads.empty() || dl.width <= 0 || dl.height <= 0) return;
   if (fonts && fonts->atlas_generation() != atlas_generation_) {
@@ -207,13 +216,30 @@ void UiRenderer::draw(const DrawList& dl, const Images* images, const Fonts* fon
     atlas_generation_ = fonts->atlas_generation();
   }
   // Resolve textures first (uploads bind textures), then build the vertices.
-  std::vector<uint32_t> tex(dl.quads.size());
-  for (size_t i = 0; i < dl.quads.size(); ++i) tex[i] = texture_for(dl.quads[i], images, fonts);
+  // Quads whose external texture is not there are left out.
+  tex_.clear();
+  linear_.clear();
+  std::vector<const DrawQuad*> quads;
+  quads.reserve(dl.quads.size());
+  for (const DrawQuad& q : dl.quads) {
+    ExternalTexture t{0, false};
+    if (q.texture == QuadTexture::External) {
+      if (external && *external) t = (*external)(q.texture_id);
+    } else {
+      t.gl_id = texture_for(q, images, fonts);
+    }
+    if (t.gl_id == 0) continue;
+    tex_.push_back(t.gl_id);
+    linear_.push_back(t.linear);
+    quads.push_back(&q);
+  }
+  if (quads.empty()) return;
 
   vertices_.clear();
-  vertices_.reserve(dl.quads.size() * 6 * kFloatsPerVertex);
-  for (const DrawQuad& q : dl.quads) {
-    const float mode = q.texture == QuadTexture::Glyph ? 1.0f : 0.0f;
+  vertices_.reserve(quads.size() * 6 * kFloatsPerVertex);
+  for (size_t i = 0; i < quads.size(); ++i) {
+    const DrawQuad& q = *quads[i];
+    const float mode = q.texture == QuadTexture::Glyph ? 1.0f : linear_[i] ? 2.0f : 0.0f;
     const float c[4] = {q.color.r, q.color.g, q.color.b, q.color.a};
     auto vert = [&](float x, float y, float u, float v) {
       vertices_.insert(vertices_.end(), {x, y, u, v, c[0], c[1], c[2], c[3], mode});
@@ -247,10 +273,10 @@ void UiRenderer::draw(const DrawList& dl, const Images* images, const Fonts* fon
   glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), vertices_.data());
 
   size_t start = 0;
-  while (start < dl.quads.size()) {
+  while (start < quads.size()) {
     size_t end = start + 1;
-    while (end < dl.quads.size() && tex[end] == tex[start]) ++end;
-    glBindTexture(GL_TEXTURE_2D, tex[start]);
+    while (end < quads.size() && tex_[end] == tex_[start]) ++end;
+    glBindTexture(GL_TEXTURE_2D, tex_[start]);
     glDrawArrays(GL_TRIANGLES, GLint(start * 6), GLsizei((end - start) * 6));
     ++draw_calls_;
     start = end;

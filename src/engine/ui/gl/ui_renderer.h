@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -14,6 +15,14 @@
 #include "engine/ui/image.h"
 
 namespace brunvalder::engine::ui {
+
+// A texture made elsewhere (a renderer image). `linear`: it samples as linear
+// light (an sRGB texture) and is encoded back before blending.
+struct ExternalTexture {
+  uint32_t gl_id = 0;  // 0: not available; the quad is left out
+  bool linear = false;
+};
+using ExternalResolver = std::function<ExternalTexture(uint64_t key)>;
 
 class UiRenderer {
  public:
@@ -30,7 +39,8 @@ class UiRenderer {
   bool ready() const { return program_ != 0; }
 
   // Draws into the current framebuffer, whose size is dl.width x dl.height.
-  void draw(const DrawList& dl, const Images* images, const Fonts* fonts);
+  void draw(const DrawList& dl, const Images* images, const Fonts* fonts,
+            const ExternalResolver* external = nullptr);
 
   size_t draw_calls() const { return draw_calls_; }
 
@@ -41,6 +51,8 @@ class UiRenderer {
     uint32_t w = 0, h = 0;
   };
   uint32_t texture_for(const DrawQuad& q, const Images* images, const Fonts* fonts);
+  std::vector<uint32_t> tex_;
+  std::vector<uint8_t> linear_;
 
   uint32_t program_ = 0, vao_ = 0, vbo_ = 0, white_ = 0;
   int u_size_ = -1, u_tex_ = -1;

@@ -1,9 +1,9 @@
 // Float <-> half conversion by bit manipulation.
-#include "engine/render/half.h"
+#include "util/half.h"
 
 #include <cstring>
 
-namespace brunvalder::engine::render {
+namespace brunvalder {
 
 uint16_t half_from_float(float f) {
   uint32_t x;
@@ -58,4 +58,14 @@ float float_from_half(uint16_t h) {
   return f;
 }
 
-}  // namespace brunvalder::engine::render
+uint16_t half_from_float_clamped(float f) {
+  if (!(f >= 0.0f)) return 0;  // NaN and negatives
+  f = f < 65000.0f ? f : 65000.0f;
+  if (f < 6.103515625e-05f) return 0;
+  uint32_t x;
+  std::memcpy(&x, &f, 4);
+  // Drop 13 mantissa bits and rebias the exponent from 127 to 15.
+  return static_cast<uint16_t>(((x >> 13) - 0x1C000u) & 0xFFFFu);
+}
+
+}  // namespace brunvalder
