@@ -7,9 +7,7 @@
 // them.
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <map>
 #include <string>
 
 #include "engine/ui/components.h"
@@ -80,19 +78,6 @@ struct BarFill {
   uint8_t row = 0;
 };
 inline constexpr uint64_t kBarSlots = 160;
-
-// The interface's copies of the icon set's pictures by key (category, index,
-// faction). The icon module fills it; until then image nodes keep the
-// default image.
-struct IconImages {
-  std::map<std::array<uint8_t, 3>, engine::ui::ImageHandle> images;
-
-  engine::ui::ImageHandle find(uint8_t category, uint8_t index, uint8_t faction) const {
-    const auto it = images.find({category, index, faction});
-    return it == images.end() ? engine::ui::ImageHandle{} : it->second;
-  }
-};
-inline constexpr uint8_t kIconEmblem = 6;
 
 // The two interface fonts.
 struct UiFonts {

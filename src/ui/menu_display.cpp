@@ -6,6 +6,8 @@
 #include <string>
 
 #include "campaign/campaign.h"
+#include "engine/ui/gl/ui_plugin.h"
+#include "icon_images/icon_images.h"
 #include "maps/map_list.h"
 #include "net/net.h"
 #include "settings/settings.h"
@@ -56,13 +58,16 @@ void set_visible(ecs::World& w, ecs::Entity e, bool shown) {
   }
 }
 
+// The faction emblems of the set-up and campaign cards, from the icon set,
+// tinted in the faction's colour. Until the icon set exists they stay empty.
 void emblems(ecs::World& w) {
-  const auto* icons = w.try_resource<IconImages>();
-  if (!icons) return;
+  const auto* set = w.try_resource<icons::Icons>();
+  if (!set) return;
   w.each<CardEmblem, eui::ImageNode>([&](ecs::Entity, CardEmblem& emblem, eui::ImageNode& img) {
-    const eui::ImageHandle h = icons->find(kIconEmblem, emblem.faction, 0);
-    if (img.image == h) return;
-    img.image = h;
+    const icons::ImageHandle* picture = set->find(icons::IconKey::emblem(emblem.faction));
+    const uint64_t key = picture ? eui::ui_image_key(w, *picture) : 0;
+    if (img.external == key) return;
+    img.external = key;
     img.tint = faction_colour(emblem.faction);
   });
 }

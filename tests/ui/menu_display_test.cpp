@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "campaign/campaign.h"
+#include "engine/ui/gl/ui_plugin.h"
+#include "icon_images/icon_images.h"
 #include "ui/palette.h"
 #include "ui_fixture.h"
 
@@ -194,6 +196,36 @@ TEST(MenuDisplay, TheResumeRowAndTheRootLayersFollowThePhase) {
   ui_update(u.w);
   EXPECT_TRUE(u.shown_panel(pane::GameOver));
   EXPECT_TRUE(u.shown_panel(pane::Hud));
+}
+
+TEST(MenuDisplay, EmblemsComeFromTheIconSetInTheFactionColour) {
+  UiWorld u;
+  auto emblem_of = [&](Faction f) {
+    std::vector<eui::ImageNode> out;
+    u.w.each<CardEmblem, eui::ImageNode>([&](ecs::Entity, CardEmblem& e, eui::ImageNode& img) {
+      if (e.faction == f) out.push_back(img);
+    });
+    return out;
+  };
+  ui_update(u.w);
+  for (const auto& img : emblem_of(1)) EXPECT_EQ(img.external, 0u) << "no icon set yet: the default image";
+
+  engine::render::Assets<engine::render::Image> store;
+  icons::Icons set;
+  std::vector<icons::ImageHandle> handles;
+  for (uint8_t f = 0; f < 3; ++f) {
+    handles.push_back(store.add(engine::render::Image{}));
+    set.insert(icons::IconKey::emblem(f), handles.back());
+  }
+  u.w.insert_resource(std::move(set));
+  ui_update(u.w);
+  const auto orks = emblem_of(1);
+  ASSERT_EQ(orks.size(), 2u) << "the set-up's faction card and the orc campaign's card";
+  for (const auto& img : orks) {
+    EXPECT_EQ(img.external, handles[1].id());
+    EXPECT_EQ(img.tint, faction_colour(1));
+  }
+  EXPECT_TRUE(u.res<eui::UiRenderImages>().images.count(handles[2].id()));
 }
 
 }  // namespace
