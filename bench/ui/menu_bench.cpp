@@ -14,6 +14,7 @@
 #include "main/phase.h"
 #include "maps/map_list.h"
 #include "maps/maps.h"
+#include "maps/preview.h"
 #include "menu_bg/menu_bg.h"
 #include "net/net.h"
 #include "settings/settings.h"
@@ -76,7 +77,7 @@ BENCHMARK(BM_PreviewKey)->Unit(benchmark::kMicrosecond);
 void BM_RenderPreview(benchmark::State& state) {
   const auto maps = maps::builtin_maps();
   size_t i = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(ui::render_map_preview(&maps[i++ % maps.size()], 176));
+  for (auto _ : state) benchmark::DoNotOptimize(maps::render_map_preview(&maps[i++ % maps.size()], 176));
 }
 BENCHMARK(BM_RenderPreview)->Unit(benchmark::kMillisecond);
 

@@ -1,7 +1,6 @@
-// The map of the menu's current choice and its top-down picture: the chosen
-// map at the chosen size (or, for a client in a host's lobby, the map the host
-// announced), the picture drawn from it, and the key that tells when the
-// picture must be redrawn.
+// The map of the menu's current choice: the chosen map at the chosen size
+// (or, for a client in a host's lobby, the map the host announced), and the
+// key that tells when its picture (maps/preview.h) must be redrawn.
 #pragma once
 
 #include <cstdint>
@@ -30,8 +29,5 @@ MapLine map_line(const UiState& ui, const net::Net& net, const std::vector<maps:
 
 // "-" without a map, else "{name}|{half size}|{FNV-1a 64 of the map text}".
 std::string preview_key(const std::optional<maps::MapDef>& map);
-
-// Pixel words, red in the low byte, alpha in the high byte, rows from the top.
-std::vector<uint32_t> render_map_preview(const maps::MapDef* map, uint32_t n);
 
 }  // namespace brunvalder::ui

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "maps/maps.h"
+#include "maps/preview.h"
 #include "ui/map_preview.h"
 
 namespace brunvalder::ui {
@@ -53,13 +54,13 @@ TEST(PreviewKey, NameSizeAndTextHash) {
 }
 
 TEST(PreviewPicture, BackgroundGridFrameAndFields) {
-  const std::vector<uint32_t> none = render_map_preview(nullptr, 176);
+  const std::vector<uint32_t> none = maps::render_map_preview(nullptr, 176);
   ASSERT_EQ(none.size(), 176u * 176u);
   for (uint32_t p : none) ASSERT_EQ(p, kBackground) << "no map: the plain background";
 
   maps::MapDef m;
   m.half_size = 300.0f;
-  const auto px = render_map_preview(&m, 176);
+  const auto px = maps::render_map_preview(&m, 176);
   auto at = [&](const std::vector<uint32_t>& v, uint32_t col, uint32_t row) { return v[size_t(row) * 176 + col]; };
   for (uint32_t i = 0; i < 176; ++i) {
     EXPECT_EQ(at(px, i, 0), kFrame);
@@ -76,7 +77,7 @@ TEST(PreviewPicture, BackgroundGridFrameAndFields) {
 
   // A rich field gets a ring, a small one a dot, whatever its ring flag.
   m.gold_fields = {{-150, 0, 8, 2000, true}, {150, 0, 1, 100, true}};
-  const auto fields = render_map_preview(&m, 176);
+  const auto fields = maps::render_map_preview(&m, 176);
   const float o = 170.0f / 600.0f;
   const uint32_t rich_col = uint32_t(-150 * o + 88), small_col = uint32_t(150 * o + 88);
   EXPECT_EQ(at(fields, rich_col, 88), kBackground) << "the ring's hole";
@@ -88,7 +89,7 @@ TEST(PreviewPicture, LakesSwampsAndHugeMapsFromALobby) {
   maps::MapDef m;
   m.water = {{0, 0, 0, 0, 30}};  // a lake: two discs at one point
   m.swamps = {{-200, -200, 60}};
-  const auto px = render_map_preview(&m, 176);
+  const auto px = maps::render_map_preview(&m, 176);
   const uint32_t water = px[88 * 176 + 88];
   EXPECT_EQ(water, 50u | 120u << 8 | 200u << 16 | 0xFFu << 24);
   const uint32_t swamp = px[size_t(-200 * 170 / 600 + 88) * 176 + (-200 * 170 / 600 + 88)];
@@ -100,7 +101,7 @@ TEST(PreviewPicture, LakesSwampsAndHugeMapsFromALobby) {
     huge = maps::scale_map(huge, h);
     huge.water.push_back({-3e38f, -3e38f, 3e38f, 3e38f, 5});
     huge.walls.push_back({-1e38f, 0, 1e38f, 0, 5});
-    const auto p = render_map_preview(&huge, 176);
+    const auto p = maps::render_map_preview(&huge, 176);
     EXPECT_EQ(p.size(), 176u * 176u);
     EXPECT_EQ(p[0], kFrame);
   }
