@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "net/lobby.h"
+#include "net_proto/lobby.h"
 #include "sim/step_driver.h"
 
 namespace brunvalder::net {

@@ -8,7 +8,7 @@
 #include "maps/map_list.h"
 #include "maps/maps.h"
 #include "menu_bg/menu_bg.h"
-#include "net/lobby.h"
+#include "net_proto/lobby.h"
 #include "net/net.h"
 #include "settings/settings.h"
 #include "sim/model_show.h"

@@ -89,7 +89,7 @@ void button_pass(ecs::World& w, const MenuFrame& f) {
         break;
       case act::SlotFaction:
       case act::SlotTeam: {
-        set_visible(w, e, s && s->occupied());
+        set_visible(w, e, s && occupied(*s));
         bool can_edit = b.idx == f.own_slot;
         if (!f.client_view)
           can_edit = b.code == act::SlotTeam || (s && s->state == kSlotComputer) || b.idx == 0;
@@ -135,12 +135,12 @@ void panel_pass(ecs::World& w, const MenuFrame& f) {
   w.each<UiNode, eui::BackgroundColor>([&](ecs::Entity, UiNode& tag, eui::BackgroundColor& bg) {
     if (tag.kind != pane::SlotSwatch) return;
     const LobbySlot* s = f.slot(tag.idx);
-    if (!s || !s->occupied()) {
+    if (!s || !occupied(*s)) {
       bg.color = white(0.08f);
       return;
     }
     size_t order = 0;
-    for (uint64_t i = 0; i < tag.idx; ++i) order += f.slots[i].occupied();
+    for (uint64_t i = 0; i < tag.idx; ++i) order += occupied(f.slots[i]);
     bg.color = player_colour(order);
   });
 }

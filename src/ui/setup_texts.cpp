@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-#include "net/lobby.h"
+#include "net_proto/lobby.h"
 #include "settings/settings.h"
 #include "ui/palette.h"
 #include "util/numeric.h"
@@ -62,9 +62,9 @@ std::string map_description(const maps::MapDef& map) {
 
 std::string lobby_message(const std::vector<LobbySlot>& slots, const maps::MapDef* listed_map) {
   std::string s(net::check_lobby_start(slots).value_or(""));
-  size_t occupied = 0;
-  for (const LobbySlot& slot : slots) occupied += slot.occupied();
-  if (listed_map && listed_map->starts.size() < occupied) {
+  size_t players = 0;
+  for (const LobbySlot& slot : slots) players += occupied(slot);
+  if (listed_map && listed_map->starts.size() < players) {
     if (!s.empty()) s += "  ·  ";
     s += "Die Karte hat nur " + std::to_string(listed_map->starts.size()) +
          " Startpunkte – weitere Spieler starten ohne eigenes Rohstofffeld.";
@@ -90,7 +90,7 @@ std::string slot_name(const SlotView& v, std::string_view player_name) {
   }
 }
 
-Color slot_name_colour(const SlotView& v) { return v.slot && v.slot->occupied() ? kLightText : kDimText; }
+Color slot_name_colour(const SlotView& v) { return v.slot && occupied(*v.slot) ? kLightText : kDimText; }
 
 std::string_view slot_state_word(const SlotView& v) {
   if (!v.slot) return "";

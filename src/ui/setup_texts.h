@@ -18,6 +18,9 @@ namespace brunvalder::ui {
 
 inline constexpr size_t kLobbySlotRows = 8;
 
+// A human or computer player sits in the slot.
+inline bool occupied(const LobbySlot& s) { return s.state == kSlotHuman || s.state == kSlotComputer; }
+
 // A stored text of several lines as one paragraph (line feeds become blanks).
 std::string one_paragraph(std::string_view lines);
 

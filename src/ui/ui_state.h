@@ -13,23 +13,20 @@
 #include <vector>
 
 #include "input/input.h"
-#include "net/lobby.h"
+#include "net_proto/lobby.h"
 #include "sim/types.h"
 
 namespace brunvalder::ui {
 
-using net::kSlotClosed;
-using net::kSlotComputer;
-using net::kSlotHuman;
-using net::kSlotOpen;
+// The game set-up's player slots are the lobby's (net_proto/lobby.h).
 using net::LobbySlot;
-inline constexpr size_t kLobbySlots = 8;
+using net::default_lobby_slots;
+using net::kLobbySlots;
+inline constexpr uint8_t kSlotOpen = net::slot_state::Open, kSlotHuman = net::slot_state::Human,
+                         kSlotComputer = net::slot_state::Computer,
+                         kSlotClosed = net::slot_state::Closed;
 inline constexpr size_t kHostIpMaxChars = 21;
 inline constexpr uint8_t kAutoOpponent = 255;
-
-// The set-up table at start: the local player, one computer player, six open
-// slots; every slot its own team.
-std::vector<LobbySlot> default_lobby_slots();
 
 // A campaign and a mission of it.
 using MissionChoice = std::pair<uint64_t, uint64_t>;
