@@ -10,6 +10,7 @@
 #include "editor/editor.h"
 #include "engine/ecs/app.h"
 #include "engine/ui/ui.h"
+#include "icon_images/icon_images.h"
 #include "input/input.h"
 #include "main/phase.h"
 #include "maps/map_list.h"
@@ -45,6 +46,7 @@ void menu_world(ecs::World& w) {
   w.insert_resource(ecs::AppExit{});
   w.insert_resource(eui::Fonts(assets));
   w.insert_resource(eui::Images(assets));
+  w.insert_resource(icons::Icons{});
   ui::setup_ui(w);
 }
 

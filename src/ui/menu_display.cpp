@@ -59,7 +59,7 @@ void set_visible(ecs::World& w, ecs::Entity e, bool shown) {
 }
 
 // The faction emblems of the set-up and campaign cards, from the icon set,
-// tinted in the faction's colour. Until the icon set exists they stay empty.
+// tinted in the faction's colour.
 void emblems(ecs::World& w) {
   const auto* set = w.try_resource<icons::Icons>();
   if (!set) return;

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "engine/ecs/app.h"
+#include "icon_images/icon_images.h"
 #include "input/input.h"
 #include "main/phase.h"
 #include "net/net.h"
@@ -89,6 +90,9 @@ void hud_sequence(ecs::World& world, GameRes& game, UiState& ui, float dt) {
 }  // namespace
 
 void ui_update(ecs::World& world) {
+  // The interface stays as spawned until the icon set exists (start-up
+  // inserts it before the first frame).
+  if (!world.has_resource<icons::Icons>()) return;
   auto& game = world.resource<GameRes>();
   auto& ui = world.resource<UiState>();
   const auto& net = world.resource<net::Net>();

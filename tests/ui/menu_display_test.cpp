@@ -198,6 +198,17 @@ TEST(MenuDisplay, TheResumeRowAndTheRootLayersFollowThePhase) {
   EXPECT_TRUE(u.shown_panel(pane::Hud));
 }
 
+TEST(MenuDisplay, NothingChangesBeforeTheIconSetExists) {
+  UiWorld u;
+  u.w.remove_resource<icons::Icons>();
+  ui_update(u.w);
+  EXPECT_FALSE(u.shown_panel(pane::SetupPanel)) << "not even a panel's display";
+  EXPECT_EQ(u.text(txt::PageTitle), "");
+  u.w.insert_resource(icons::Icons{});
+  ui_update(u.w);
+  EXPECT_TRUE(u.shown_panel(pane::SetupPanel));
+}
+
 TEST(MenuDisplay, EmblemsComeFromTheIconSetInTheFactionColour) {
   UiWorld u;
   auto emblem_of = [&](Faction f) {
@@ -208,7 +219,7 @@ TEST(MenuDisplay, EmblemsComeFromTheIconSetInTheFactionColour) {
     return out;
   };
   ui_update(u.w);
-  for (const auto& img : emblem_of(1)) EXPECT_EQ(img.external, 0u) << "no icon set yet: the default image";
+  for (const auto& img : emblem_of(1)) EXPECT_EQ(img.external, 0u) << "no emblem in the set: the default image";
 
   engine::render::Assets<engine::render::Image> store;
   icons::Icons set;

@@ -7,6 +7,7 @@
 #include "editor/editor.h"
 #include "engine/ecs/app.h"
 #include "engine/ui/ui.h"
+#include "icon_images/icon_images.h"
 #include "input/input.h"
 #include "main/phase.h"
 #include "maps/map_list.h"
@@ -46,6 +47,7 @@ struct UiWorld {
     w.insert_resource(ecs::AppExit{});
     w.insert_resource(engine::ui::Fonts(assets));
     w.insert_resource(engine::ui::Images(assets));
+    w.insert_resource(icons::Icons{});  // an empty icon set
     if (screens) setup_ui(w);
   }
 
