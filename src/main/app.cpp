@@ -28,6 +28,7 @@
 #include "settings_ui/settings_ui.h"
 #include "sim/sim.h"
 #include "sound/sound.h"
+#include "ui/systems.h"
 #include "ui/ui_state.h"
 #include "updater/update_panel.h"
 #include "world/animation.h"
@@ -61,6 +62,7 @@ SystemRegistry game_systems() {
   r.add({"brunvalder::world::partfx_system", world::partfx_system});
   r.add(settings::settings_ui_systems());
   r.add(editor::editor_ui_systems());
+  r.add(ui::ui_systems());
   r.add({lobbychat::kSetupLobbyChat, lobbychat::setup_lobby_chat});
   r.add({lobbychat::kLobbyChatInput, lobbychat::LobbyChatInput{}});
   r.add({lobbychat::kLobbyChatSystem, lobbychat::lobby_chat_system});
@@ -107,7 +109,7 @@ void assemble_app(ecs::App& app, const AppOptions& options) {
   world.insert_resource(settings::SettingsUi{});
   world.insert_resource(chat::ChatState{});
   world.insert_resource(chat::ChatOutbox{});
-  world.insert_resource(maps::MapList{maps::list_maps(options.asset_root)});
+  world.insert_resource(maps::MapList{maps::list_maps(options.asset_root), options.asset_root});
   world.insert_resource(editor::EditorState{});
   world.insert_resource(updater::UpdateUi{});
   world.insert_resource(online::OnlineState{});

@@ -1,4 +1,5 @@
 // The UPDATES panel's tree, built once at start-up.
+#include "ui/panels.h"
 #include "updater/update_panel.h"
 
 namespace brunvalder::updater {
@@ -50,6 +51,17 @@ void spawn_update_button(ecs::World& world, ecs::Entity parent, ui::Color colour
 }
 
 void setup_update_ui(ecs::World& world) {
+  // The menu's UPDATES button opens the panel; its buttons rest while it is shown.
+  auto* hooks = world.try_resource<brunvalder::ui::PanelHooks>();
+  if (!hooks) hooks = &world.insert_resource(brunvalder::ui::PanelHooks{});
+  hooks->updates_open = [](ecs::World& w) {
+    const auto* u = w.try_resource<UpdateUi>();
+    return u && u->open;
+  };
+  hooks->open_updates = [](ecs::World& w) {
+    if (auto* u = w.try_resource<UpdateUi>()) refresh_update_list(*u);
+  };
+
   ui::FontHandle regular, bold;
   if (auto* fonts = world.try_resource<ui::Fonts>()) {
     regular = fonts->load("fonts/DejaVuSans.ttf");

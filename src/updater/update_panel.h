@@ -6,8 +6,8 @@
 //
 // Registered under the names below: setup_update_ui in the start-up group of
 // the screens' set-up systems, update_ui_system as the last of the screen
-// systems before the host-address typing. The menu opens the panel by
-// calling refresh_update_list (updater.h) on the UpdateUi resource.
+// systems before the host-address typing. The menu opens the panel through
+// the hooks that setup_update_ui puts into its PanelHooks.
 //
 // The panel's rules are pure functions over UpdateUi and OnlineState, so
 // that they can be tested without a window; the systems apply them.
@@ -61,7 +61,9 @@ inline constexpr uint32_t kInstall = 0, kRescan = 1, kClose = 2, kCheckOnline = 
 void spawn_update_button(ecs::World& world, ecs::Entity parent, engine::ui::Color colour, engine::ui::FontHandle font,
                          std::string_view label, uint32_t action, uint32_t row, bool filled);
 
-// Start-up: loads the two fonts and spawns the panel, hidden.
+// Start-up: loads the two fonts, spawns the panel, hidden, and fills the
+// menu's PanelHooks: "UPDATES" opens the panel (refresh_update_list) and the
+// menu's buttons rest while it is open.
 void setup_update_ui(ecs::World& world);
 
 // ---- Behaviour -----------------------------------------------------------------
