@@ -173,7 +173,7 @@ TEST(LobbyChatShot, TwoParticipantsSeeEachOther) {
   EXPECT_GT(count(43, 133, 66, 4, 1000, 1600, 600, 900), 100u) << "the header and the send button";
   EXPECT_GT(count(255, 255, 255, 2, 1010, 1500, 820, 900), 200u) << "the focused field's frame";
   EXPECT_GT(count(115, 255, 140, 30, 20, 340, 600, 840), 20u) << "the online counter";
-  EXPECT_EQ(count(43, 133, 66, 4, 0, 900, 0, 600), 0u) << "nothing of the panel at the upper left";
+  EXPECT_EQ(count(43, 133, 66, 4, 1000, 1600, 0, 600), 0u) << "nothing of the panel above it";
   std::cout << "Lobby chat picture: " << shot.string() << "\n";
 }
 

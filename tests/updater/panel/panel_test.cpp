@@ -4,6 +4,7 @@
 
 #include "engine/ecs/app.h"
 #include "settings/test_env.h"
+#include "ui/panels.h"
 #include "updater/panel/fake_actions.h"
 #include "updater/update_panel.h"
 #include "web/web.h"
@@ -90,6 +91,20 @@ TEST(UpdatePanel, StartUpBuildsTheHiddenTree) {
     EXPECT_EQ(label.style.size, 14.0f);
     EXPECT_EQ(label.style.color, b.filled ? ui::Color::srgba(0.93f, 0.97f, 0.91f, 1.0f) : accent);
   }
+}
+
+TEST(UpdatePanel, TheMenuOpensItThroughItsHooks) {
+  bvtest::TempDir dir;
+  bvtest::EnvVar appdata("APPDATA", dir.path().string());
+  bvtest::EnvVar home("HOME", dir.path().string());
+  Panel p;
+  auto& hooks = p.w.resource<brunvalder::ui::PanelHooks>();
+  ASSERT_TRUE(hooks.updates_open && hooks.open_updates);
+  EXPECT_FALSE(hooks.updates_open(p.w));
+  hooks.open_updates(p.w);
+  EXPECT_TRUE(p.state().open);
+  EXPECT_EQ(p.state().status, "Keine neueren Update-Pakete gefunden.");
+  EXPECT_TRUE(hooks.updates_open(p.w));
 }
 
 TEST(UpdatePanel, OpenItShowsPackagesAndHidesWhatCannotBeUsed) {
