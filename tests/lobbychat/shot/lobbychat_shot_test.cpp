@@ -20,6 +20,7 @@
 #include "lobbychat/lobbychat.h"
 #include "lobbychat/systems.h"
 #include "main/app.h"
+#include "main/scripted_run.h"
 #include "settings/settings.h"
 #include "settings/test_env.h"
 #include "ui/ui_state.h"
@@ -78,16 +79,8 @@ TEST(LobbyChatShot, TwoParticipantsSeeEachOther) {
   enum class Step { WaitForNode, Click, Type, WaitForReply, TypeMore, Shoot, Done };
   Step step = Step::WaitForNode;
   uint64_t shoot_at = 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(100);
-  bool timed_out = false;
-  engine::window::frame_hooks(w).add_after_update("test::script", 0, [&](ecs::World& world) {
+  const auto run = bvtest::run_scripted(app, std::chrono::seconds(100), [&](ecs::World& world, uint64_t frame) {
     const LobbyChat& chat = world.resource<LobbyChat>();
-    const uint64_t frame = world.resource<ecs::Time>().frame;
-    if (std::chrono::steady_clock::now() > deadline) {
-      timed_out = true;
-      world.resource<ecs::AppExit>().requested = true;
-      return;
-    }
     auto field_centre = [&] {
       const auto e = world.query<ChatInputField>().single();
       const auto* c = world.get<engine::ui::ComputedNode>(*e);
@@ -126,20 +119,16 @@ TEST(LobbyChatShot, TwoParticipantsSeeEachOther) {
         if (frame == shoot_at) engine::window::request_screenshot(world, shot.string());
         if (frame > shoot_at) {
           step = Step::Done;
-          world.resource<ecs::AppExit>().requested = true;
+          return true;
         }
         break;
       case Step::Done: break;
     }
+    return false;
   });
-
-  engine::window::RunnerConfig cfg;
-  cfg.vsync = false;
-  cfg.max_frames = 100000;
-  engine::window::install_window_runner(app, cfg);
-  ASSERT_EQ(app.run(), 0);
+  ASSERT_EQ(run.exit_code, 0);
   const std::string node_out = node.output();
-  ASSERT_FALSE(timed_out) << "step " << int(step) << "; the node printed:\n" << node_out;
+  ASSERT_FALSE(run.timed_out) << "step " << int(step) << "; the node printed:\n" << node_out;
 
   // The node saw the game's player and line.
   EXPECT_EQ(node.poll(), 0) << node_out;

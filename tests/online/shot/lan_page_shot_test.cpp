@@ -14,6 +14,7 @@
 #include "engine/window/window.h"
 #include "lobbychat/lobbychat.h"
 #include "main/app.h"
+#include "main/scripted_run.h"
 #include "net/net.h"
 #include "online/online.h"
 #include "settings/settings.h"
@@ -82,16 +83,8 @@ TEST(LanPageShot, InternetGamesBesideTheLanGames) {
   enum class Step { Start, PressLan, ReleaseLan, Search, WaitForGames, Shoot, PressUpdates, ReleaseUpdates, Done };
   Step step = Step::Start;
   uint64_t at_frame = 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-  bool timed_out = false;
   std::pair<float, float> lan{-1, -1}, updates{-1, -1};
-  engine::window::frame_hooks(w).add_after_update("test::script", 0, [&](ecs::World& world) {
-    const uint64_t frame = world.resource<ecs::Time>().frame;
-    if (std::chrono::steady_clock::now() > deadline) {
-      timed_out = true;
-      world.resource<ecs::AppExit>().requested = true;
-      return;
-    }
+  const auto run = bvtest::run_scripted(app, std::chrono::seconds(90), [&](ecs::World& world, uint64_t frame) {
     switch (step) {
       case Step::Start:
         if (frame >= 3) step = Step::PressLan;
@@ -132,26 +125,19 @@ TEST(LanPageShot, InternetGamesBesideTheLanGames) {
         bvtest::push_left_button(updates.first, updates.second, false);
         if (world.resource<updater::UpdateUi>().open) {
           step = Step::Done;
-          world.resource<ecs::AppExit>().requested = true;
+          return true;
         }
         break;
       case Step::Done: break;
     }
+    return false;
   });
-
-  engine::window::RunnerConfig cfg;
-  cfg.vsync = false;
-  cfg.max_frames = 100000;
-  engine::window::install_window_runner(app, cfg);
-  ASSERT_EQ(app.run(), 0);
-  ASSERT_FALSE(timed_out) << "step " << int(step) << ": " << w.resource<net::Net>().web_games.size() << " games, "
-                          << texts_with("Internet: ") << " shown, status '" << w.resource<net::Net>().web_status
-                          << "', chat lines " << w.resource<lobbychat::LobbyChat>().lines.size() << ", page "
-                          << int(w.resource<brunvalder::ui::UiState>().menu_page) << ", role "
-                          << int(w.resource<brunvalder::ui::UiState>().lobby_role) << ", mode "
-                          << int(w.resource<net::Net>().mode) << ", requests "
-                          << server.count("GET /api/lobby.php?a=list") << ", phase "
-                          << int(w.resource<Phase>());
+  ASSERT_EQ(run.exit_code, 0);
+  ASSERT_FALSE(run.timed_out) << "step " << int(step) << ": " << w.resource<net::Net>().web_games.size()
+                              << " games, " << texts_with("Internet: ") << " shown, status '"
+                              << w.resource<net::Net>().web_status << "', chat lines "
+                              << w.resource<lobbychat::LobbyChat>().lines.size() << ", list requests "
+                              << server.count("GET /api/lobby.php?a=list");
 
   EXPECT_EQ(texts_with("Internet: Anna · Lavakessel · 2/4 Spieler"), 1u);
   EXPECT_EQ(texts_with("Internet: Bruno · Nebeltal · 1/8 Spieler · Version 0.2.0 (passt nicht)"), 1u);

@@ -14,6 +14,7 @@
 #include "engine/ui/ui.h"
 #include "engine/window/window.h"
 #include "main/app.h"
+#include "main/scripted_run.h"
 #include "online/online.h"
 #include "settings/paths.h"
 #include "settings/settings.h"
@@ -101,18 +102,11 @@ TEST(UpdateShot, ThePanelDownloadsInstallsAndRestarts) {
   Step step = Step::WaitForOffer;
   uint64_t wait_until = 0;
   std::vector<std::string> seen;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-  bool timed_out = false;
-  engine::window::frame_hooks(w).add_after_update("test::script", 0, [&](ecs::World& world) {
+  const auto started = std::chrono::steady_clock::now();
+  const auto run = bvtest::run_scripted(app, std::chrono::seconds(90), [&](ecs::World& world, uint64_t frame) {
     auto& ui = world.resource<UpdateUi>();
     auto& online = world.resource<online::OnlineState>();
-    const uint64_t frame = world.resource<ecs::Time>().frame;
     if (seen.empty() || seen.back() != online.status) seen.push_back(online.status);
-    if (std::chrono::steady_clock::now() > deadline) {
-      timed_out = true;
-      world.resource<ecs::AppExit>().requested = true;
-      return;
-    }
     switch (step) {
       case Step::WaitForOffer:
         if (online.update) step = Step::Open;
@@ -159,17 +153,12 @@ TEST(UpdateShot, ThePanelDownloadsInstallsAndRestarts) {
       }
       case Step::WaitForEnd: break;  // the panel ends the program
     }
+    return false;
   });
-
-  engine::window::RunnerConfig cfg;
-  cfg.vsync = false;
-  cfg.max_frames = 100000;
-  engine::window::install_window_runner(app, cfg);
-  const auto started = std::chrono::steady_clock::now();
-  ASSERT_EQ(app.run(), 0);
+  ASSERT_EQ(run.exit_code, 0);
   std::string trail;
   for (const auto& s : seen) trail += "  " + s + "\n";
-  ASSERT_FALSE(timed_out) << "step " << int(step) << ", status lines:\n" << trail;
+  ASSERT_FALSE(run.timed_out) << "step " << int(step) << ", status lines:\n" << trail;
   EXPECT_EQ(step, Step::WaitForEnd);
   EXPECT_GT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1500));
 
