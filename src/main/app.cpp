@@ -10,6 +10,7 @@
 #include "engine/render/render.h"
 #include "engine/ui/gl/ui_plugin.h"
 #include "input/input.h"
+#include "land/land.h"
 #include "main/apply_settings.h"
 #include "main/gizmo_setup.h"
 #include "main/phase.h"
@@ -40,6 +41,7 @@ SystemRegistry game_systems() {
   r.add({chat::kSetupChat, chat::setup_chat});
   r.add({chat::kChatKeys, chat::ChatKeys{}});
   r.add({chat::kChatUi, chat::chat_ui});
+  r.add(land::systems());
   return r;
 }
 
