@@ -1,0 +1,187 @@
+// The land in the real application: one built-in map of each climate is
+// started in turn and the window is written to tests/shots/land_<climate>.png.
+// The pictures are checked where the map says water, moor or swamp lies.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "engine/png/png.h"
+#include "engine/render/render.h"
+#include "engine/window/window.h"
+#include "geom/palette.h"
+#include "geom/render_mesh.h"
+#include "land/land.h"
+#include "main/app.h"
+#include "main/phase.h"
+#include "maps/maps.h"
+#include "models/gpu_models.h"
+#include "settings/test_env.h"
+#include "sim/new_game.h"
+#include "sim/tables.h"
+#include "textures_gpu/textures_gpu.h"
+#include "world/main_cam.h"
+
+namespace brunvalder::land {
+namespace {
+
+namespace fs = std::filesystem;
+namespace render = engine::render;
+
+struct View {
+  const char* name;
+  size_t map;           // index into the built-in maps
+  glm::vec3 focus;      // the camera looks here
+  float yaw, pitch;     // radians; pitch down from the horizontal
+  float distance;
+  glm::vec3 wet;        // a point on water or swamp
+  bool swamp;           // the point is greener than the ground (else bluer)
+};
+
+// A built-in map of each climate, seen from a low camera so the sky shows.
+const std::array<View, 4> kViews = {{
+    {"wiese", 0, {-20, -4, 20}, 0.9f, 0.2f, 260, {0, -3.89f, 0}, false},        // Mühlbach: the pond
+    {"wueste", 1, {150, -4, -60}, 2.2f, 0.2f, 240, {150, -3.89f, -60}, false},  // Oasenland: an oasis
+    {"winter", 2, {-200, -4, -60}, 1.2f, 0.2f, 300, {-335, -3.89f, -100}, false},  // Nordmark: a frozen lake
+    {"vulkanland", 4, {40, -4, -60}, 2.6f, 0.2f, 300, {0, -3.95f, 0}, true},     // Lavaströme: the poison swamp
+}};
+
+glm::vec3 eye_of(const View& v) {
+  return v.focus + v.distance * glm::vec3(std::cos(v.pitch) * std::sin(v.yaw), std::sin(v.pitch),
+                                          std::cos(v.pitch) * std::cos(v.yaw));
+}
+
+// What the world view's start-up provides, while it is not part of the game:
+// the main camera with its sky lighting, the key light, the palette and the
+// shared quad.
+void stand_in_world(ecs::World& w) {
+  if (!w.query<world::MainCam>().entities().empty()) return;
+  auto& images = w.resource<render::Assets<render::Image>>();
+  auto& materials = w.resource<render::Assets<render::StandardMaterial>>();
+  auto& meshes = w.resource<render::Assets<render::Mesh>>();
+  const textures::EnvironmentImages env = textures::make_environment_images(images);
+  render::Camera camera;
+  camera.hdr = true;
+  w.spawn_with(camera, render::Tonemapping::AgX, render::Bloom{},
+               render::Projection::perspective_fov(0.87266463f, 0.1f, 9000.0f),
+               render::EnvironmentMapLight{env.diffuse, env.specular, 300.0f}, render::Transform{},
+               world::MainCam{});
+  render::DirectionalLight key;
+  key.shadows_enabled = true;
+  render::CascadeShadowConfig cascades;
+  cascades.maximum_distance = 650.0f;
+  cascades.first_cascade_far_bound = 140.0f;
+  w.spawn_with(key, cascades,
+               render::Transform::from_xyz(-62.024815f, 48.019207f, -62.024815f).look_at({0, 0, 0}, {0, 1, 0}),
+               KeyLight{});
+  w.insert_resource(models::build_materials(materials, geom::build_palette()));
+  geom::PrimsT<models::MeshHandle> prims;
+  prims.quad = meshes.add(render::rectangle_mesh(0.5f, 0.5f));
+  w.insert_resource(prims);
+}
+
+void place_camera(ecs::World& w, const View& v) {
+  for (ecs::Entity cam : w.query<world::MainCam, render::Transform>().entities())
+    *w.get<render::Transform>(cam) = render::Transform::from_translation(eye_of(v)).look_at(v.focus, {0, 1, 0});
+  // The camera system keeps the sky dome on the viewer.
+  for (ecs::Entity dome : w.query<world::SkyDome, render::Transform>().entities())
+    w.get<render::Transform>(dome)->translation = eye_of(v);
+}
+
+TEST(LandShot, EveryClimateOnABuiltInMap) {
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  bvtest::TempDir appdata;
+  bvtest::EnvVar env("APPDATA", appdata.path().string());
+  const fs::path dir = fs::path(BV_BINARY_DIR) / "tests" / "shots";
+  fs::create_directories(dir);
+
+  ecs::App app;
+  startup::AppOptions options;
+  options.asset_root = BV_BINARY_DIR;
+  options.seed = 5;
+  startup::assemble_app(app, options);
+  ecs::World& w = app.world();
+
+  // Each map is started, shown for a few frames and pictured.
+  constexpr uint64_t kFramesPerMap = 12;
+  std::array<std::optional<glm::vec2>, 4> wet_at;
+  uint64_t frame = 0;
+  engine::window::frame_hooks(w).add_after_update("test::land_views", 0, [&](ecs::World& world) {
+    stand_in_world(world);
+    const uint64_t this_frame = frame++;
+    const size_t i = this_frame / kFramesPerMap;
+    if (i >= kViews.size()) {
+      world.resource<ecs::AppExit>().requested = true;
+      return;
+    }
+    const View& v = kViews[i];
+    if (this_frame % kFramesPerMap == 0) {
+      auto& game = world.resource<GameRes>();
+      game.replace(quick_start(faction::Menschen, faction::Orks, {}, 3, maps::builtin_maps()[v.map]));
+      world.resource<Phase>() = Phase::Playing;
+    }
+    place_camera(world, v);
+    if (this_frame % kFramesPerMap == kFramesPerMap - 1) {
+      engine::window::request_screenshot(world, (dir / ("land_" + std::string(v.name) + ".png")).string());
+      const auto cam = world.query<world::MainCam>().single();
+      if (cam) wet_at[i] = render::world_to_viewport(world, *cam, v.wet);
+    }
+  });
+
+  engine::window::RunnerConfig cfg;
+  cfg.vsync = false;
+  cfg.fixed_delta = 1.0f / 30.0f;
+  cfg.max_frames = kFramesPerMap * kViews.size() + 2;
+  engine::window::install_window_runner(app, cfg);
+  ASSERT_EQ(app.run(), 0);
+
+  std::array<int, 4> sky_warmth{};
+  for (size_t i = 0; i < kViews.size(); ++i) {
+    const View& v = kViews[i];
+    const std::string path = (dir / ("land_" + std::string(v.name) + ".png")).string();
+    std::string error;
+    const auto png = engine::read_png(path, &error);
+    ASSERT_TRUE(png) << error;
+    ASSERT_EQ(png->width, 1600u);
+    ASSERT_EQ(png->height, 900u);
+    auto pixel = [&](uint32_t x, uint32_t y) {
+      const uint8_t* p = &png->rgba[(size_t(y) * png->width + x) * 4];
+      return glm::ivec3(p[0], p[1], p[2]);
+    };
+    const glm::ivec3 sky = pixel(800, 4);
+    sky_warmth[i] = sky.r - sky.b;
+    // The ground is textured, not one flat colour.
+    int lo = 255, hi = 0;
+    for (uint32_t x = 0; x < 1600; x += 7) {
+      const int g = pixel(x, 860).g;
+      lo = std::min(lo, g);
+      hi = std::max(hi, g);
+    }
+    EXPECT_GT(hi - lo, 12) << v.name << " ground";
+    // Where the map has water the picture is bluer than the ground below
+    // it, where it has a poison swamp greener.
+    ASSERT_TRUE(wet_at[i]) << v.name;
+    const auto px = static_cast<uint32_t>(wet_at[i]->x), py = static_cast<uint32_t>(wet_at[i]->y);
+    ASSERT_LT(px, 1600u);
+    ASSERT_LT(py, 900u);
+    const glm::ivec3 wet = pixel(px, py), dry = pixel(px, std::min(py + 200, 899u));
+    auto hue = [&](glm::ivec3 c) { return v.swamp ? c.g - c.r : c.b - c.r; };
+    EXPECT_GT(hue(wet) - hue(dry), 12) << v.name << " at " << px << "," << py;
+    std::cout << "Land picture: " << path << "\n";
+  }
+  // The skies keep the order of their horizons from cool to warm:
+  // meadow, winter, desert, volcanic.
+  EXPECT_LT(sky_warmth[0], sky_warmth[2]);
+  EXPECT_LT(sky_warmth[2], sky_warmth[1]);
+  EXPECT_LT(sky_warmth[1], sky_warmth[3]);
+}
+
+}  // namespace
+}  // namespace brunvalder::land
