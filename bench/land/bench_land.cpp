@@ -1,0 +1,78 @@
+// Land rebuilds: what a new match costs the swamp and water systems on the
+// largest built-in maps (every piece despawned and spawned again, the
+// commands applied), and the land's start-up pictures. The argument of the
+// rebuilds is the index of a built-in map.
+#include <benchmark/benchmark.h>
+
+#include "geom/render_mesh.h"
+#include "land/ground_art.h"
+#include "land/land.h"
+#include "maps/maps.h"
+#include "models/gpu_models.h"
+#include "sim/new_game.h"
+
+namespace {
+
+using namespace brunvalder;
+namespace render = engine::render;
+
+// The largest maps (half size 560): Lavaströme with its poison swamp, and Wüstenstrom.
+constexpr int kLavastroeme = 4, kWuestenstrom = 9;
+
+struct LandWorld {
+  ecs::World world;
+  land::SwampSpawnSystem swamps;
+  land::WaterSpawnSystem water;
+
+  explicit LandWorld(size_t map) {
+    land::setup_land(world);
+    world.apply_commands();
+    geom::PrimsT<models::MeshHandle> prims;
+    prims.quad = world.resource<render::Assets<render::Mesh>>().add(render::rectangle_mesh(0.5f, 0.5f));
+    world.insert_resource(prims);
+    world.insert_resource(GameRes{quick_start(0, 1, {}, 1, maps::builtin_maps().at(map)), nullptr, 1});
+  }
+  // One frame of a new match on the same map.
+  void rebuild() {
+    ++world.resource<GameRes>().match_counter;
+    swamps(world);
+    water(world);
+    world.apply_commands();
+  }
+};
+
+void BM_LandRebuild(benchmark::State& state) {
+  LandWorld w(static_cast<size_t>(state.range(0)));
+  w.rebuild();  // the water art is made on the first rebuild only
+  for (auto _ : state) w.rebuild();
+  state.counters["pieces"] = static_cast<double>(w.world.query<land::WaterVis>().count() +
+                                                 w.world.query<land::SwampWater>().count() +
+                                                 w.world.query<land::SwampPuff>().count());
+}
+BENCHMARK(BM_LandRebuild)->Arg(kLavastroeme)->Arg(kWuestenstrom)->Unit(benchmark::kMillisecond);
+
+void BM_LandLayout(benchmark::State& state) {
+  const Sim sim = quick_start(0, 1, {}, 1, maps::builtin_maps().at(static_cast<size_t>(state.range(0))));
+  for (auto _ : state) {
+    auto pieces = land::water_pieces(sim.water, sim.moors);
+    size_t puffs = 0;
+    for (size_t i = 0; i < sim.swamps.size(); ++i) puffs += land::swamp_puffs(static_cast<uint32_t>(i), sim.swamps[i]).size();
+    benchmark::DoNotOptimize(pieces.data());
+    benchmark::DoNotOptimize(puffs);
+  }
+}
+BENCHMARK(BM_LandLayout)->Arg(kLavastroeme)->Arg(kWuestenstrom)->Unit(benchmark::kMicrosecond);
+
+void BM_GroundAndSkyPictures(benchmark::State& state) {
+  textures::WorkPool pool(static_cast<unsigned>(state.range(0)));
+  for (auto _ : state)
+    for (uint8_t c = 0; c < land::kClimates; ++c) {
+      benchmark::DoNotOptimize(land::paint_ground(c, pool).normal.data.data());
+      benchmark::DoNotOptimize(land::sky_bytes(c, pool).data());
+    }
+}
+BENCHMARK(BM_GroundAndSkyPictures)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
