@@ -130,7 +130,7 @@ class ClimateSystem {
 
 void swamp_anim_system(ecs::World& world);
 
-render::Transform to_transform(const Pose& pose);
+render::Transform to_transform(const geom::Transform& pose);
 
 std::vector<ecs::System> systems();
 

@@ -20,15 +20,13 @@ uint32_t held_count(float r, float per, uint32_t lo, uint32_t hi) {
   return std::clamp(sat_cast<uint32_t>(r / per), lo, hi);
 }
 
-Pose flat_disc(float x, float h, float z, float radius) {
+Transform flat_disc(float x, float h, float z, float radius) {
   return {{x, h, z}, kFlat, {radius, radius, 1.0f}};
 }
 
 }  // namespace
 
 Quat flat_turned(float theta) { return geom::quat_yaw(theta) * kFlat; }
-Quat quat_x(float a) { return {std::sin(a * 0.5f), 0.0f, 0.0f, std::cos(a * 0.5f)}; }
-Quat quat_z(float a) { return {0.0f, 0.0f, std::sin(a * 0.5f), std::cos(a * 0.5f)}; }
 
 // ---- Water ----
 
@@ -70,7 +68,7 @@ void add_moor_pieces(uint32_t i, const Circle& moor, std::vector<WaterPiece>& ou
     // The cone stands on its mid-height: its foot is at −4.0.
     out.push_back({WaterMesh::Reed, WaterMaterial::Reed,
                    {{x + std::cos(psi) * e, height / 2.0f - 4.0f, z + std::sin(psi) * e},
-                    quat_z(tz) * quat_x(tx),
+                    geom::quat_z(tz) * geom::quat_x(tx),
                     {0.2f, height, 0.2f}}});
   }
 }
@@ -107,7 +105,7 @@ SwampKey swamp_key(uint32_t match_counter, const Sim& sim) {
 
 uint32_t puff_count(float r) { return held_count(r, 4.5f, 4, 14); }
 
-Pose swamp_water_pose(uint32_t w, const Circle& swamp) {
+Transform swamp_water_pose(uint32_t w, const Circle& swamp) {
   return {{swamp.x, 0.004f * static_cast<float>(w) - 3.95f, swamp.z},
           flat_turned(kTau * hash01(w, 99)),
           {1.05f * swamp.r, 1.05f * swamp.r, 1.0f}};
@@ -149,13 +147,13 @@ std::vector<PuffPiece> swamp_puffs(uint32_t w, const Circle& swamp) {
   return out;
 }
 
-Pose puff_pose(const SwampPuff& puff, float t, Quat camera) {
+Transform puff_pose(const SwampPuff& puff, float t, Quat camera) {
   const float a = puff.drift_rate * t + puff.time_offset;
   const float s = puff.base_size;
   const Vec3 drift{0.06f * s * std::sin(a), 0.012f * s * std::sin(0.7f * a), 0.06f * s * std::cos(0.8f * a)};
   const float m = puff.small ? 0.7f + 0.4f * std::max(0.0f, std::sin(4.1f * a)) : 1.0f + 0.05f * std::sin(2.3f * a);
   const float size = s * m;
-  return {puff.base_pos + drift, camera * quat_z(0.6f * a + puff.roll_phase), {size, size, size}};
+  return {puff.base_pos + drift, camera * geom::quat_z(0.6f * a + puff.roll_phase), {size, size, size}};
 }
 
 }  // namespace brunvalder::land

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "geom/render_mesh.h"
 #include "geom/vec.h"
 #include "nav/nav_types.h"
 #include "sim/sim.h"
@@ -21,12 +22,7 @@
 namespace brunvalder::land {
 
 // A scene placement: scale, then rotate, then translate.
-struct Pose {
-  geom::Vec3 translation{};
-  geom::Quat rotation{};
-  geom::Vec3 scale{1.0f, 1.0f, 1.0f};
-  friend bool operator==(const Pose&, const Pose&) = default;
-};
+using geom::Transform;
 
 inline constexpr float kGroundY = -4.02f;
 
@@ -34,9 +30,6 @@ inline constexpr float kGroundY = -4.02f;
 inline constexpr geom::Quat kFlat{-0.70710677f, 0.0f, 0.0f, 0.70710677f};
 // The flat rotation, then a turn by theta about the world's Y axis.
 geom::Quat flat_turned(float theta);
-// Rotation by a radians about X, or about Z.
-geom::Quat quat_x(float a);
-geom::Quat quat_z(float a);
 
 // ---- Water ----
 
@@ -61,7 +54,7 @@ enum class WaterMaterial : uint8_t { Water, Pond, Shore, Moor, Reed };
 struct WaterPiece {
   WaterMesh mesh = WaterMesh::Disc;
   WaterMaterial material = WaterMaterial::Water;
-  Pose pose;
+  Transform pose;
   friend bool operator==(const WaterPiece&, const WaterPiece&) = default;
 };
 
@@ -104,7 +97,7 @@ struct SwampPuff {
 uint32_t puff_count(float r);
 
 // The pool of swamp w: a 2 × 2 quad scaled to ±1.05·r, turned at random.
-Pose swamp_water_pose(uint32_t w, const Circle& swamp);
+Transform swamp_water_pose(uint32_t w, const Circle& swamp);
 
 struct PuffPiece {
   SwampPuff puff;
@@ -118,6 +111,6 @@ std::vector<PuffPiece> swamp_puffs(uint32_t w, const Circle& swamp);
 // The puff's placement at elapsed time t, seen by a camera turned by
 // `camera`: drifting about its rest point, facing the camera and rolling
 // about the view axis, its size pulsing (small) or breathing (large).
-Pose puff_pose(const SwampPuff& puff, float t, geom::Quat camera);
+Transform puff_pose(const SwampPuff& puff, float t, geom::Quat camera);
 
 }  // namespace brunvalder::land

@@ -67,7 +67,7 @@ MaterialHandle add_textured_material(render::Assets<render::StandardMaterial>& m
   return materials.add(m);
 }
 
-render::Transform to_transform(const Pose& p) {
+render::Transform to_transform(const geom::Transform& p) {
   render::Transform t;
   t.translation = {p.translation.x, p.translation.y, p.translation.z};
   t.rotation = render::quat_xyzw(p.rotation.x, p.rotation.y, p.rotation.z, p.rotation.w);

@@ -23,7 +23,7 @@ TEST(SwampLayout, PoolsStackAndSpanTheSwamp) {
     float y;
   } cases[] = {{0, -3.95f}, {1, -3.946f}, {5, -3.93f}};
   for (const auto& c : cases) {
-    const Pose p = swamp_water_pose(c.w, swamp);
+    const Transform p = swamp_water_pose(c.w, swamp);
     EXPECT_NEAR(p.translation.y, c.y, 1e-6f) << c.w;
     EXPECT_EQ(p.translation.x, 12);
     EXPECT_EQ(p.translation.z, -30);
@@ -76,7 +76,7 @@ TEST(SwampLayout, PuffsAreScatteredSizedAndColoured) {
 TEST(SwampLayout, PuffPoseAtRestAndOverTime) {
   const geom::Quat none{};
   const SwampPuff large{{5, -1, 7}, 40, 0.0f, 0.1f, 12.0f, false};
-  const Pose at0 = puff_pose(large, 0.0f, none);
+  const Transform at0 = puff_pose(large, 0.0f, none);
   EXPECT_NEAR(at0.scale.x, 40 * (1 + 0.05f * std::sin(2.3f * 12.0f)), 1e-4f);
   EXPECT_EQ(at0.scale.x, at0.scale.y);
   EXPECT_NEAR(at0.translation.x, 5 + 0.06f * 40 * std::sin(12.0f), 1e-5f);
@@ -84,14 +84,14 @@ TEST(SwampLayout, PuffPoseAtRestAndOverTime) {
   EXPECT_NEAR(at0.translation.z, 7 + 0.06f * 40 * std::cos(0.8f * 12.0f), 1e-5f);
   for (float t : {0.0f, 3.0f, 40.0f, 300.0f}) {
     const SwampPuff small{{0, 0, 0}, 10, 1.0f, -0.07f, 3.0f, true};
-    const Pose p = puff_pose(small, t, none);
+    const Transform p = puff_pose(small, t, none);
     EXPECT_GE(p.scale.x, 0.7f * 10 - 1e-5f);
     EXPECT_LE(p.scale.x, 1.1f * 10 + 1e-5f);
   }
   // The sprite faces the camera: its normal is the camera's back axis, and
   // the roll turns it about that axis only.
   const geom::Quat cam = geom::normalized({0.3f, -0.2f, 0.1f, 0.9f});
-  const Pose p = puff_pose(large, 5.0f, cam);
+  const Transform p = puff_pose(large, 5.0f, cam);
   const geom::Vec3 n = geom::rotate(p.rotation, {0, 0, 1}), back = geom::rotate(cam, {0, 0, 1});
   EXPECT_NEAR(n.x, back.x, 1e-5f);
   EXPECT_NEAR(n.y, back.y, 1e-5f);

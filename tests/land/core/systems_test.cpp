@@ -320,7 +320,7 @@ TEST_F(SwampTest, PuffsFaceTheOneMainCamera) {
   swamp_anim_system(world);
   const glm::quat q = cam_place.rotation();
   for (ecs::Entity e : with<SwampPuff>()) {
-    const Pose want = puff_pose(*world.get<SwampPuff>(e), 12.5f, {q.x, q.y, q.z, q.w});
+    const Transform want = puff_pose(*world.get<SwampPuff>(e), 12.5f, {q.x, q.y, q.z, q.w});
     EXPECT_TRUE(same(*world.get<render::Transform>(e), to_transform(want)));
   }
 

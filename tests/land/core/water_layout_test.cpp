@@ -33,9 +33,9 @@ TEST(WaterLayout, ALakeIsAShoreDiscUnderAWaterDisc) {
   ASSERT_EQ(p.size(), 2u);
   EXPECT_EQ(p[0].material, WaterMaterial::Shore);
   EXPECT_EQ(p[0].mesh, WaterMesh::Disc);
-  EXPECT_EQ(p[0].pose, (Pose{{10, -3.93f, 20}, kFlat, {1.22f * 24, 1.22f * 24, 1}}));
+  EXPECT_EQ(p[0].pose, (Transform{{10, -3.93f, 20}, kFlat, {1.22f * 24, 1.22f * 24, 1}}));
   EXPECT_EQ(p[1].material, WaterMaterial::Water);
-  EXPECT_EQ(p[1].pose, (Pose{{10, -3.89f, 20}, kFlat, {24, 24, 1}}));
+  EXPECT_EQ(p[1].pose, (Transform{{10, -3.89f, 20}, kFlat, {24, 24, 1}}));
   EXPECT_NEAR(p[1].pose.translation.y - p[0].pose.translation.y, 0.04f, 1e-6f);
 }
 
@@ -94,7 +94,7 @@ TEST(WaterLayout, MoorSurfacePondAndReeds) {
       EXPECT_LE(p[1].pose.scale.x, 0.2f * 18 + 1e-5f);
     }
     for (size_t k = pond ? 2 : 1; k < p.size(); ++k) {
-      const Pose& r = p[k].pose;
+      const Transform& r = p[k].pose;
       EXPECT_EQ(p[k].mesh, WaterMesh::Reed);
       EXPECT_NEAR(r.translation.y - r.scale.y / 2, -4.0f, 1e-5f) << "the reed's foot";
       EXPECT_GE(r.scale.y, 2.2f);
