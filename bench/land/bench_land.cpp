@@ -5,11 +5,14 @@
 #include <benchmark/benchmark.h>
 
 #include "geom/render_mesh.h"
+#include "menu_bg/menu_bg.h"
 #include "land/ground_art.h"
 #include "land/land.h"
 #include "maps/maps.h"
 #include "models/gpu_models.h"
 #include "sim/new_game.h"
+#include "world/fog_paint.h"
+#include "world/wall_layout.h"
 
 namespace {
 
@@ -72,6 +75,49 @@ void BM_GroundAndSkyPictures(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_GroundAndSkyPictures)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The fog picture's repaint (the allied units' vision discs, and the texels
+// they see now or saw at the repaint before):
+// argument 0 a fresh match on Lavaströme, 1 the menu battle with its armies,
+// 2 no unit at all.
+void BM_FogRepaint(benchmark::State& state) {
+  Sim sim = state.range(0) == 1 ? menu_bg::start_menu_battle(11)
+                                : quick_start(0, 1, {}, 1, maps::builtin_maps().at(kLavastroeme));
+  if (state.range(0) == 2) sim.units.clear();
+  world::FogPainter painter;
+  const uint32_t n = world::FogPainter::side(sim);
+  std::vector<uint8_t> pixels(size_t{n} * n * 4);
+  painter.paint(sim, 1, pixels);  // the noise is made once per run
+  for (auto _ : state) {
+    painter.paint(sim, 1, pixels, true);
+    benchmark::DoNotOptimize(pixels.data());
+  }
+  size_t seeing = 0;
+  for (const Unit& u : sim.units) seeing += u.alive && sim.allied(u.owner, sim.local_player);
+  state.counters["seeing_units"] = static_cast<double>(seeing);
+}
+BENCHMARK(BM_FogRepaint)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// The first repaint of an image (or of a match): every texel written.
+void BM_FogRepaintWhole(benchmark::State& state) {
+  const Sim sim = menu_bg::start_menu_battle(11);
+  world::FogPainter painter;
+  const uint32_t n = world::FogPainter::side(sim);
+  std::vector<uint8_t> pixels(size_t{n} * n * 4);
+  painter.paint(sim, 1, pixels);
+  for (auto _ : state) {
+    painter.paint(sim, 1, pixels, false);
+    benchmark::DoNotOptimize(pixels.data());
+  }
+}
+BENCHMARK(BM_FogRepaintWhole)->Unit(benchmark::kMicrosecond);
+
+void BM_WallLayout(benchmark::State& state) {
+  const Sim sim = quick_start(0, 1, {}, 1, maps::builtin_maps().at(static_cast<size_t>(state.range(0))));
+  for (auto _ : state) benchmark::DoNotOptimize(world::wall_pieces(sim.barriers, sim.wall_count, 6).data());
+  state.counters["pieces"] = static_cast<double>(world::wall_pieces(sim.barriers, sim.wall_count, 6).size());
+}
+BENCHMARK(BM_WallLayout)->Arg(kLavastroeme)->Arg(kWuestenstrom)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
