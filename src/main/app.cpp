@@ -6,6 +6,7 @@
 #include "chat/submit.h"
 #include "chat/systems.h"
 #include "editor/editor.h"
+#include "editor_ui/editor_ui.h"
 #include "engine/audio/audio.h"
 #include "engine/render/render.h"
 #include "engine/ui/gl/ui_plugin.h"
@@ -21,10 +22,15 @@
 #include "menu_bg/menu_bg.h"
 #include "net/net.h"
 #include "settings/settings.h"
+#include "settings_ui/settings_ui.h"
 #include "sim/sim.h"
 #include "sound/sound.h"
 #include "ui/ui_state.h"
+#include "world/animation.h"
+#include "world/construction.h"
 #include "world/model_io.h"
+#include "world/setup.h"
+#include "world/sync.h"
 #include "world/visuals.h"
 
 namespace brunvalder::startup {
@@ -41,6 +47,16 @@ SystemRegistry game_systems() {
   r.add({chat::kSetupChat, chat::setup_chat});
   r.add({chat::kChatKeys, chat::ChatKeys{}});
   r.add({chat::kChatUi, chat::chat_ui});
+  r.add({"brunvalder::world::setup_world", world::setup_world});
+  r.add({"brunvalder::world::sync_world", world::sync_world});
+  r.add({"brunvalder::world::build_site_system", world::build_site_system});
+  r.add({"brunvalder::world::assemble_system", world::assemble_system});
+  r.add({"brunvalder::world::sway_system", world::sway_system});
+  r.add({"brunvalder::world::limb_system", world::limb_system});
+  r.add({"brunvalder::world::spin_system", world::spin_system});
+  r.add({"brunvalder::world::partfx_system", world::partfx_system});
+  r.add(settings::settings_ui_systems());
+  r.add(editor::editor_ui_systems());
   r.add(land::systems());
   return r;
 }

@@ -79,13 +79,17 @@ Mats build_materials(render::Assets<render::StandardMaterial>& store,
 
 ModelAssets upload_model_meshes(render::Assets<render::Mesh>& store,
                                 const geom::ModelMeshes& built) {
+  return upload_model_meshes(store, built.meshes, built.prims, built.model_set);
+}
+
+ModelAssets upload_model_meshes(render::Assets<render::Mesh>& store, const std::vector<geom::RenderMesh>& meshes,
+                                const geom::PrimMeshes& p, const geom::ModelSet& model_set) {
   ModelAssets out;
-  out.meshes.reserve(built.meshes.size());
-  for (const auto& m : built.meshes) out.meshes.push_back(store.add(to_render_mesh(m)));
+  out.meshes.reserve(meshes.size());
+  for (const auto& m : meshes) out.meshes.push_back(store.add(to_render_mesh(m)));
   auto handle_of = [&](geom::MeshIndex i) {
     return i < out.meshes.size() ? out.meshes[i] : MeshHandle{};
   };
-  const auto& p = built.prims;
   for (size_t i = 0; i < p.rocks.size(); ++i) out.prims.rocks[i] = handle_of(p.rocks[i]);
   out.prims.cube = handle_of(p.cube);
   out.prims.sphere = handle_of(p.sphere);
@@ -94,7 +98,7 @@ ModelAssets upload_model_meshes(render::Assets<render::Mesh>& store,
   out.prims.quad = handle_of(p.quad);
   out.prims.cone = handle_of(p.cone);
   out.prims.cyl8 = handle_of(p.cyl8);
-  for (const auto& [key, model] : built.model_set)
+  for (const auto& [key, model] : model_set)
     out.model_set.emplace(key, geom::map_scene_model<MeshHandle>(model, handle_of));
   return out;
 }

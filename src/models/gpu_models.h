@@ -22,6 +22,8 @@ using MaterialHandle = render::Handle<render::StandardMaterial>;
 
 // The material palette over renderer materials.
 using Mats = geom::MatsT<MaterialHandle>;
+// The primitive meshes that scene code places directly.
+using Prims = geom::PrimsT<MeshHandle>;
 
 // The images of one procedural texture set; empty handles are left unbound.
 // The palette binds base colour, ORM (as metallic-roughness) and normal map;
@@ -48,9 +50,11 @@ Mats build_materials(render::Assets<render::StandardMaterial>& store,
 // CPU build), the shared primitives, and the scene models over handles.
 struct ModelAssets {
   std::vector<MeshHandle> meshes;
-  geom::PrimsT<MeshHandle> prims;
+  Prims prims;
   geom::ModelSetT<MeshHandle> model_set;
 };
 ModelAssets upload_model_meshes(render::Assets<render::Mesh>& store, const geom::ModelMeshes& built);
+ModelAssets upload_model_meshes(render::Assets<render::Mesh>& store, const std::vector<geom::RenderMesh>& meshes,
+                                const geom::PrimMeshes& prims, const geom::ModelSet& model_set);
 
 }  // namespace brunvalder::models

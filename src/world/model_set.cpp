@@ -9,7 +9,7 @@ namespace brunvalder::world {
 
 ModelSet build_model_set(const stl::ModelImports& imports) {
   geom::ModelMeshes built = designs::build_model_meshes(imports);
-  return ModelSet{std::move(built.model_set), std::move(built.meshes)};
+  return ModelSet{std::move(built.model_set), std::move(built.meshes), built.prims};
 }
 
 }  // namespace brunvalder::world

@@ -21,10 +21,11 @@ struct ModelImports {
 struct ModelSet {
   geom::ModelSet models;
   std::vector<geom::RenderMesh> meshes;
+  geom::PrimMeshes prims;  // indices into `meshes`
 };
 
 // Builds every design with the imports put in place and converts it for the
-// renderer (the primitive meshes are kept in `meshes` but not referred to).
+// renderer.
 ModelSet build_model_set(const stl::ModelImports& imports);
 
 }  // namespace brunvalder::world

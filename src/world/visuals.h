@@ -7,7 +7,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <unordered_map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -20,6 +22,7 @@ namespace brunvalder::world {
 struct ObjSlot {
   std::vector<std::pair<ecs::Entity, std::array<float, 3>>> turret_limbs;  // with rest position
   ecs::Entity root;
+  std::optional<ecs::Entity> aim;       // turned to the unit's aim angle
   std::optional<ecs::Entity> beam;      // work beam while gathering or building
   std::optional<ecs::Entity> work_tip;
   std::optional<ecs::Entity> shield;
@@ -42,15 +45,20 @@ struct WalkState {
 
 inline constexpr uint8_t kNoGhost = 255;
 
-// Ordered maps keep iteration reproducible.
+struct EntityHash {
+  size_t operator()(ecs::Entity e) const noexcept { return std::hash<uint64_t>{}(e.bits()); }
+};
+
+// The per-model tables are looked up once per unit and limb every frame and
+// never walked; the projectile table is walked in id order.
 struct Visuals {
   std::vector<std::optional<ObjSlot>> slots;         // entry i: unit i of the game state
   std::vector<std::optional<NodeSlot>> node_slots;   // entry i: resource node i
   ecs::Entity ghost;                                 // meaningful while ghost_kind != 255
   uint8_t ghost_kind = kNoGhost;
   std::map<uint64_t, ecs::Entity> projectiles;       // projectile id -> visual root
-  std::map<ecs::Entity, float> intensity;            // model root -> effect level 0..1
-  std::map<ecs::Entity, WalkState> walk;             // model root -> walk values
+  std::unordered_map<ecs::Entity, float, EntityHash> intensity;      // model root -> effect level 0..1
+  std::unordered_map<ecs::Entity, WalkState, EntityHash> walk;       // model root -> walk values
   uint32_t match_counter = 0;                        // the match the tables belong to
 
   // True when the tables belong to another match than `counter`; the game

@@ -1,0 +1,85 @@
+// A running match pictured in the real game: the picture has the window's
+// size, shows a lit scene with the first player's blue models, and two runs
+// with the same options give the same bytes.
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/png/png.h"
+
+extern char** environ;
+
+namespace brunvalder {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs world_shot with the test environment; its exit status.
+int take_picture(const fs::path& out, const fs::path& appdata) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string v = *e;
+    if (v.rfind("APPDATA=", 0) && v.rfind("BRUNVALDER_", 0)) env.push_back(v);
+  }
+  env.push_back("APPDATA=" + appdata.string());
+  env.push_back("BRUNVALDER_SERVER=http://127.0.0.1:9");
+  env.push_back("LIBGL_ALWAYS_SOFTWARE=1");
+  env.push_back("ALSOFT_DRIVERS=null");
+  std::vector<char*> envp;
+  for (auto& v : env) envp.push_back(v.data());
+  envp.push_back(nullptr);
+  std::vector<std::string> args = {std::string(BV_BINARY_DIR) + "/world_shot", "--shot", out.string(), "--map", "4",
+                                   "--players", "4", "--minutes", "6", "--frames", "45", "--distance", "70"};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(WorldShot, RunningMatchIsDrawnTheSameWayTwice) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (scripts/test.sh runs the tests under Xvfb)";
+  const fs::path dir = fs::temp_directory_path() / ("bv_world_shot_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const fs::path a = dir / "a.png", b = dir / "b.png";
+  ASSERT_EQ(take_picture(a, dir / "appdata"), 0);
+  ASSERT_EQ(take_picture(b, dir / "appdata"), 0);
+
+  std::string error;
+  const auto first = engine::read_png(a.string(), &error);
+  ASSERT_TRUE(first) << error;
+  const auto second = engine::read_png(b.string(), &error);
+  ASSERT_TRUE(second) << error;
+  EXPECT_EQ(first->width, 1600u);
+  EXPECT_EQ(first->height, 900u);
+
+  // Not flat: many colours, and much of the picture differs from the background.
+  const auto& px = first->rgba;
+  std::set<uint32_t> colours;
+  size_t off_background = 0, blue = 0;
+  const uint8_t br = px[0], bg = px[1], bb = px[2];  // a corner shows the clear colour
+  for (size_t i = 0; i + 3 < px.size(); i += 4) {
+    colours.insert(uint32_t(px[i]) << 16 | uint32_t(px[i + 1]) << 8 | px[i + 2]);
+    off_background += std::abs(px[i] - br) + std::abs(px[i + 1] - bg) + std::abs(px[i + 2] - bb) > 30;
+    blue += px[i + 2] > 150 && px[i + 2] > px[i] + 60;  // the first player's colour on roofs and cloth
+  }
+  const size_t pixels = px.size() / 4;
+  EXPECT_GT(colours.size(), 2000u);
+  EXPECT_GT(off_background, pixels / 5);
+  EXPECT_GT(blue, pixels / 200);
+
+  EXPECT_TRUE(first->rgba == second->rgba) << "two runs with the same options drew different pictures";
+  if (!::testing::Test::HasFailure()) fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace brunvalder

@@ -1,0 +1,193 @@
+// build/world_bench: the world view in a large match, timed.
+//
+//   world_bench [--units U] [--minutes M] [--frames F] [--soak-minutes S] [--profile] [--no-msaa]
+//
+// An eight-player computer match on "Lavakessel" is advanced headless for M
+// game minutes and topped up with armies to at least U live units and
+// buildings; the real game then draws it at 1600 × 900 with shadows and bloom.
+// After ten warm-up frames F frames are timed: frame time (median, worst) and
+// the time of world synchronisation. With --soak-minutes the game then plays
+// on for S minutes of game time while the heap in use and the allocations per
+// frame are sampled.
+#include <malloc.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "engine/render/render.h"
+#include "engine/window/window.h"
+#include "match_scene.h"
+#include "settings/settings.h"
+#include "world/sync.h"
+
+using namespace brunvalder;
+namespace render = brunvalder::engine::render;
+namespace window = brunvalder::engine::window;
+
+namespace {
+
+std::atomic<uint64_t> g_allocations{0};
+
+}  // namespace
+
+void* operator new(std::size_t n) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr uint64_t kWarmUp = 10;  // the first frames compile shaders
+
+struct Samples {
+  std::vector<float> frame_ms, sync_ms;
+  std::vector<uint64_t> units, instances, triangles, shadow_instances;
+  std::vector<float> gather, shadow, main_pass, post;
+  Clock::time_point last{};
+  uint64_t timed = 0;
+  // Soak.
+  float soak_start_time = -1.0f;
+  size_t heap_start = 0, heap_end = 0;
+  size_t entities_start = 0, entities_end = 0;
+  uint64_t allocs_start = 0, soak_frames = 0;
+  std::vector<uint64_t> allocs_per_frame;
+  uint64_t allocs_last = 0;
+};
+
+template <class T>
+T median(std::vector<T> v) {
+  if (v.empty()) return T{};
+  std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+  return v[v.size() / 2];
+}
+
+size_t heap_in_use() { return mallinfo2().uordblks; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  worldbench::MatchOptions o;
+  o.minutes = 10.0f;
+  o.units = 1000;
+  o.camera_distance = 260.0f;
+  uint32_t frames = 300;
+  float soak_minutes = 0.0f;
+  bool profile = false;
+  bool msaa = true;
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    const bool has = i + 1 < args.size();
+    bool ok = true;
+    if (a == "--units" && has) ok = worldbench::parse_u32(args[++i], o.units);
+    else if (a == "--minutes" && has) ok = worldbench::parse_float(args[++i], o.minutes);
+    else if (a == "--frames" && has) ok = worldbench::parse_u32(args[++i], frames);
+    else if (a == "--soak-minutes" && has) ok = worldbench::parse_float(args[++i], soak_minutes);
+    else if (a == "--profile") profile = true;
+    else if (a == "--no-msaa") msaa = false;
+    else ok = false;
+    if (!ok) {
+      std::fprintf(stderr, "usage: world_bench [--units U] [--minutes M] [--frames F] [--soak-minutes S] [--profile] [--no-msaa]\n");
+      return 2;
+    }
+  }
+
+  Sim match = worldbench::make_match(o);
+  const uint64_t start_units = worldbench::alive_count(match);
+  ecs::App app;
+  worldbench::assemble(app, o, std::move(match));
+  // Shadows and bloom on, multisampling as the player's settings say unless switched off.
+  auto& settings = app.world().resource<settings::Settings>();
+  settings.schatten = true;
+  settings.leuchten = true;
+  settings.kantenglaettung = msaa;
+  app.insert_resource(world::SyncProfile{true});
+  app.insert_resource(render::RenderProfile{profile});
+  app.insert_resource(Samples{});
+  app.add_update(ecs::Group::single("worldbench::sample", [frames, soak_minutes](ecs::World& w) {
+    auto& s = w.resource<Samples>();
+    const auto now = Clock::now();
+    const uint64_t frame = w.resource<ecs::Time>().frame;
+    const Sim& sim = w.resource<GameRes>().sim;
+    if (frame > kWarmUp && s.timed < frames) {
+      s.frame_ms.push_back(std::chrono::duration<float, std::milli>(now - s.last).count());
+      s.sync_ms.push_back(w.resource<world::SyncProfile>().last_ms);
+      const auto& st = w.resource<render::RenderStats>();
+      s.units.push_back(worldbench::alive_count(sim));
+      s.instances.push_back(st.instances);
+      s.triangles.push_back(st.triangles);
+      s.shadow_instances.push_back(st.shadow_instances);
+      s.gather.push_back(st.gather_ms);
+      s.shadow.push_back(st.shadow_ms);
+      s.main_pass.push_back(st.main_ms);
+      s.post.push_back(st.post_ms);
+      ++s.timed;
+    } else if (s.timed >= frames) {
+      const uint64_t allocs = g_allocations.load(std::memory_order_relaxed);
+      if (s.soak_start_time < 0.0f) {
+        s.soak_start_time = sim.time;
+        s.allocs_start = allocs;
+      } else {
+        s.allocs_per_frame.push_back(allocs - s.allocs_last);
+        ++s.soak_frames;
+      }
+      s.allocs_last = allocs;
+      // The heap is compared from one minute into the soak, after the game settled.
+      if (s.heap_start == 0 && sim.time - s.soak_start_time >= std::min(60.0f, soak_minutes * 30.0f)) {
+        s.heap_start = heap_in_use();
+        s.entities_start = w.entity_count();
+      }
+      if (sim.time - s.soak_start_time >= soak_minutes * 60.0f) {
+        s.heap_end = heap_in_use();
+        s.entities_end = w.entity_count();
+        w.resource<ecs::AppExit>().requested = true;
+      }
+    }
+    s.last = now;
+  }));
+  const int code = app.run();
+  if (code != 0) return code;
+
+  auto& w = app.world();
+  const auto& s = w.resource<Samples>();
+  const auto& win = w.resource<window::Window>();
+  std::printf("world_bench: %zu frames at %ux%u (%s), shadows and bloom on\n", s.frame_ms.size(),
+              win.physical_width, win.physical_height, w.resource<window::GlInfo>().renderer.c_str());
+  std::printf("live units and buildings: %llu at the start, median %llu while timed\n",
+              static_cast<unsigned long long>(start_units), static_cast<unsigned long long>(median(s.units)));
+  const float med = median(s.frame_ms);
+  const float worst = s.frame_ms.empty() ? 0.0f : *std::max_element(s.frame_ms.begin(), s.frame_ms.end());
+  const float sync = median(s.sync_ms);
+  const float sync_worst = s.sync_ms.empty() ? 0.0f : *std::max_element(s.sync_ms.begin(), s.sync_ms.end());
+  std::printf("frame time: median %.2f ms, worst %.2f ms\n", med, worst);
+  std::printf("world sync: median %.3f ms (%.1f %% of the median frame), worst %.3f ms\n", sync,
+              med > 0.0f ? 100.0f * sync / med : 0.0f, sync_worst);
+  std::printf("objects drawn: median %llu (%llu triangles)\n", static_cast<unsigned long long>(median(s.instances)),
+              static_cast<unsigned long long>(median(s.triangles)));
+  std::printf("objects in shadow cascades: median %llu\n", static_cast<unsigned long long>(median(s.shadow_instances)));
+  if (profile)
+    std::printf("render passes (ms, with waits): gather %.1f, shadows %.1f, main %.1f, bloom+tone %.1f\n",
+                median(s.gather), median(s.shadow), median(s.main_pass), median(s.post));
+  if (soak_minutes > 0.0f) {
+    std::printf("soak: %llu frames over %.1f game minutes, median %llu allocations per frame\n",
+                static_cast<unsigned long long>(s.soak_frames), static_cast<double>(soak_minutes),
+                static_cast<unsigned long long>(median(s.allocs_per_frame)));
+    std::printf("heap in use: %.1f MiB after the first minute, %.1f MiB at the end; entities %zu -> %zu\n",
+                static_cast<double>(s.heap_start) / 1048576.0, static_cast<double>(s.heap_end) / 1048576.0,
+                s.entities_start, s.entities_end);
+  }
+  return 0;
+}
