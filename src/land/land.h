@@ -130,8 +130,6 @@ class ClimateSystem {
 
 void swamp_anim_system(ecs::World& world);
 
-render::Transform to_transform(const geom::Transform& pose);
-
 std::vector<ecs::System> systems();
 
 }  // namespace brunvalder::land

@@ -67,14 +67,6 @@ MaterialHandle add_textured_material(render::Assets<render::StandardMaterial>& m
   return materials.add(m);
 }
 
-render::Transform to_transform(const geom::Transform& p) {
-  render::Transform t;
-  t.translation = {p.translation.x, p.translation.y, p.translation.z};
-  t.rotation = render::quat_xyzw(p.rotation.x, p.rotation.y, p.rotation.z, p.rotation.w);
-  t.scale = {p.scale.x, p.scale.y, p.scale.z};
-  return t;
-}
-
 void setup_land(ecs::World& world) {
   render::add_render_resources(world);  // the stores, when no renderer is built in
   auto& images = world.resource<render::Assets<render::Image>>();

@@ -2,6 +2,7 @@
 // swamps change, and the puffs' animation every frame.
 #include "geom/render_mesh.h"
 #include "land/land.h"
+#include "world/spawn_model.h"
 #include "models/gpu_models.h"
 #include "sim/sim.h"
 
@@ -24,7 +25,7 @@ void SwampSpawnSystem::operator()(ecs::World& world) {
   for (size_t w = 0; w < swamps.size(); ++w) {
     const auto index = static_cast<uint32_t>(w);
     commands.spawn_with(render::Mesh3d{art->quad_mesh}, render::Material3d{art->swamp_material},
-                        to_transform(swamp_water_pose(index, swamps[w])), render::NotShadowCaster{},
+                        world::to_render(swamp_water_pose(index, swamps[w])), render::NotShadowCaster{},
                         SwampWater{});
     for (const PuffPiece& p : swamp_puffs(index, swamps[w])) {
       const auto& list = p.puff.small ? art->additive_puff_materials : art->puff_materials;
@@ -46,7 +47,7 @@ void swamp_anim_system(ecs::World& world) {
   const geom::Quat camera{q.x, q.y, q.z, q.w};
   const auto t = static_cast<float>(time->elapsed);
   world.each<SwampPuff, render::Transform>([&](ecs::Entity, SwampPuff& puff, render::Transform& transform) {
-    transform = to_transform(puff_pose(puff, t, camera));
+    transform = world::to_render(puff_pose(puff, t, camera));
   });
 }
 

@@ -5,6 +5,7 @@
 
 #include "land/decor_art.h"
 #include "land/land.h"
+#include "world/spawn_model.h"
 #include "sim/sim.h"
 
 namespace brunvalder::land {
@@ -127,7 +128,7 @@ void WaterSpawnSystem::operator()(ecs::World& world) {
                                                       &art_->reed_materials};
   for (const WaterPiece& p : water_pieces(game->sim.water, game->sim.moors))
     spawn_water_piece(commands, *mesh_of[static_cast<size_t>(p.mesh)],
-                      (*material_of[static_cast<size_t>(p.material)])[c], to_transform(p.pose));
+                      (*material_of[static_cast<size_t>(p.material)])[c], world::to_render(p.pose));
 }
 
 }  // namespace brunvalder::land

@@ -28,6 +28,7 @@
 #include "ui/ui_state.h"
 #include "world/animation.h"
 #include "world/construction.h"
+#include "world/dressing.h"
 #include "world/model_io.h"
 #include "world/setup.h"
 #include "world/sync.h"
@@ -55,6 +56,8 @@ SystemRegistry game_systems() {
   r.add({"brunvalder::world::limb_system", world::limb_system});
   r.add({"brunvalder::world::spin_system", world::spin_system});
   r.add({"brunvalder::world::partfx_system", world::partfx_system});
+  r.add({world::kFogSystem, world::FogSystem{}});
+  r.add({world::kTerrainSystem, world::TerrainSystem{}});
   r.add(settings::settings_ui_systems());
   r.add(editor::editor_ui_systems());
   r.add(land::systems());

@@ -20,6 +20,15 @@ glm::mat4 Projection::matrix(float aspect) const {
   return glm::perspective(perspective.fov_y, aspect, perspective.near, perspective.far);
 }
 
+glm::mat4 Projection::reversed_depth_matrix(float aspect) const {
+  if (!(aspect > 0.0f) || !std::isfinite(aspect)) aspect = 1.0f;
+  if (orthographic) {
+    const float h = ortho.height * 0.5f, w = h * aspect;
+    return glm::orthoRH_ZO(-w, w, -h, h, ortho.far, ortho.near);
+  }
+  return glm::perspectiveRH_ZO(perspective.fov_y, aspect, perspective.far, perspective.near);
+}
+
 float bloom_mip_weight(const Bloom& b, uint32_t mip, uint32_t mip_count) {
   const float max_mip = mip_count > 1 ? static_cast<float>(mip_count - 1) : 1.0f;
   const float t = std::clamp(static_cast<float>(mip) / max_mip, 0.0f, 1.0f);

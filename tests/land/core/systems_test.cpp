@@ -9,6 +9,7 @@
 #include "land/land.h"
 #include "models/gpu_models.h"
 #include "sim/sim.h"
+#include "world/spawn_model.h"
 
 namespace brunvalder::land {
 namespace {
@@ -321,7 +322,7 @@ TEST_F(SwampTest, PuffsFaceTheOneMainCamera) {
   const glm::quat q = cam_place.rotation();
   for (ecs::Entity e : with<SwampPuff>()) {
     const Transform want = puff_pose(*world.get<SwampPuff>(e), 12.5f, {q.x, q.y, q.z, q.w});
-    EXPECT_TRUE(same(*world.get<render::Transform>(e), to_transform(want)));
+    EXPECT_TRUE(same(*world.get<render::Transform>(e), world::to_render(want)));
   }
 
   // A second main camera: the frame is skipped and the puffs stay put.

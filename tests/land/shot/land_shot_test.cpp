@@ -1,6 +1,7 @@
 // The land in the real application: one built-in map of each climate is
-// started in turn and the window is written to tests/shots/land_<climate>.png.
-// The pictures are checked where the map says water, moor or swamp lies.
+// started in turn and the window is written to tests/shots/land_<climate>.png;
+// the pictures are checked where the map says water or swamp lies. Then the
+// fog of war over a running match, written to tests/shots/fog_of_war.png.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
@@ -24,8 +25,10 @@
 #include "maps/maps.h"
 #include "models/gpu_models.h"
 #include "settings/test_env.h"
+#include "sim/formation.h"
 #include "sim/new_game.h"
 #include "sim/tables.h"
+#include "sim/tick.h"
 #include "textures_gpu/textures_gpu.h"
 #include "world/main_cam.h"
 
@@ -181,6 +184,93 @@ TEST(LandShot, EveryClimateOnABuiltInMap) {
   EXPECT_LT(sky_warmth[0], sky_warmth[2]);
   EXPECT_LT(sky_warmth[2], sky_warmth[1]);
   EXPECT_LT(sky_warmth[1], sky_warmth[3]);
+}
+
+// Mean brightness of a 9 × 9 block around a point of the picture.
+float brightness(const engine::PngImage& png, glm::vec2 at) {
+  float sum = 0.0f;
+  int n = 0;
+  for (int dy = -4; dy <= 4; ++dy)
+    for (int dx = -4; dx <= 4; ++dx) {
+      const int x = static_cast<int>(at.x) + dx, y = static_cast<int>(at.y) + dy;
+      if (x < 0 || y < 0 || x >= static_cast<int>(png.width) || y >= static_cast<int>(png.height)) continue;
+      const uint8_t* p = &png.rgba[(size_t(y) * png.width + x) * 4];
+      sum += (p[0] + p[1] + p[2]) / 3.0f;
+      ++n;
+    }
+  return n ? sum / static_cast<float>(n) : 0.0f;
+}
+
+TEST(LandShot, FogOfWarOverARunningMatch) {
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  bvtest::TempDir appdata;
+  bvtest::EnvVar env("APPDATA", appdata.path().string());
+  const fs::path shot = fs::path(BV_BINARY_DIR) / "tests" / "shots" / "fog_of_war.png";
+  fs::create_directories(shot.parent_path());
+  fs::remove(shot);
+
+  // Mühlbach, the local player against the computer. While the picture
+  // runs, the hero walks to the pond and back: its path stays explored but
+  // is no longer seen.
+  Sim sim = quick_start(faction::Menschen, faction::Orks, {}, 9, maps::builtin_maps()[0]);
+  Index hero = 0;
+  for (Index i = 0; i < sim.units.size(); ++i)
+    if (sim.units[i].owner == 0 && sim.units[i].kind == kind::Hero) hero = i;
+  const Vec2 start = {sim.units[hero].x, sim.units[hero].z};
+
+  ecs::App app;
+  startup::AppOptions options;
+  options.asset_root = BV_BINARY_DIR;
+  options.seed = 5;
+  startup::assemble_app(app, options);
+  ecs::World& w = app.world();
+  w.resource<GameRes>().replace(std::move(sim));
+  w.resource<Phase>() = Phase::Playing;
+
+  const Vec2 base = w.resource<GameRes>().sim.starts[0];
+  const glm::vec3 home{base.x, -4.0f, base.z}, trail{-70.0f, -4.0f, -70.0f}, enemy{-base.x, -4.0f, -base.z};
+  const View view{"fog", 0, {-50, -4, -50}, 0.785398f + 3.14159265f, 1.1f, 560, home, false};
+  std::optional<glm::vec2> home_at, trail_at, enemy_at;
+  uint64_t frame = 0;
+  constexpr uint64_t kWalk = 40, kShotFrame = 2 * kWalk + 10;
+  engine::window::frame_hooks(w).add_after_update("test::fog_view", 0, [&](ecs::World& world) {
+    stand_in_world(world);
+    place_camera(world, view);
+    // Out to the pond in kWalk frames, back in as many.
+    ++frame;
+    const float t = frame <= kWalk ? static_cast<float>(frame) / kWalk
+                                   : std::max(0.0f, 2.0f - static_cast<float>(frame) / kWalk);
+    Unit& h = world.resource<GameRes>().sim.units[hero];
+    h.x = start.x * (1.0f - t);
+    h.z = start.z * (1.0f - t);
+    if (frame == kShotFrame) {
+      engine::window::request_screenshot(world, shot.string());
+      if (const auto cam = world.query<world::MainCam>().single()) {
+        home_at = render::world_to_viewport(world, *cam, home);
+        trail_at = render::world_to_viewport(world, *cam, trail);
+        enemy_at = render::world_to_viewport(world, *cam, enemy);
+      }
+    }
+    if (frame > kShotFrame) world.resource<ecs::AppExit>().requested = true;
+  });
+  engine::window::RunnerConfig cfg;
+  cfg.vsync = false;
+  cfg.fixed_delta = 1.0f / 30.0f;
+  cfg.max_frames = kShotFrame + 5;
+  engine::window::install_window_runner(app, cfg);
+  ASSERT_EQ(app.run(), 0);
+
+  std::string error;
+  const auto png = engine::read_png(shot.string(), &error);
+  ASSERT_TRUE(png) << error;
+  ASSERT_TRUE(home_at && trail_at && enemy_at);
+  const float seen = brightness(*png, *home_at), explored = brightness(*png, *trail_at),
+              hidden = brightness(*png, *enemy_at);
+  std::cout << "Fog of war picture: " << shot.string() << " (seen " << seen << ", explored " << explored
+            << ", unexplored " << hidden << ")\n";
+  // The base is clear, the hero's old path half veiled, the enemy's side dark.
+  EXPECT_GT(seen, explored + 25.0f);
+  EXPECT_GT(explored, hidden + 25.0f);
 }
 
 }  // namespace
