@@ -27,6 +27,7 @@ struct Renderer::SceneItem {
   float radius = 0.0f;
   bool casts = true;
   bool receives = true;
+  float sort_bias = 0.0f;
   const MeshLod* lod = nullptr;  // with its levels at lod_meshes_[lod_first...]
   uint32_t lod_first = 0;
 };
@@ -196,6 +197,7 @@ void Renderer::render_frame(ecs::World& world) {
     }
     it.casts = !it.material->transparent() && !world.has<NotShadowCaster>(e);
     it.receives = !world.has<NotShadowReceiver>(e);
+    if (const auto* bias = world.get<SortBias>(e)) it.sort_bias = bias->view_depth;
     // Shadows end on receivers: an unlit sky dome around everything must not
     // make every shadow reach to infinity.
     if (it.receives && !it.material->unlit) {
@@ -403,7 +405,8 @@ void Renderer::render_camera(ecs::World& world, const CameraJob& job, const std:
       if (!gm) continue;
     }
     draws.push_back({it.material_id, mesh_id, it.material->transparent(), it.receives ? 1u : 0u,
-                     glm::dot(it.center - eye, fwd), it.entity, static_cast<uint32_t>(instances_.size())});
+                     glm::dot(it.center - eye, fwd) + it.sort_bias, it.entity,
+                     static_cast<uint32_t>(instances_.size())});
     instances_.push_back({i, gm});
   }
   sort_draw_items(draws);

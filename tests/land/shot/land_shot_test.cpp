@@ -1,5 +1,6 @@
 // The land in the real application: one built-in map of each climate is
-// started in turn and the window is written to tests/shots/land_<climate>.png;
+// started in turn, with the fog of war off, and the window is written to
+// tests/shots/land_<climate>.png;
 // the pictures are checked where the map says water or swamp lies. Then the
 // fog of war over a running match, written to tests/shots/fog_of_war.png.
 #include <gtest/gtest.h>
@@ -128,6 +129,7 @@ TEST(LandShot, EveryClimateOnABuiltInMap) {
     if (this_frame % kFramesPerMap == 0) {
       auto& game = world.resource<GameRes>();
       game.replace(quick_start(faction::Menschen, faction::Orks, {}, 3, maps::builtin_maps()[v.map]));
+      game.sim.reveal_all = 1;  // the whole landscape, as the fog-off console command shows it
       world.resource<Phase>() = Phase::Playing;
     }
     place_camera(world, v);
