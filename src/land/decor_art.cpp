@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "textures/curves.h"
 #include "textures/image.h"
 #include "textures/noise.h"
 
@@ -11,9 +12,10 @@ namespace brunvalder::land {
 
 namespace {
 
-float smooth(float t) { return t * t * (3.0f - 2.0f * t); }
-float clamp01(float t) { return t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t); }
-float mix(float a, float b, float t) { return a * (1.0f - t) + b * t; }
+using textures::clamp01;
+using textures::mix;
+using textures::smooth;
+
 float fbm(float x, float y, float z, int octaves) { return textures::value_noise3_octaves(x, y, z, octaves); }
 
 // Every texel of a 256 × 256 picture from f(x, y, out) with x and y the

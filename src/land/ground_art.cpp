@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "land/palette.h"
+#include "textures/curves.h"
 #include "textures/material_sets.h"
 #include "textures/noise.h"
 
@@ -18,10 +19,11 @@ constexpr float kTau = 6.2831855f;
 // continues across the texture's edge like every other term.
 constexpr float kRippleFrequency = 37.699112f;  // 12π
 
-float smooth(float t) { return t * t * (3.0f - 2.0f * t); }
-float clamp01(float t) { return t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t); }
-float mix(float a, float b, float t) { return a * (1.0f - t) + b * t; }
-float smoothstep(float e0, float e1, float x) { return smooth(clamp01((x - e0) / (e1 - e0))); }
+using textures::clamp01;
+using textures::mix;
+using textures::smooth;
+using textures::smoothstep;
+
 Rgb mix(Rgb a, Rgb b, float t) { return {mix(a.r, b.r, t), mix(a.g, b.g, t), mix(a.b, b.b, t)}; }
 Rgb scale(float s, Rgb c) { return {s * c.r, s * c.g, s * c.b}; }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "textures/curves.h"
 #include "textures/noise.h"
 #include "util/numeric.h"
 
@@ -12,11 +13,9 @@ namespace brunvalder::world {
 
 namespace {
 
-float clamp01(float t) { return t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t); }
-float smooth01(float x) {
-  const float c = clamp01(x);
-  return c * c * (3.0f - 2.0f * c);
-}
+using textures::clamp01;
+
+float smooth01(float x) { return textures::smooth(clamp01(x)); }
 
 uint8_t gamma_byte(float c) {
   const float v = 255.0f * std::pow(clamp01(c), 0.45454544f);

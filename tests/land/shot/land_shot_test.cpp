@@ -99,19 +99,36 @@ void place_camera(ecs::World& w, const View& v) {
     w.get<render::Transform>(dome)->translation = eye_of(v);
 }
 
-TEST(LandShot, EveryClimateOnABuiltInMap) {
-  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+// The game as the program assembles it, with its settings in a temporary
+// folder, run under the test display at 30 frames a second of game time.
+struct GameUnderTest {
   bvtest::TempDir appdata;
-  bvtest::EnvVar env("APPDATA", appdata.path().string());
+  bvtest::EnvVar env{"APPDATA", appdata.path().string()};
+  ecs::App app;
+
+  GameUnderTest() {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    startup::AppOptions options;
+    options.asset_root = BV_BINARY_DIR;
+    options.seed = 5;
+    startup::assemble_app(app, options);
+  }
+  ecs::World& world() { return app.world(); }
+  int run(uint64_t frames) {
+    engine::window::RunnerConfig cfg;
+    cfg.vsync = false;
+    cfg.fixed_delta = 1.0f / 30.0f;
+    cfg.max_frames = frames;
+    engine::window::install_window_runner(app, cfg);
+    return app.run();
+  }
+};
+
+TEST(LandShot, EveryClimateOnABuiltInMap) {
   const fs::path dir = fs::path(BV_BINARY_DIR) / "tests" / "shots";
   fs::create_directories(dir);
-
-  ecs::App app;
-  startup::AppOptions options;
-  options.asset_root = BV_BINARY_DIR;
-  options.seed = 5;
-  startup::assemble_app(app, options);
-  ecs::World& w = app.world();
+  GameUnderTest game;
+  ecs::World& w = game.world();
 
   // Each map is started, shown for a few frames and pictured.
   constexpr uint64_t kFramesPerMap = 12;
@@ -127,9 +144,9 @@ TEST(LandShot, EveryClimateOnABuiltInMap) {
     }
     const View& v = kViews[i];
     if (this_frame % kFramesPerMap == 0) {
-      auto& game = world.resource<GameRes>();
-      game.replace(quick_start(faction::Menschen, faction::Orks, {}, 3, maps::builtin_maps()[v.map]));
-      game.sim.reveal_all = 1;  // the whole landscape, as the fog-off console command shows it
+      auto& res = world.resource<GameRes>();
+      res.replace(quick_start(faction::Menschen, faction::Orks, {}, 3, maps::builtin_maps()[v.map]));
+      res.sim.reveal_all = 1;  // the whole landscape, as the fog-off console command shows it
       world.resource<Phase>() = Phase::Playing;
     }
     place_camera(world, v);
@@ -140,12 +157,7 @@ TEST(LandShot, EveryClimateOnABuiltInMap) {
     }
   });
 
-  engine::window::RunnerConfig cfg;
-  cfg.vsync = false;
-  cfg.fixed_delta = 1.0f / 30.0f;
-  cfg.max_frames = kFramesPerMap * kViews.size() + 2;
-  engine::window::install_window_runner(app, cfg);
-  ASSERT_EQ(app.run(), 0);
+  ASSERT_EQ(game.run(kFramesPerMap * kViews.size() + 2), 0);
 
   std::array<int, 4> sky_warmth{};
   for (size_t i = 0; i < kViews.size(); ++i) {
@@ -204,9 +216,6 @@ float brightness(const engine::PngImage& png, glm::vec2 at) {
 }
 
 TEST(LandShot, FogOfWarOverARunningMatch) {
-  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  bvtest::TempDir appdata;
-  bvtest::EnvVar env("APPDATA", appdata.path().string());
   const fs::path shot = fs::path(BV_BINARY_DIR) / "tests" / "shots" / "fog_of_war.png";
   fs::create_directories(shot.parent_path());
   fs::remove(shot);
@@ -220,12 +229,8 @@ TEST(LandShot, FogOfWarOverARunningMatch) {
     if (sim.units[i].owner == 0 && sim.units[i].kind == kind::Hero) hero = i;
   const Vec2 start = {sim.units[hero].x, sim.units[hero].z};
 
-  ecs::App app;
-  startup::AppOptions options;
-  options.asset_root = BV_BINARY_DIR;
-  options.seed = 5;
-  startup::assemble_app(app, options);
-  ecs::World& w = app.world();
+  GameUnderTest game;
+  ecs::World& w = game.world();
   w.resource<GameRes>().replace(std::move(sim));
   w.resource<Phase>() = Phase::Playing;
 
@@ -255,12 +260,7 @@ TEST(LandShot, FogOfWarOverARunningMatch) {
     }
     if (frame > kShotFrame) world.resource<ecs::AppExit>().requested = true;
   });
-  engine::window::RunnerConfig cfg;
-  cfg.vsync = false;
-  cfg.fixed_delta = 1.0f / 30.0f;
-  cfg.max_frames = kShotFrame + 5;
-  engine::window::install_window_runner(app, cfg);
-  ASSERT_EQ(app.run(), 0);
+  ASSERT_EQ(game.run(kShotFrame + 5), 0);
 
   std::string error;
   const auto png = engine::read_png(shot.string(), &error);
