@@ -30,7 +30,7 @@ struct LandWorld {
   explicit LandWorld(size_t map) {
     land::setup_land(world);
     world.apply_commands();
-    geom::PrimsT<models::MeshHandle> prims;
+    models::Prims prims;
     prims.quad = world.resource<render::Assets<render::Mesh>>().add(render::rectangle_mesh(0.5f, 0.5f));
     world.insert_resource(prims);
     world.insert_resource(GameRes{quick_start(0, 1, {}, 1, maps::builtin_maps().at(map)), nullptr, 1});

@@ -10,7 +10,7 @@ namespace brunvalder::land {
 
 void SwampSpawnSystem::operator()(ecs::World& world) {
   const GameRes* game = world.try_resource<GameRes>();
-  const auto* prims = world.try_resource<geom::PrimsT<models::MeshHandle>>();
+  const auto* prims = world.try_resource<models::Prims>();
   const LandArt* art = world.try_resource<LandArt>();
   if (!game || !prims || !art) return;
   const SwampKey key = swamp_key(game->match_counter, game->sim);

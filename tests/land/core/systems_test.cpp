@@ -15,7 +15,7 @@ namespace brunvalder::land {
 namespace {
 
 namespace render = engine::render;
-using Prims = geom::PrimsT<models::MeshHandle>;
+using Prims = models::Prims;
 
 bool same(const render::Transform& a, const render::Transform& b) {
   return a.translation == b.translation && a.rotation == b.rotation && a.scale == b.scale;

@@ -1,11 +1,9 @@
 // The land in the real application: one built-in map of each climate is
 // started in turn, with the fog of war off, and the window is written to
-// tests/shots/land_<climate>.png;
-// the pictures are checked where the map says water or swamp lies. Then the
-// fog of war over a running match, written to tests/shots/fog_of_war.png.
+// tests/shots/land_<climate>.png; the pictures are checked where the map says
+// water or swamp lies. Then the fog of war over a running match, written to
+// tests/shots/fog_of_war.png.
 #include <gtest/gtest.h>
-
-#include <SDL2/SDL.h>
 
 #include <array>
 #include <cmath>
@@ -18,19 +16,15 @@
 #include "engine/png/png.h"
 #include "engine/render/render.h"
 #include "engine/window/window.h"
-#include "geom/palette.h"
-#include "geom/render_mesh.h"
 #include "land/land.h"
 #include "main/app.h"
 #include "main/phase.h"
 #include "maps/maps.h"
-#include "models/gpu_models.h"
 #include "settings/test_env.h"
 #include "sim/formation.h"
 #include "sim/new_game.h"
 #include "sim/tables.h"
 #include "sim/tick.h"
-#include "textures_gpu/textures_gpu.h"
 #include "world/main_cam.h"
 
 namespace brunvalder::land {
@@ -60,35 +54,6 @@ const std::array<View, 4> kViews = {{
 glm::vec3 eye_of(const View& v) {
   return v.focus + v.distance * glm::vec3(std::cos(v.pitch) * std::sin(v.yaw), std::sin(v.pitch),
                                           std::cos(v.pitch) * std::cos(v.yaw));
-}
-
-// What the world view's start-up provides, while it is not part of the game:
-// the main camera with its sky lighting, the key light, the palette and the
-// shared quad.
-void stand_in_world(ecs::World& w) {
-  if (!w.query<world::MainCam>().entities().empty()) return;
-  auto& images = w.resource<render::Assets<render::Image>>();
-  auto& materials = w.resource<render::Assets<render::StandardMaterial>>();
-  auto& meshes = w.resource<render::Assets<render::Mesh>>();
-  const textures::EnvironmentImages env = textures::make_environment_images(images);
-  render::Camera camera;
-  camera.hdr = true;
-  w.spawn_with(camera, render::Tonemapping::AgX, render::Bloom{},
-               render::Projection::perspective_fov(0.87266463f, 0.1f, 9000.0f),
-               render::EnvironmentMapLight{env.diffuse, env.specular, 300.0f}, render::Transform{},
-               world::MainCam{});
-  render::DirectionalLight key;
-  key.shadows_enabled = true;
-  render::CascadeShadowConfig cascades;
-  cascades.maximum_distance = 650.0f;
-  cascades.first_cascade_far_bound = 140.0f;
-  w.spawn_with(key, cascades,
-               render::Transform::from_xyz(-62.024815f, 48.019207f, -62.024815f).look_at({0, 0, 0}, {0, 1, 0}),
-               KeyLight{});
-  w.insert_resource(models::build_materials(materials, geom::build_palette()));
-  geom::PrimsT<models::MeshHandle> prims;
-  prims.quad = meshes.add(render::rectangle_mesh(0.5f, 0.5f));
-  w.insert_resource(prims);
 }
 
 void place_camera(ecs::World& w, const View& v) {
@@ -135,7 +100,6 @@ TEST(LandShot, EveryClimateOnABuiltInMap) {
   std::array<std::optional<glm::vec2>, 4> wet_at;
   uint64_t frame = 0;
   engine::window::frame_hooks(w).add_after_update("test::land_views", 0, [&](ecs::World& world) {
-    stand_in_world(world);
     const uint64_t this_frame = frame++;
     const size_t i = this_frame / kFramesPerMap;
     if (i >= kViews.size()) {
@@ -241,7 +205,6 @@ TEST(LandShot, FogOfWarOverARunningMatch) {
   uint64_t frame = 0;
   constexpr uint64_t kWalk = 40, kShotFrame = 2 * kWalk + 10;
   engine::window::frame_hooks(w).add_after_update("test::fog_view", 0, [&](ecs::World& world) {
-    stand_in_world(world);
     place_camera(world, view);
     // Out to the pond in kWalk frames, back in as many.
     ++frame;
