@@ -1,9 +1,11 @@
-// Land rebuilds: what a new match costs the swamp and water systems on the
-// largest built-in maps (every piece despawned and spawned again, the
-// commands applied), and the land's start-up pictures. The argument of the
-// rebuilds is the index of a built-in map.
+// Land rebuilds: what a new match costs the terrain dressing, swamp and water
+// systems on the largest built-in maps (every piece despawned and spawned
+// again, the commands applied); the fog picture's repaint; the wall layout;
+// and the land's start-up pictures. The argument of the rebuilds is the
+// index of a built-in map.
 #include <benchmark/benchmark.h>
 
+#include "geom/palette.h"
 #include "geom/render_mesh.h"
 #include "menu_bg/menu_bg.h"
 #include "land/ground_art.h"
@@ -11,6 +13,7 @@
 #include "maps/maps.h"
 #include "models/gpu_models.h"
 #include "sim/new_game.h"
+#include "world/dressing.h"
 #include "world/fog_paint.h"
 #include "world/wall_layout.h"
 
@@ -26,19 +29,27 @@ struct LandWorld {
   ecs::World world;
   land::SwampSpawnSystem swamps;
   land::WaterSpawnSystem water;
+  world::TerrainSystem terrain;
 
   explicit LandWorld(size_t map) {
     land::setup_land(world);
     world.apply_commands();
+    auto& meshes = world.resource<render::Assets<render::Mesh>>();
     models::Prims prims;
-    prims.quad = world.resource<render::Assets<render::Mesh>>().add(render::rectangle_mesh(0.5f, 0.5f));
+    prims.quad = meshes.add(render::rectangle_mesh(0.5f, 0.5f));
+    for (auto& rock : prims.rocks) rock = meshes.add(render::cuboid_mesh({1, 1, 1}));
     world.insert_resource(prims);
+    world.insert_resource(models::build_materials(world.resource<render::Assets<render::StandardMaterial>>(),
+                                                  geom::build_palette()));
     world.insert_resource(GameRes{quick_start(0, 1, {}, 1, maps::builtin_maps().at(map)), nullptr, 1});
   }
   // One frame of a new match on the same map.
   void rebuild() {
     ++world.resource<GameRes>().match_counter;
+    terrain(world);
+    world.apply_commands();
     swamps(world);
+    world.apply_commands();
     water(world);
     world.apply_commands();
   }
@@ -48,9 +59,9 @@ void BM_LandRebuild(benchmark::State& state) {
   LandWorld w(static_cast<size_t>(state.range(0)));
   w.rebuild();  // the water art is made on the first rebuild only
   for (auto _ : state) w.rebuild();
-  state.counters["pieces"] = static_cast<double>(w.world.query<land::WaterVis>().count() +
-                                                 w.world.query<land::SwampWater>().count() +
-                                                 w.world.query<land::SwampPuff>().count());
+  state.counters["pieces"] = static_cast<double>(
+      w.world.query<land::WaterVis>().count() + w.world.query<land::SwampWater>().count() +
+      w.world.query<land::SwampPuff>().count() + w.world.query<world::WallVis>().count());
 }
 BENCHMARK(BM_LandRebuild)->Arg(kLavastroeme)->Arg(kWuestenstrom)->Unit(benchmark::kMillisecond);
 
