@@ -13,6 +13,7 @@
 #include "input/input.h"
 #include "lobbychat/lobbychat.h"
 #include "lobbychat/systems.h"
+#include "land/land.h"
 #include "main/apply_settings.h"
 #include "main/gizmo_setup.h"
 #include "main/phase.h"
@@ -33,6 +34,7 @@
 #include "updater/update_panel.h"
 #include "world/animation.h"
 #include "world/construction.h"
+#include "world/dressing.h"
 #include "world/model_io.h"
 #include "world/setup.h"
 #include "world/sync.h"
@@ -60,6 +62,8 @@ SystemRegistry game_systems() {
   r.add({"brunvalder::world::limb_system", world::limb_system});
   r.add({"brunvalder::world::spin_system", world::spin_system});
   r.add({"brunvalder::world::partfx_system", world::partfx_system});
+  r.add({world::kFogSystem, world::FogSystem{}});
+  r.add({world::kTerrainSystem, world::TerrainSystem{}});
   r.add(settings::settings_ui_systems());
   r.add(editor::editor_ui_systems());
   r.add(ui::ui_systems());
@@ -69,6 +73,7 @@ SystemRegistry game_systems() {
   r.add({online::kOnlineSystem, online::online_system});
   r.add({updater::kSetupUpdateUi, updater::setup_update_ui});
   r.add({updater::kUpdateUiSystem, updater::update_ui_system});
+  r.add(land::systems());
   return r;
 }
 
