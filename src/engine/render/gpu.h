@@ -161,6 +161,7 @@ class Renderer {
     float radius = 0.0f;
     bool casts = true;
     bool receives = true;
+    float sort_bias = 0.0f;        // added to the view depth of a blended draw
     const MeshLod* lod = nullptr;  // its levels' meshes are looked up only when one is drawn
   };
 
@@ -213,6 +214,9 @@ class Renderer {
                    RenderStats& stats);
 
   float max_anisotropy_;
+  // Depth runs from 1 (near) to 0 (far) into float depth buffers; needs
+  // zero-to-one clip control (GL 4.5 or ARB_clip_control).
+  bool reversed_z_ = false;
   std::unordered_map<uint64_t, GpuMesh> meshes_;
   std::vector<GpuMesh*> mesh_index_;  // by asset id (ids are small and never reused): entries of meshes_
   std::unordered_map<uint64_t, GpuImage> images_;
