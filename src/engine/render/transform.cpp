@@ -68,13 +68,15 @@ namespace {
 
 struct PropagationItem {
   ecs::Entity e;
-  glm::mat4 parent;
+  uint32_t parent;  // index into PropagationStack::globals
   bool parent_visible;
 };
 
-// Resource: the walk's stack, kept between frames.
+// Resource: the walk's stack and the world matrices of the parents on it,
+// kept between frames. A parent's matrix is stored once for all its children.
 struct PropagationStack {
   std::vector<PropagationItem> items;
+  std::vector<glm::mat4> globals;
 };
 
 }  // namespace
@@ -88,19 +90,23 @@ void propagate_transforms(ecs::World& world) {
   auto& globals = world.pool<GlobalTransform>();
   auto& inherited = world.pool<InheritedVisibility>();
   if (!world.has_resource<PropagationStack>()) world.insert_resource(PropagationStack{});
-  auto& stack = world.resource<PropagationStack>().items;
+  auto& scratch = world.resource<PropagationStack>();
+  auto& stack = scratch.items;
+  auto& parent_globals = scratch.globals;
   stack.clear();
+  parent_globals.assign(1, glm::mat4(1.0f));  // 0: the roots' parent
   // Roots: a Transform and no Parent, pushed in reverse so that they (and
   // children, below) are visited in order.
   const auto& indices = transforms.indices();
   for (auto i = indices.rbegin(); i != indices.rend(); ++i)
-    if (!parents.contains(*i)) stack.push_back({world.entity_at(*i), glm::mat4(1.0f), true});
+    if (!parents.contains(*i)) stack.push_back({world.entity_at(*i), 0, true});
   while (!stack.empty()) {
     const PropagationItem it = stack.back();
     stack.pop_back();
     const uint32_t index = it.e.index;
     const Transform* t = transforms.get(index);
-    const glm::mat4 global = t ? it.parent * t->matrix() : it.parent;
+    const glm::mat4& parent = parent_globals[it.parent];
+    const glm::mat4 global = t ? parent * t->matrix() : parent;
     const Visibility* v = visibilities.get(index);
     const Visibility vis = v ? *v : Visibility::Inherited;
     const bool visible = vis == Visibility::Visible || (vis == Visibility::Inherited && it.parent_visible);
@@ -114,12 +120,14 @@ void propagate_transforms(ecs::World& world) {
     else
       inherited.put(index, InheritedVisibility{visible});
 
-    if (const auto* ch = children.get(index)) {
+    if (const auto* ch = children.get(index); ch && !ch->list.empty()) {
+      const auto slot = static_cast<uint32_t>(parent_globals.size());
+      parent_globals.push_back(global);
       for (auto c = ch->list.rbegin(); c != ch->list.rend(); ++c) {
         // Only live children that still name this entity as their parent.
         if (!world.alive(*c)) continue;
         const auto* p = parents.get(c->index);
-        if (p && p->entity == it.e) stack.push_back({*c, global, visible});
+        if (p && p->entity == it.e) stack.push_back({*c, slot, visible});
       }
     }
   }
