@@ -22,9 +22,12 @@
 #include "settings/settings.h"
 #include "sim/sim.h"
 #include "sound/sound.h"
+#include "thumbs/thumbs.h"
 #include "ui/ui_state.h"
 #include "world/animation.h"
+#include "world/build_deco.h"
 #include "world/construction.h"
+#include "world/fx_system.h"
 #include "world/model_io.h"
 #include "world/setup.h"
 #include "world/sync.h"
@@ -52,6 +55,9 @@ SystemRegistry game_systems() {
   r.add({"brunvalder::world::limb_system", world::limb_system});
   r.add({"brunvalder::world::spin_system", world::spin_system});
   r.add({"brunvalder::world::partfx_system", world::partfx_system});
+  r.add({"brunvalder::world::build_deco_system", world::build_deco_system});
+  r.add({"brunvalder::world::fx_system", world::fx_system});
+  r.add({thumbs::kThumbnailSystem, thumbs::ThumbnailSystem{}});
   return r;
 }
 
