@@ -1,6 +1,8 @@
 // A running match pictured in the real game: the picture has the window's
 // size, shows a lit scene with the first player's blue models, and two runs
-// with the same options give the same bytes.
+// with the same options give the same bytes. A building-sized explosion
+// shines white-hot with a bloom halo around it
+// (tests/shots/explosion.png).
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -21,7 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Runs world_shot with the test environment; its exit status.
-int take_picture(const fs::path& out, const fs::path& appdata) {
+int take_picture(const fs::path& out, const fs::path& appdata, std::vector<std::string> extra = {}) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     const std::string v = *e;
@@ -36,6 +38,7 @@ int take_picture(const fs::path& out, const fs::path& appdata) {
   envp.push_back(nullptr);
   std::vector<std::string> args = {std::string(BV_BINARY_DIR) + "/world_shot", "--shot", out.string(), "--map", "4",
                                    "--players", "4", "--minutes", "6", "--frames", "45", "--distance", "70"};
+  args.insert(args.end(), extra.begin(), extra.end());
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -79,6 +82,41 @@ TEST(WorldShot, RunningMatchIsDrawnTheSameWayTwice) {
 
   EXPECT_TRUE(first->rgba == second->rgba) << "two runs with the same options drew different pictures";
   if (!::testing::Test::HasFailure()) fs::remove_all(dir);
+}
+
+// Mean brightness (0..255) of a square of the picture around (cx, cy).
+double mean_brightness(const engine::PngImage& img, uint32_t cx, uint32_t cy, uint32_t half) {
+  double sum = 0.0;
+  size_t n = 0;
+  for (uint32_t y = cy - half; y < cy + half; ++y)
+    for (uint32_t x = cx - half; x < cx + half; ++x) {
+      const uint8_t* p = &img.rgba[(size_t(y) * img.width + x) * 4];
+      sum += (p[0] + p[1] + p[2]) / 3.0;
+      ++n;
+    }
+  return sum / static_cast<double>(n);
+}
+
+TEST(WorldShot, ExplosionShinesWithABloomHalo) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (scripts/test.sh runs the tests under Xvfb)";
+  const fs::path dir = fs::temp_directory_path() / ("bv_world_boom_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const fs::path shot = fs::path(BV_BINARY_DIR) / "tests" / "shots" / "explosion.png";
+  fs::create_directories(shot.parent_path());
+  ASSERT_EQ(take_picture(shot, dir / "appdata", {"--distance", "60", "--explosion", "4", "--after", "8"}), 0);
+  std::string error;
+  const auto img = engine::read_png(shot.string(), &error);
+  ASSERT_TRUE(img) << error;
+  ASSERT_EQ(img->width, 1600u);
+  // The explosion goes off where the camera looks: the middle burns white,
+  // and the glow fades outward instead of ending at the fireball's edge.
+  const double core = mean_brightness(*img, 800, 450, 40);
+  const double halo = mean_brightness(*img, 800, 450, 220);
+  const double corner = mean_brightness(*img, 120, 120, 80);
+  EXPECT_GT(core, 200.0);  // about 80 without the explosion
+  EXPECT_GT(halo, corner + 80.0);
+  EXPECT_LT(halo, core);
+  fs::remove_all(dir);
 }
 
 }  // namespace

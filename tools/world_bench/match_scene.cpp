@@ -58,17 +58,38 @@ Sim make_match(const MatchOptions& o) {
   return sim;
 }
 
-void aim_camera(ecs::World& world, float distance) {
-  const auto* game = world.try_resource<GameRes>();
-  if (!game) return;
+namespace {
+
+// The mean place of the first player's units and buildings.
+glm::vec3 focus_point(const Sim& sim) {
   glm::vec3 focus{0.0f};
   float n = 0.0f;
-  for (const Unit& u : game->sim.units)
+  for (const Unit& u : sim.units)
     if (u.alive && u.owner == 0) {
       focus += glm::vec3(u.x, -4.0f, u.z);
       n += 1.0f;
     }
-  if (n > 0.0f) focus /= n;
+  return n > 0.0f ? focus / n : focus;
+}
+
+}  // namespace
+
+void set_off_explosion(ecs::World& world, float size) {
+  auto* game = world.try_resource<GameRes>();
+  if (!game) return;
+  const glm::vec3 p = focus_point(game->sim);
+  game->sim.events.push_back(SimEvent::explosion(p.x, p.y + 1.0f, p.z, size, 1.0f, 0.67f, 0.33f));
+  for (uint8_t cls = 0; cls < 9; ++cls) {
+    const float a = 0.7f * static_cast<float>(cls);
+    game->sim.events.push_back(SimEvent::impact(cls, cls % 3, p.x + 12.0f * std::cos(a), p.y + 1.5f,
+                                                p.z + 12.0f * std::sin(a), 1.2f));
+  }
+}
+
+void aim_camera(ecs::World& world, float distance) {
+  const auto* game = world.try_resource<GameRes>();
+  if (!game) return;
+  const glm::vec3 focus = focus_point(game->sim);
   world.each<world::MainCam, render::Transform>([&](ecs::Entity, world::MainCam&, render::Transform& t) {
     t.translation = focus + glm::vec3(0.35f, 0.8f, 0.6f) * distance;
     t.look_at(focus, {0, 1, 0});

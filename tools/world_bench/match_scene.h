@@ -36,6 +36,10 @@ void assemble(ecs::App& app, const MatchOptions& o, Sim match);
 // The camera looks at the mean place of the first player's units and buildings.
 void aim_camera(ecs::World& world, float distance);
 
+// Records an explosion of `size` at the camera's focus, with weapon hits of
+// every class around it, for world synchronisation to show.
+void set_off_explosion(ecs::World& world, float size);
+
 // Reads a number option; false on a bad value.
 bool parse_u32(const std::string& s, uint32_t& out);
 bool parse_float(const std::string& s, float& out);
