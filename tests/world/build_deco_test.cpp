@@ -30,13 +30,7 @@ class Deco : public FxScene {
   }
   BuildSite& site_of(ecs::Entity e) { return *world.get<BuildSite>(e); }
 
-  void frame(float dt = 1.0f / 60.0f) {
-    auto& t = world.resource<ecs::Time>();
-    t.delta = dt;
-    t.elapsed += dt;
-    build_deco_system(world);
-    world.apply_commands();
-  }
+  void frame(float dt = 1.0f / 60.0f) { run_frame(build_deco_system, dt); }
 
   std::vector<ecs::Entity> decorations(ecs::Entity of, uint8_t kind) {
     std::vector<ecs::Entity> out;

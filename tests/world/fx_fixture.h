@@ -85,13 +85,7 @@ class FxScene : public WorldScene {
   }
 
   // One frame of the effect system.
-  void fx_frame_step(float dt = 1.0f / 60.0f) {
-    auto& t = world.resource<ecs::Time>();
-    t.delta = dt;
-    t.elapsed += dt;
-    fx_system(world);
-    world.apply_commands();
-  }
+  void fx_frame_step(float dt = 1.0f / 60.0f) { run_frame(fx_system, dt); }
 };
 
 }  // namespace brunvalder::world::test
