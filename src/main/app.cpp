@@ -6,6 +6,7 @@
 #include "chat/submit.h"
 #include "chat/systems.h"
 #include "editor/editor.h"
+#include "editor_ui/editor_ui.h"
 #include "engine/audio/audio.h"
 #include "engine/render/render.h"
 #include "engine/ui/gl/ui_plugin.h"
@@ -20,6 +21,7 @@
 #include "menu_bg/menu_bg.h"
 #include "net/net.h"
 #include "settings/settings.h"
+#include "settings_ui/settings_ui.h"
 #include "sim/sim.h"
 #include "sound/sound.h"
 #include "thumbs/thumbs.h"
@@ -58,6 +60,8 @@ SystemRegistry game_systems() {
   r.add({"brunvalder::world::build_deco_system", world::build_deco_system});
   r.add({"brunvalder::world::fx_system", world::fx_system});
   r.add({thumbs::kThumbnailSystem, thumbs::ThumbnailSystem{}});
+  r.add(settings::settings_ui_systems());
+  r.add(editor::editor_ui_systems());
   return r;
 }
 

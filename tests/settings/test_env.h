@@ -2,7 +2,9 @@
 // and a key table reset to its defaults.
 #pragma once
 
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <fstream>
@@ -101,6 +103,23 @@ inline std::string read_bytes(const fs::path& p) {
 }
 
 inline void touch(const fs::path& p) { write_bytes(p, "font"); }
+
+// Runs f with the process's file size limit lowered to `bytes`: writes past
+// it fail with "File too large", as on a full disk.
+template <class F>
+void with_file_size_limit(rlim_t bytes, F&& f) {
+  struct sigaction ignore {}, old_action {};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGXFSZ, &ignore, &old_action);
+  rlimit old_limit{};
+  ::getrlimit(RLIMIT_FSIZE, &old_limit);
+  rlimit small = old_limit;
+  small.rlim_cur = bytes;
+  if (::setrlimit(RLIMIT_FSIZE, &small) != 0) throw std::runtime_error("setrlimit failed");
+  f();
+  ::setrlimit(RLIMIT_FSIZE, &old_limit);
+  ::sigaction(SIGXFSZ, &old_action, nullptr);
+}
 
 // The global key table as start-up leaves it before reading the file.
 inline void reset_keymap() {

@@ -1,0 +1,54 @@
+// Typing the map name and clicking on the map.
+#include <cmath>
+
+#include "editor/panel.h"
+#include "util/utf8.h"
+
+namespace brunvalder::editor {
+
+bool click_reaches_map(float x, float y, float logical_width) {
+  if (x < kPanelZoneWidth && y < kPanelZoneHeight) return false;
+  if (y < kTopBarHeight) return false;
+  return !(x > logical_width - kRightHudWidth);
+}
+
+bool is_map_name_char(char32_t c) {
+  return utf8::is_alnum(c) || c == U' ' || c == U'-' || c == U'_' || c == U'.' || c == U'\'';
+}
+
+void editor_key(const settings::KeyPress& key, EditorState& state) {
+  switch (key.logical) {
+    case settings::LogicalKey::Enter:
+    case settings::LogicalKey::Escape: state.naming = false; break;
+    case settings::LogicalKey::Space:
+      settings::append_typed(state.map.name, " ", kMapNameMaxChars, is_map_name_char);
+      break;
+    case settings::LogicalKey::Backspace: settings::erase_last_char(state.map.name); break;
+    case settings::LogicalKey::Character:
+      settings::append_typed(state.map.name, key.text, kMapNameMaxChars, is_map_name_char);
+      break;
+    case settings::LogicalKey::Other: break;
+  }
+}
+
+bool editor_click(EditorState& state, bool right, float x, float z) {
+  if (!click_on_map(state.map, x, z)) {
+    state.status = std::string(kOutsideMap);
+    return false;
+  }
+  state.naming = false;
+  state.confirm_delete = false;
+  if (right) {
+    state.pending.reset();
+    remove_at(state, x, z);
+  } else {
+    apply_tool(state, x, z);
+  }
+  if (state.pending)
+    state.status = state.tool == EditorTool::River ? "Fluss: Endpunkt anklicken." : "Gebirge: Endpunkt anklicken.";
+  else
+    state.status.clear();
+  return true;
+}
+
+}  // namespace brunvalder::editor

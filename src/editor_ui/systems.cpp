@@ -1,0 +1,147 @@
+// The editor's per-frame systems: name typing, button presses, map clicks
+// and the panel update.
+#include <cmath>
+
+#include "editor_ui/editor_ui.h"
+#include "engine/ecs/app.h"
+#include "engine/render/camera.h"
+#include "engine/ui/ui.h"
+#include "engine/window/window.h"
+#include "main/phase.h"
+#include "maps/map_list.h"
+#include "settings_ui/nodes.h"
+#include "settings_ui/settings_ui.h"
+#include "ui/ui_state.h"
+#include "world/main_cam.h"
+
+namespace brunvalder::editor {
+
+using namespace palette;
+namespace win = engine::window;
+
+bool editor_open(ecs::World& world) {
+  const auto* phase = world.try_resource<Phase>();
+  const auto* game = world.try_resource<GameRes>();
+  return phase && game && *phase == Phase::Playing && game->sim.editor_preview != 0;
+}
+
+std::optional<glm::vec2> cursor_ground_point(ecs::World& world, ecs::Entity camera, glm::vec2 logical) {
+  const auto ray = engine::render::viewport_to_world(world, camera, logical);
+  if (!ray || !(std::fabs(ray->direction.y) > 1e-6f)) return std::nullopt;
+  const float t = -ray->origin.y / ray->direction.y;
+  if (!(t > 0.0f) || !std::isfinite(t)) return std::nullopt;
+  return glm::vec2(ray->origin.x + t * ray->direction.x, ray->origin.z + t * ray->direction.z);
+}
+
+void EditorKeys::operator()(ecs::World& world) {
+  auto* events = world.try_resource<ecs::Events<win::KeyboardInput>>();
+  auto* state = world.try_resource<EditorState>();
+  if (!events || !state) return;
+  const bool open = editor_open(world);
+  if (!open) state->naming = false;
+  // Decided once per frame: an Enter does not stop later keys of the frame.
+  const bool typing = open && state->naming;
+  events->read(cursor_, [&](const win::KeyboardInput& ev) {
+    if (typing && ev.pressed) editor_key(settings::key_press(ev), *state);
+  });
+}
+
+void editor_buttons(ecs::World& world) {
+  auto* state = world.try_resource<EditorState>();
+  auto* game = world.try_resource<GameRes>();
+  auto* list = world.try_resource<maps::MapList>();
+  auto* ui_state = world.try_resource<brunvalder::ui::UiState>();
+  auto* cam = world.try_resource<input::CamState>();
+  auto* input = world.try_resource<input::InputState>();
+  const auto* s = world.try_resource<settings::Settings>();
+  if (!state || !game || !list || !ui_state || !cam || !input || !s) return;
+  const bool open = editor_open(world);
+  for (const ecs::Entity e : engine::ui::changed_buttons(world)) {
+    const auto* tag = world.get<EBtn>(e);
+    const auto* in = world.get<engine::ui::Interaction>(e);
+    if (!tag || !in || in->state != engine::ui::InteractionState::Pressed) continue;
+    // A test game started by an earlier press of this frame closes the editor.
+    if (!open || game->sim.editor_preview == 0) continue;
+    const auto* time = world.try_resource<ecs::Time>();
+    EditorContext ctx{*game,
+                      list->maps,
+                      ui_state->map_index,
+                      ui_state->local_faction,
+                      ui_state->test_opponent,
+                      *s,
+                      *cam,
+                      *input,
+                      time ? time->elapsed : 0.0,
+                      settings::asset_root()};
+    editor_press(tag->kind, tag->param, *state, ctx);
+  }
+}
+
+void editor_mouse(ecs::World& world) {
+  auto* state = world.try_resource<EditorState>();
+  auto* game = world.try_resource<GameRes>();
+  const auto* mouse = world.try_resource<win::MouseButtons>();
+  const auto* window = world.try_resource<win::Window>();
+  const auto* open = world.try_resource<settings::SettingsOpen>();
+  if (!state || !game || !mouse || !window || !editor_open(world) || (open && open->open)) return;
+  const bool right = mouse->just_pressed(win::MouseButton::Right);
+  if (!right && !mouse->just_pressed(win::MouseButton::Left)) return;
+  if (!window->cursor_physical) return;
+  const glm::vec2 physical = *window->cursor_physical;
+  if (physical.x < 0.0f || physical.y < 0.0f || physical.x >= static_cast<float>(window->physical_width) ||
+      physical.y >= static_cast<float>(window->physical_height))
+    return;
+  const glm::vec2 logical = physical / window->scale_factor();
+  if (!click_reaches_map(logical.x, logical.y, window->width())) return;
+  const auto camera = world.query<brunvalder::world::MainCam>().single();
+  if (!camera) return;
+  const auto ground = cursor_ground_point(world, *camera, logical);
+  if (!ground) return;
+  if (editor_click(*state, right, ground->x, ground->y)) rebuild_preview(*state, *game);
+}
+
+namespace {
+
+void colour_buttons(ecs::World& world, const EditorState& st) {
+  world.query<EBtn, engine::ui::BackgroundColor, engine::ui::BorderColor>().each(
+      [&](ecs::Entity, EBtn& tag, engine::ui::BackgroundColor& bg, engine::ui::BorderColor& border) {
+        const bool active = (tag.kind == EditorButtonKind::NameField && st.naming) ||
+                            (tag.kind == EditorButtonKind::Mirror && st.mirror) ||
+                            (tag.kind == EditorButtonKind::Tool && tag.param == static_cast<uint64_t>(st.tool));
+        ui::Color background = kPanelDark.with_alpha(0.92f), edge = kAccent.with_alpha(0.55f);
+        if (active) background = kAccent.with_alpha(0.25f), edge = kAccent;
+        if (tag.kind == EditorButtonKind::Delete && st.confirm_delete)
+          background = kWarningRed.with_alpha(0.85f), edge = kAccent;
+        screens::set_colour(bg, background);
+        screens::set_colour(border, edge);
+      });
+}
+
+}  // namespace
+
+void editor_ui(ecs::World& world) {
+  const auto* state = world.try_resource<EditorState>();
+  if (!state) return;
+  const bool open = editor_open(world);
+  world.query<ERoot, engine::ui::Node>().each([&](ecs::Entity, ERoot&, engine::ui::Node& node) {
+    const auto want = open ? engine::ui::Display::Flex : engine::ui::Display::None;
+    if (node.display != want) node.display = want;
+  });
+  if (!open) return;
+  world.query<EText, engine::ui::Text>().each([&](ecs::Entity, EText& tag, engine::ui::Text& text) {
+    engine::ui::set_text_if_changed(text.value, editor_text(tag.kind, *state));
+  });
+  colour_buttons(world, *state);
+}
+
+std::vector<ecs::System> editor_ui_systems() {
+  return {
+      {"brunvalder::editor::setup_editor_ui", setup_editor_ui},
+      {"brunvalder::editor::editor_keys", EditorKeys{}},
+      {"brunvalder::editor::editor_buttons", editor_buttons},
+      {"brunvalder::editor::editor_mouse", editor_mouse},
+      {"brunvalder::editor::editor_ui", editor_ui},
+  };
+}
+
+}  // namespace brunvalder::editor

@@ -1,0 +1,159 @@
+// What key presses and button presses do to the settings panel.
+#include "settings/screen_rules.h"
+#include "util/utf8.h"
+
+namespace brunvalder::settings {
+
+bool append_typed(std::string& s, std::string_view text, size_t max_chars, bool (*accept)(char32_t)) {
+  bool appended = false;
+  size_t length = utf8::length(s);
+  for (const char32_t c : utf8::decode(text)) {
+    if (length >= max_chars) break;
+    if (c == U'\uFFFD' || !accept(c)) continue;
+    utf8::append(s, c);
+    ++length;
+    appended = true;
+  }
+  return appended;
+}
+
+bool erase_last_char(std::string& s) {
+  if (s.empty()) return false;
+  size_t start = s.size() - 1;
+  // Step back over UTF-8 continuation bytes to the character's first byte.
+  while (start > 0 && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) --start;
+  s.erase(start);
+  return true;
+}
+
+namespace {
+
+bool is_blank(std::string_view name) { return utf8::trim(name).empty(); }
+
+void close_panel(SettingsOpen& open, SettingsUi& ui, Settings& s, std::string_view default_name) {
+  if (is_blank(s.name)) s.name = std::string(default_name);
+  open.open = false;
+  ui.capture.reset();
+  ui.name_edit = false;
+}
+
+}  // namespace
+
+KeyOutcome settings_key(const KeyPress& key, SettingsOpen& open, SettingsUi& ui, Settings& s, KeyTable& keys,
+                        std::string_view default_name) {
+  KeyOutcome out;
+  if (!open.open) return out;
+  if (ui.capture) {
+    if (key.escape_key) {
+      ui.capture.reset();
+    } else if (key.letter >= 'A' && key.letter <= 'Z') {
+      keys.set_key(*ui.capture, static_cast<char32_t>(key.letter));
+      ui.capture.reset();
+      out.changed = true;
+    }
+    return out;
+  }
+  if (ui.name_edit) {
+    switch (key.logical) {
+      case LogicalKey::Character:
+        // Counts as a change even when nothing could be appended.
+        append_typed(s.name, key.text, kNameMaxChars, is_name_char);
+        out.changed = true;
+        break;
+      case LogicalKey::Space:
+        out.changed = append_typed(s.name, " ", kNameMaxChars, is_name_char);
+        break;
+      case LogicalKey::Backspace:
+        erase_last_char(s.name);
+        out.changed = true;
+        break;
+      case LogicalKey::Enter:
+      case LogicalKey::Escape:
+        ui.name_edit = false;
+        break;
+      case LogicalKey::Other:
+        break;
+    }
+    return out;
+  }
+  if (key.escape_key) {
+    close_panel(open, ui, s, default_name);
+    out.closed = true;
+  }
+  return out;
+}
+
+void reset_page(uint64_t tab, Settings& s, const Settings& d, KeyTable& keys) {
+  switch (tab) {
+    case 0:
+      s.tempo = d.tempo;
+      s.kamera_rand = d.kamera_rand;
+      s.kamera_tempo = d.kamera_tempo;
+      s.ton_effekte = d.ton_effekte;
+      s.ton_sprache = d.ton_sprache;
+      s.online_updates = d.online_updates;
+      s.online_treff = d.online_treff;
+      s.konsole = d.konsole;
+      break;
+    case 1: s.ki = d.ki; break;
+    case 2:
+      s.vollbild = d.vollbild;
+      s.vsync = d.vsync;
+      s.schatten = d.schatten;
+      s.kantenglaettung = d.kantenglaettung;
+      s.leuchten = d.leuchten;
+      s.ui_skalierung = d.ui_skalierung;
+      break;
+    case 3:
+      for (const KeyAction a : BINDABLE_ACTIONS) keys.set_key(a, default_key(a));
+      break;
+    case 4: s.modelle_import = d.modelle_import; break;
+    default: break;
+  }
+}
+
+bool settings_press(SBtnKind kind, uint64_t param, SettingsOpen& open, SettingsUi& ui, Settings& s, KeyTable& keys,
+                    std::string_view default_name) {
+  if (!open.open) return false;
+  if (kind == SBtnKind::NameField) {
+    ui.capture.reset();
+    ui.name_edit = true;
+    return false;
+  }
+  ui.name_edit = false;
+  if (kind == SBtnKind::Key) {
+    if (param < kBindableCount) ui.capture = BINDABLE_ACTIONS[param];
+    return false;
+  }
+  ui.capture.reset();
+  switch (kind) {
+    case SBtnKind::Tab:
+      if (param < kPageCount) ui.tab = param;
+      return false;
+    case SBtnKind::Prev: step_option(static_cast<uint8_t>(param), s, -1); return false;
+    case SBtnKind::Next: step_option(static_cast<uint8_t>(param), s, +1); return false;
+    case SBtnKind::Reset:
+      // Settings{} differs from Settings::defaults() only in the name, which stays.
+      reset_page(ui.tab, s, Settings{}, keys);
+      return false;
+    case SBtnKind::Close: close_panel(open, ui, s, default_name); return true;
+    case SBtnKind::Model: ui.model_request = static_cast<uint8_t>(param); return false;
+    default: return false;
+  }
+}
+
+void follow_panel_pause(bool open, bool playing, bool network_game, SettingsUi& ui, bool& paused) {
+  if (open == ui.shown) return;
+  ui.shown = open;
+  if (open) {
+    if (playing && !network_game && !paused) {
+      paused = true;
+      ui.paused_game = true;
+    }
+  } else if (ui.paused_game) {
+    ui.paused_game = false;
+    if (playing) paused = false;
+  }
+}
+
+}  // namespace brunvalder::settings

@@ -1,0 +1,170 @@
+// The settings panel's per-frame systems: keyboard, buttons, and the update
+// that pauses, shows, colours and writes the panel.
+#include <optional>
+
+#include "engine/ui/ui.h"
+#include "main/phase.h"
+#include "net/net.h"
+#include "settings_ui/nodes.h"
+#include "settings_ui/settings_ui.h"
+#include "stl/model_files.h"
+#include "util/utf8.h"
+
+namespace brunvalder::settings {
+
+using namespace palette;
+namespace win = engine::window;
+
+KeyPress key_press(const win::KeyboardInput& ev) {
+  KeyPress k;
+  if (ev.key >= win::KeyCode::KeyA && ev.key <= win::KeyCode::KeyZ)
+    k.letter = static_cast<char>('A' + (static_cast<int>(ev.key) - static_cast<int>(win::KeyCode::KeyA)));
+  k.escape_key = ev.key == win::KeyCode::Escape;
+  switch (ev.logical) {
+    case win::Key::Character:
+      k.logical = LogicalKey::Character;
+      k.text = ev.text;
+      break;
+    case win::Key::Space: k.logical = LogicalKey::Space; break;
+    case win::Key::Backspace: k.logical = LogicalKey::Backspace; break;
+    case win::Key::Enter: k.logical = LogicalKey::Enter; break;
+    case win::Key::Escape: k.logical = LogicalKey::Escape; break;
+    default: k.logical = LogicalKey::Other; break;
+  }
+  return k;
+}
+
+void SettingsKeys::operator()(ecs::World& world) {
+  auto* events = world.try_resource<ecs::Events<win::KeyboardInput>>();
+  auto* open = world.try_resource<SettingsOpen>();
+  auto* ui_state = world.try_resource<SettingsUi>();
+  auto* s = world.try_resource<Settings>();
+  if (!events) return;
+  bool closed = false;
+  // Presses while the panel is closed are read past, never handled later.
+  events->read(cursor_, [&](const win::KeyboardInput& ev) {
+    if (!ev.pressed || !open || !ui_state || !s || !open->open) return;
+    closed |= settings_key(key_press(ev), *open, *ui_state, *s, KEYMAP, default_name()).closed;
+  });
+  if (closed) save_settings(*s);
+}
+
+void settings_buttons(ecs::World& world) {
+  auto* open = world.try_resource<SettingsOpen>();
+  auto* ui_state = world.try_resource<SettingsUi>();
+  auto* s = world.try_resource<Settings>();
+  if (!open || !ui_state || !s || !open->open) return;
+  bool closed = false;
+  for (const ecs::Entity e : ui::changed_buttons(world)) {
+    const auto* tag = world.get<SBtn>(e);
+    const auto* in = world.get<ui::Interaction>(e);
+    if (!tag || !in || in->state != ui::InteractionState::Pressed) continue;
+    closed |= settings_press(tag->kind, tag->param, *open, *ui_state, *s, KEYMAP, default_name());
+  }
+  if (closed) save_settings(*s);
+}
+
+namespace {
+
+void set_display(ui::Node& node, bool shown) {
+  const ui::Display want = shown ? ui::Display::Flex : ui::Display::None;
+  if (node.display != want) node.display = want;
+}
+
+// The colours of the buttons whose look follows the panel's state.
+void colour_buttons(ecs::World& world, const SettingsUi& st) {
+  world.query<SBtn, ui::BackgroundColor, ui::BorderColor>().each(
+      [&](ecs::Entity, SBtn& tag, ui::BackgroundColor& bg, ui::BorderColor& border) {
+        switch (tag.kind) {
+          case SBtnKind::Tab: {
+            const bool active = tag.param == st.tab;
+            screens::set_colour(bg, active ? kAccent.with_alpha(0.25f) : kPanelDark.with_alpha(0.96f));
+            screens::set_colour(border, active ? kAccent : kAccent.with_alpha(0.4f));
+            break;
+          }
+          case SBtnKind::NameField:
+            screens::set_colour(border, st.name_edit ? kWhite : kAccent.with_alpha(0.8f));
+            break;
+          case SBtnKind::Key: {
+            const bool waiting = st.capture && tag.param < kBindableCount && *st.capture == BINDABLE_ACTIONS[tag.param];
+            screens::set_colour(border, waiting ? kWhite : kAccent.with_alpha(0.6f));
+            break;
+          }
+          default: break;
+        }
+      });
+}
+
+void write_texts(ecs::World& world, const Settings& s, const SettingsUi& st) {
+  const auto conflicts = key_conflicts(KEYMAP);
+  bool any_conflict = false;
+  for (const bool c : conflicts) any_conflict |= c;
+  std::optional<std::string> model_paths;
+  world.query<SText, ui::Text>().each([&](ecs::Entity, SText& tag, ui::Text& text) {
+    std::string value;
+    ui::Color colour = kAccent;
+    switch (tag.kind) {
+      case STextKind::Value: value = value_text(static_cast<uint8_t>(tag.param), s); break;
+      case STextKind::KeyLetter: {
+        if (tag.param >= kBindableCount) break;
+        const KeyAction a = BINDABLE_ACTIONS[tag.param];
+        if (st.capture && *st.capture == a) {
+          value = "Taste …";
+          colour = kWhite;
+        } else {
+          std::u32string letter(1, KEYMAP.key_for(a));
+          value = utf8::encode(letter);
+          colour = conflicts[tag.param] ? kConflictRed : kAccent;
+        }
+        break;
+      }
+      case STextKind::Name:
+        value = name_field_text(s, st.name_edit);
+        colour = kWhite;
+        break;
+      case STextKind::KeyHint:
+        value = key_hint_text(any_conflict);
+        colour = any_conflict ? kConflictRed : kHintGrey;
+        break;
+      case STextKind::Status: value = st.status; break;
+      case STextKind::ModelPaths:
+        if (!model_paths) model_paths = model_paths_text(stl::models_export_dir(), stl::models_import_dir());
+        value = *model_paths;
+        colour = kHintGrey;
+        break;
+    }
+    ui::set_text_if_changed(text.value, value);
+    if (!(text.style.color == colour)) text.style.color = colour;
+  });
+}
+
+}  // namespace
+
+void settings_ui_update(ecs::World& world) {
+  auto* open = world.try_resource<SettingsOpen>();
+  auto* st = world.try_resource<SettingsUi>();
+  auto* s = world.try_resource<Settings>();
+  if (!open || !st || !s) return;
+  if (auto* paused = world.try_resource<Paused>()) {
+    const auto* phase = world.try_resource<Phase>();
+    const auto* net = world.try_resource<net::Net>();
+    follow_panel_pause(open->open, phase && *phase == Phase::Playing, net && net->in_game(), *st, paused->value);
+  }
+  world.query<SNode, ui::Node>().each([&](ecs::Entity, SNode& tag, ui::Node& node) {
+    set_display(node, tag.kind == SNodeKind::Root ? open->open : tag.page == st->tab);
+  });
+  if (!open->open) return;
+  colour_buttons(world, *st);
+  write_texts(world, *s, *st);
+}
+
+std::vector<ecs::System> settings_ui_systems() {
+  return {
+      {"brunvalder::settings::setup_settings_ui", setup_settings_ui},
+      {"brunvalder::settings::settings_keys", SettingsKeys{}},
+      {"brunvalder::settings::settings_buttons", settings_buttons},
+      {"brunvalder::settings::settings_ui_update", settings_ui_update},
+  };
+}
+
+}  // namespace brunvalder::settings
