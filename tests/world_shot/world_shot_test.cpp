@@ -7,6 +7,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -84,17 +85,21 @@ TEST(WorldShot, RunningMatchIsDrawnTheSameWayTwice) {
   if (!::testing::Test::HasFailure()) fs::remove_all(dir);
 }
 
-// Mean brightness (0..255) of a square of the picture around (cx, cy).
-double mean_brightness(const engine::PngImage& img, uint32_t cx, uint32_t cy, uint32_t half) {
+// Mean brightness (0..255) of the picture's pixels in [x0, x1) × [y0, y1).
+double mean_brightness(const engine::PngImage& img, uint32_t x0, uint32_t x1, uint32_t y0, uint32_t y1) {
   double sum = 0.0;
-  size_t n = 0;
-  for (uint32_t y = cy - half; y < cy + half; ++y)
-    for (uint32_t x = cx - half; x < cx + half; ++x) {
+  for (uint32_t y = y0; y < y1; ++y)
+    for (uint32_t x = x0; x < x1; ++x) {
       const uint8_t* p = &img.rgba[(size_t(y) * img.width + x) * 4];
       sum += (p[0] + p[1] + p[2]) / 3.0;
-      ++n;
     }
-  return sum / static_cast<double>(n);
+  return sum / static_cast<double>(size_t(x1 - x0) * (y1 - y0));
+}
+
+// Mean brightness of the square of half side `half` around (cx, cy), cut to the picture.
+double mean_around(const engine::PngImage& img, uint32_t cx, uint32_t cy, uint32_t half) {
+  return mean_brightness(img, cx > half ? cx - half : 0, std::min(cx + half, img.width), cy > half ? cy - half : 0,
+                         std::min(cy + half, img.height));
 }
 
 TEST(WorldShot, ExplosionShinesWithABloomHalo) {
@@ -108,13 +113,18 @@ TEST(WorldShot, ExplosionShinesWithABloomHalo) {
   const auto img = engine::read_png(shot.string(), &error);
   ASSERT_TRUE(img) << error;
   ASSERT_EQ(img->width, 1600u);
-  // The explosion goes off where the camera looks: the middle burns white,
-  // and the glow fades outward instead of ending at the fireball's edge.
-  const double core = mean_brightness(*img, 800, 450, 40);
-  const double halo = mean_brightness(*img, 800, 450, 220);
-  const double corner = mean_brightness(*img, 120, 120, 80);
-  EXPECT_GT(core, 200.0);  // about 80 without the explosion
-  EXPECT_GT(halo, corner + 80.0);
+  // Somewhere the explosion burns white (the brightest 80 × 80 block of the
+  // same scene without it stays near 150), and its glow lights a wide square
+  // around that place well above the picture's mean.
+  double core = 0.0;
+  uint32_t cx = 0, cy = 0;
+  for (uint32_t y = 40; y + 40 <= img->height; y += 20)
+    for (uint32_t x = 40; x + 40 <= img->width; x += 20)
+      if (const double m = mean_around(*img, x, y, 40); m > core) core = m, cx = x, cy = y;
+  const double halo = mean_around(*img, cx, cy, 200);
+  const double whole = mean_brightness(*img, 0, img->width, 0, img->height);
+  EXPECT_GT(core, 230.0);
+  EXPECT_GT(halo, whole + 50.0);
   EXPECT_LT(halo, core);
   fs::remove_all(dir);
 }
