@@ -11,6 +11,7 @@
 #include "engine/render/render.h"
 #include "engine/ui/gl/ui_plugin.h"
 #include "input/input.h"
+#include "input/systems.h"
 #include "main/apply_settings.h"
 #include "main/gizmo_setup.h"
 #include "main/phase.h"
@@ -20,6 +21,7 @@
 #include "maps/maps.h"
 #include "menu_bg/menu_bg.h"
 #include "net/net.h"
+#include "net/orders.h"
 #include "settings/settings.h"
 #include "settings_ui/settings_ui.h"
 #include "sim/sim.h"
@@ -54,6 +56,10 @@ SystemRegistry game_systems() {
   r.add({"brunvalder::world::limb_system", world::limb_system});
   r.add({"brunvalder::world::spin_system", world::spin_system});
   r.add({"brunvalder::world::partfx_system", world::partfx_system});
+  r.add({input::kCameraSystem, input::CameraSystem{}});
+  r.add({input::kInputSystem, input::input_system});
+  r.add({input::kGizmoSystem, input::gizmo_system});
+  r.add({net::kNetSystem, net::net_system});
   r.add(settings::settings_ui_systems());
   r.add(editor::editor_ui_systems());
   return r;
