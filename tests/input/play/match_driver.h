@@ -8,11 +8,14 @@
 //
 // The driver's own system runs after the simulation step, so positions it
 // reads are the ones the input system sees when the events arrive.
+//
+// BVTEST_STEPS (any value) logs every finished step.
 #pragma once
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -198,6 +201,16 @@ class MatchDriver {
     int wait;
   };
 
+  // With BVTEST_STEPS set, each finished step is logged with its frames and
+  // wall time (slow software rendering shows up here).
+  void log_step(const Step& s, ecs::World& w) {
+    const auto now = std::chrono::steady_clock::now();
+    std::fprintf(stderr, "step \"%s\": %d frames, %.1f s, at frame %llu\n", s.what.c_str(), spent_ + 1,
+                 std::chrono::duration<double>(now - step_clock_).count(),
+                 static_cast<unsigned long long>(w.resource<ecs::Time>().frame));
+    step_clock_ = now;
+  }
+
   void frame(ecs::World& w) {
     for (auto& ev : next_frame_) SDL_PushEvent(&ev);
     next_frame_.clear();
@@ -208,6 +221,7 @@ class MatchDriver {
     if (next_ >= script_.size() || !failed_.empty()) return;
     Step& s = script_[next_];
     if (s.run(w)) {
+      if (std::getenv("BVTEST_STEPS")) log_step(s, w);
       wait_ = s.wait;
       ++next_;
       spent_ = 0;
@@ -228,6 +242,7 @@ class MatchDriver {
   int spent_ = 0;
   int wait_ = 5;  // the first frames: set-up, fonts
   std::string failed_;
+  std::chrono::steady_clock::time_point step_clock_ = std::chrono::steady_clock::now();
 };
 
 // Skips a test that needs a display when none is there.

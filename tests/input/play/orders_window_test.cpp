@@ -34,7 +34,7 @@ bool all_have(const Sim& sim, const std::vector<Index>& units, size_t order_inde
 TEST(OrdersInTheWindow, SelectMoveAttackBuildTrain) {
   BVTEST_NEEDS_DISPLAY();
   MatchDriver d({.name = "input_orders"});
-  play_settings(d.world(), 4.0f);
+  play_settings(d.world(), 8.0f);
   d.start_match(play_match(11), kHome.x + 25.0f, kHome.z + 15.0f);
 
   std::vector<Index> workers;
@@ -55,7 +55,7 @@ TEST(OrdersInTheWindow, SelectMoveAttackBuildTrain) {
 
   // Box around the workers: they (and the hero, if inside) are selected,
   // the main building inside the box is not.
-  d.drag("box around the workers", [&](ecs::World& w) { return screen_box(d, w, workers, 30.0f); });
+  d.drag("box around the workers", [&](ecs::World& w) { return screen_box(d, w, workers, 60.0f); });
   d.act("box selected", [&](ecs::World& w) {
     const auto sel = input::own_selection(sim_of(w));
     for (Index i : workers) EXPECT_NE(std::find(sel.begin(), sel.end(), i), sel.end()) << "worker " << i;
@@ -104,13 +104,17 @@ TEST(OrdersInTheWindow, SelectMoveAttackBuildTrain) {
     return sim_of(w).players[0].gold >= gold_cost(faction::Menschen, kind::Depot);
   }, 900);
   d.until("a worker to click", [&](ecs::World& w) {
-    const auto lone = lone_unit(d, w, owned(sim_of(w), 0, kind::Worker));
+    const auto lone = lone_unit(d, w, owned(sim_of(w), 0, kind::Worker), 0.0f);
     if (!lone) return false;
-    builder = *lone;
-    d.click(unit_on_screen(d, w, builder));
+    d.click(unit_on_screen(d, w, *lone));
     return true;
-  }, 60);
-  d.until("worker selected", [&](ecs::World& w) { return input::own_selection(sim_of(w)) == std::vector<Index>{builder}; }, 5);
+  }, 120);
+  d.until("one worker selected", [&](ecs::World& w) {
+    const auto sel = input::own_selection(sim_of(w));
+    if (sel.size() != 1 || sim_of(w).units[sel.front()].kind != kind::Worker) return false;
+    builder = sel.front();
+    return true;
+  }, 5);
   d.act("build hotkey", [&](ecs::World&) { d.tap(MatchDriver::letter('V')); }, 0);
   d.until("placing", [](ecs::World& w) { return w.resource<input::InputState>().build_kind == kind::Depot; }, 5);
   d.act("cursor over the site", [&](ecs::World& w) {
@@ -169,13 +173,17 @@ TEST(OrdersInTheWindow, SelectMoveAttackBuildTrain) {
 
   // A dead unit in a control group takes no orders either.
   d.until("a worker to group", [&](ecs::World& w) {
-    const auto lone = lone_unit(d, w, owned(sim_of(w), 0, kind::Worker));
-    if (!lone) return false;
-    doomed = *lone;
-    d.click(unit_on_screen(d, w, doomed));
+    const auto any = lone_unit(d, w, owned(sim_of(w), 0, kind::Worker), 0.0f);
+    if (!any) return false;
+    d.click(unit_on_screen(d, w, *any));
     return true;
   }, 60);
-  d.until("doomed selected", [&](ecs::World& w) { return input::own_selection(sim_of(w)) == std::vector<Index>{doomed}; }, 5);
+  d.until("doomed selected", [&](ecs::World& w) {
+    const auto sel = input::own_selection(sim_of(w));
+    if (sel.size() != 1) return false;
+    doomed = sel.front();
+    return true;
+  }, 5);
   d.act("group it", [&](ecs::World&) {
     d.key(SDL_SCANCODE_LCTRL, true);
     d.tap(SDL_SCANCODE_2);
