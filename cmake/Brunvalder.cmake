@@ -52,3 +52,29 @@ function(bv_test name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ${props} ${ARG_PROPERTIES})
 endfunction()
+
+# bv_fuzz_target(NAME LIBS ...): the fuzz target <NAME>_fuzz.cpp of the current
+# folder below fuzz/, with its seed corpus in corpus/<NAME>/ beside it.
+# Normal build: a plain program whose main replays every corpus file once,
+# registered in CTest as fuzz_replay.<NAME>. With BV_FUZZ: the libFuzzer binary.
+function(bv_fuzz_target name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  set(target ${name}_fuzz)
+  set(corpus ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name})
+  if(NOT IS_DIRECTORY ${corpus})
+    message(FATAL_ERROR "fuzz target ${name}: seed corpus ${corpus} is missing")
+  endif()
+  add_executable(${target} ${CMAKE_CURRENT_SOURCE_DIR}/${name}_fuzz.cpp)
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/fuzz)
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS})
+  if(BV_FUZZ)
+    target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+  else()
+    target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp)
+    add_test(NAME fuzz_replay.${name} COMMAND ${target} ${corpus})
+    set_tests_properties(fuzz_replay.${name} PROPERTIES
+      ENVIRONMENT "BRUNVALDER_SERVER=http://127.0.0.1:9" TIMEOUT 120)
+  endif()
+  set_property(GLOBAL APPEND PROPERTY BV_FUZZ_TARGETS "${name}\t${target}\t${corpus}")
+endfunction()

@@ -10,6 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth mesa-utils libgl1-mesa-dri libegl-mesa0 libgl-dev libegl-dev
   fonts-dejavu-core espeak-ng sox iproute2 python3
+  clang libclang-rt-14-dev
 )
 
 missing=()

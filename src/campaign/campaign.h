@@ -119,8 +119,12 @@ struct ProgressFile {
   std::string error;       // the system's error text when state is Failed
 };
 
-// Reads a progress file: trimmed lines, blank and "#" lines skipped. A file
-// that cannot be read or is not UTF-8 counts as Failed with no progress.
+// The mission ids of a progress file's text: trimmed lines, blank and "#"
+// lines skipped.
+CompletedSet parse_progress(std::string_view text);
+// Reads a progress file (parse_progress). A file that cannot be read, is not a
+// regular file, is larger than 1 MiB or is not UTF-8 counts as Failed with no
+// progress.
 ProgressFile read_progress_file(const std::filesystem::path& path);
 // The completed missions from "kampagne.txt" beside the settings file; empty
 // when it is missing or unreadable.

@@ -1,5 +1,6 @@
 // The progress file "kampagne.txt": which missions the player has won, the
 // unlock rule, and the writer that never throws away progress it could not read.
+#include <cerrno>
 #include <system_error>
 
 #include "campaign/campaign.h"
@@ -24,6 +25,8 @@ ProgressFile failed(std::string error) {
   return f;
 }
 
+}  // namespace
+
 CompletedSet parse_progress(std::string_view text) {
   CompletedSet out;
   while (!text.empty()) {
@@ -35,6 +38,8 @@ CompletedSet parse_progress(std::string_view text) {
   }
   return out;
 }
+
+namespace {
 
 // An id the file format can hold as one line that reads back unchanged.
 bool storable_id(std::string_view id) {
@@ -50,19 +55,12 @@ ProgressSave save_failed(const fs::path& path, const std::string& reason) {
 }  // namespace
 
 ProgressFile read_progress_file(const fs::path& path) {
-  std::error_code ec;
-  const fs::file_status st = fs::status(path, ec);
-  if (st.type() == fs::file_type::not_found) return {};
-  if (ec) return failed(ec.message());
-  if (fs::is_regular_file(st)) {
-    const uintmax_t size = fs::file_size(path, ec);
-    if (!ec && size > kMaxProgressBytes) return failed("Datei zu groß");
-  }
   std::string error;
-  const std::optional<std::string> bytes = read_file(path, &error);
+  int code = 0;
+  const std::optional<std::string> bytes = read_user_file(path, kMaxProgressBytes, &error, &code);
   if (!bytes) {
-    // Gone between the two looks: nothing was there to keep.
-    if (!fs::exists(path, ec) && !ec) return {};
+    // Nothing there (a dangling link included): nothing to keep.
+    if (code == ENOENT) return {};
     return failed(error);
   }
   if (!utf8::valid(*bytes)) return failed("kein gültiges UTF-8");

@@ -87,6 +87,12 @@ void CameraSystem::operator()(ecs::World& world) {
   }
 }
 
+std::optional<glm::vec2> cursor_ground_point(ecs::World& world, ecs::Entity camera, glm::vec2 logical) {
+  const auto ray = render::viewport_to_world(world, camera, logical);
+  if (!ray) return std::nullopt;
+  return cursor_ground_point(Ray{ray->origin, ray->direction});
+}
+
 std::optional<View> main_view(ecs::World& world) {
   const auto e = main_camera(world);
   const auto* window = world.try_resource<win::Window>();

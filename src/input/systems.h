@@ -30,6 +30,10 @@ class CameraSystem {
 void input_system(ecs::World& world);
 void gizmo_system(ecs::World& world);
 
+// The ground point (x, z) under a logical window position, seen through a
+// camera entity; nothing when the view ray misses the ground plane y = 0.
+std::optional<glm::vec2> cursor_ground_point(ecs::World& world, ecs::Entity camera, glm::vec2 logical);
+
 // The main camera as the selection rules see it, placed as CamState says
 // this frame; none before the camera exists or without a window.
 std::optional<View> main_view(ecs::World& world);

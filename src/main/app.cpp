@@ -26,6 +26,7 @@
 #include "settings_ui/settings_ui.h"
 #include "sim/sim.h"
 #include "sound/sound.h"
+#include "ui/systems.h"
 #include "ui/ui_state.h"
 #include "world/animation.h"
 #include "world/construction.h"
@@ -62,6 +63,7 @@ SystemRegistry game_systems() {
   r.add({net::kNetSystem, net::net_system});
   r.add(settings::settings_ui_systems());
   r.add(editor::editor_ui_systems());
+  r.add(ui::ui_systems());
   return r;
 }
 
@@ -102,7 +104,7 @@ void assemble_app(ecs::App& app, const AppOptions& options) {
   world.insert_resource(settings::SettingsUi{});
   world.insert_resource(chat::ChatState{});
   world.insert_resource(chat::ChatOutbox{});
-  world.insert_resource(maps::MapList{maps::list_maps(options.asset_root)});
+  world.insert_resource(maps::MapList{maps::list_maps(options.asset_root), options.asset_root});
   world.insert_resource(editor::EditorState{});
   // The update panel, the web services and the lobby chat insert their
   // resources here as their modules arrive.

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "maps/maps.h"
@@ -19,26 +17,18 @@ namespace fs = std::filesystem;
 namespace {
 
 // Far beyond any real map; a bigger file is not read at all.
-constexpr std::uintmax_t kMaxMapFileBytes = 16u << 20;
+constexpr uint64_t kMaxMapFileBytes = 16u << 20;
 
 bool has_map_extension(const std::string& file_name) {
   const size_t dot = file_name.rfind('.');
   return dot != std::string::npos && dot > 0 && std::string_view(file_name).substr(dot + 1) == kMapExtension;
 }
 
-// The whole file, or nothing when it cannot be read, is too big or is not UTF-8.
+// The whole file, or nothing when it cannot be read, is not a regular file,
+// is too big or is not UTF-8.
 std::optional<std::string> read_map_file(const fs::path& path) {
-  std::error_code ec;
-  const auto size = fs::file_size(path, ec);
-  if (ec || size > kMaxMapFileBytes) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text;
-  text.resize(static_cast<size_t>(size) + 1);
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  if (in.bad() || static_cast<size_t>(in.gcount()) > size) return std::nullopt;  // grew meanwhile
-  text.resize(static_cast<size_t>(in.gcount()));
-  if (!utf8::valid(text)) return std::nullopt;
+  auto text = read_user_file(path, kMaxMapFileBytes);
+  if (!text || !utf8::valid(*text)) return std::nullopt;
   return text;
 }
 
@@ -164,10 +154,13 @@ Result<fs::path> save_map(const MapDef& map, const fs::path& asset_root) {
   const std::string stem = file_stem(map.name);
   if (stem.empty()) return R::fail("Der Kartenname braucht mindestens einen Buchstaben oder eine Ziffer.");
 
-  // Never write what cannot be read back (a number that is not finite).
+  // Never write what cannot be read back (a number that is not finite), and
+  // judge the map as it will be read: rounding can move two starts closer
+  // than allowed, and the map list would then drop the file silently.
   const std::string text = map_to_text(map);
   const auto written = parse_map(text);
   if (!written) return R::fail("Speichern fehlgeschlagen: " + written.error);
+  if (auto problem = validate_map(*written.value)) return R::fail(*problem);
 
   const fs::path folder = map_folder(asset_root);
   std::error_code ec;

@@ -40,13 +40,14 @@ std::string_view backdrop_word(Backdrop b) {
 std::string one_decimal(float v) { return fixed_text(v, 1); }
 std::string whole(float v) { return fixed_text(v, 0); }
 
-// Names and descriptions must stay on their line: a line break would start a
-// new key line in the file.
-std::string single_line(std::string_view text) {
-  std::string s(text);
+// A name or description as the reader will give it back: valid UTF-8 (the
+// reader turns bad bytes into U+FFFD), on one line (a line break would start
+// a new key line), trimmed and cut to the reader's length.
+std::string field_text(std::string_view text, size_t max_chars) {
+  std::string s = utf8::valid(text) ? std::string(text) : utf8::encode(utf8::decode(text));
   std::replace(s.begin(), s.end(), '\n', ' ');
   std::replace(s.begin(), s.end(), '\r', ' ');
-  return std::string(utf8::trim(s));
+  return std::string(utf8::trim(utf8::prefix(utf8::trim(s), max_chars)));
 }
 
 void add_line(std::string& out, std::string_view key, std::initializer_list<std::string> values) {
@@ -173,31 +174,75 @@ uint64_t veins_from(float v) {
   return static_cast<uint64_t>(t);
 }
 
+// The refusal of a list key whose list is full, or nothing.
+const char* over_cap(const MapDef& map, Key key) {
+  switch (key) {
+    case Key::Wall: return map.walls.size() >= kMaxWalls ? kTooManyWalls : nullptr;
+    case Key::River:
+    case Key::Lake: return map.water.size() >= kMaxWaterPieces ? kTooManyWater : nullptr;
+    case Key::Swamp: return map.swamps.size() >= kMaxSwamps ? kTooManySwamps : nullptr;
+    case Key::Moor: return map.moors.size() >= kMaxMoors ? kTooManyMoors : nullptr;
+    default: return nullptr;
+  }
+}
+
+// A value written with one decimal as the reader gives it back; a value that
+// does not read back (not finite) stays as it is.
+float read_back(float v) { return read_number(one_decimal(v)).value_or(v); }
+
+// The half size the written text gives back: that of the "groesse" line (the
+// reader's clamp, whole), or 0 when no line is written.
+float written_half_size(float h) {
+  if (!(h > 1.0f && std::fabs(h - 300.0f) > 0.5f)) return 0.0f;
+  const float clamped = std::clamp(h, 150.0f, 700.0f);
+  return read_number(whole(clamped)).value_or(clamped);
+}
+
 }  // namespace
 
+// The writer writes every value as the reader will give it back: the reader's
+// clamps are applied first (positions to the written half size), so that
+// reading the text and writing it again gives the same text.
 std::string map_to_text(const MapDef& map) {
+  const float written_size = written_half_size(map.half_size);
+  const float s = written_size > 0.0f ? written_size : 300.0f;
+  const float lo = 10.0f - s, hi = s - 10.0f;
+  auto pos = [&](float v) { return one_decimal(std::clamp(v, lo, hi)); };
+  auto within = [](float v, float a, float b) { return one_decimal(std::clamp(v, a, b)); };
+
   std::string out;
   out += kMapHeader;
   out += '\n';
-  out += "name=" + single_line(map.name) + '\n';
-  if (!map.description.empty()) out += "beschreibung=" + single_line(map.description) + '\n';
-  for (const auto& s : map.starts) add_line(out, "start", {one_decimal(s.x), one_decimal(s.z)});
+  const std::string name = field_text(map.name, kMaxNameChars);
+  out += "name=" + (name.empty() ? std::string(kUnnamed) : name) + '\n';
+  const std::string description = field_text(map.description, kMaxDescriptionChars);
+  if (!description.empty()) out += "beschreibung=" + description + '\n';
+  for (const auto& p : map.starts) add_line(out, "start", {pos(p.x), pos(p.z)});
   for (const auto& g : map.gold_fields)
     add_line(out, "feld",
-             {one_decimal(g.x), one_decimal(g.z), std::to_string(g.veins), whole(g.amount), g.circular ? "1" : "0"});
-  for (const auto& o : map.oil_sources) add_line(out, "gas", {one_decimal(o.x), one_decimal(o.z), whole(o.amount)});
-  if (map.half_size > 1.0f && std::fabs(map.half_size - 300.0f) > 0.5f) add_line(out, "groesse", {whole(map.half_size)});
+             {pos(g.x), pos(g.z), std::to_string(std::clamp<uint64_t>(g.veins, 1, 16)),
+              whole(std::clamp(g.amount, 100.0f, 10000.0f)), g.circular ? "1" : "0"});
+  for (const auto& o : map.oil_sources)
+    add_line(out, "gas", {pos(o.x), pos(o.z), whole(std::clamp(o.amount, 100.0f, 20000.0f))});
+  if (written_size > 0.0f) add_line(out, "groesse", {whole(written_size)});
   for (const auto& w : map.walls)
-    add_line(out, "wand", {one_decimal(w.x0), one_decimal(w.z0), one_decimal(w.x1), one_decimal(w.z1), one_decimal(w.thickness)});
-  for (const auto& c : map.swamps) add_line(out, "nebel", {one_decimal(c.x), one_decimal(c.z), one_decimal(c.r)});
+    add_line(out, "wand",
+             {one_decimal(w.x0), one_decimal(w.z0), one_decimal(w.x1), one_decimal(w.z1), within(w.thickness, 2.0f, 60.0f)});
+  for (const auto& c : map.swamps)
+    add_line(out, "nebel", {one_decimal(c.x), one_decimal(c.z), within(c.r, 5.0f, 200.0f)});
   for (const auto& w : map.water) {
-    if (w.x0 == w.x1 && w.z0 == w.z1)
-      add_line(out, "see", {one_decimal(w.x0), one_decimal(w.z0), one_decimal(w.width)});
+    // Ends that are equal once written make a lake circle on reading, whatever
+    // the key. "see" cannot hold a width below 4: such a circle stays "fluss".
+    const bool circle = read_back(w.x0) == read_back(w.x1) && read_back(w.z0) == read_back(w.z1);
+    if (circle && !(read_back(w.width) < 4.0f))
+      add_line(out, "see", {one_decimal(w.x0), one_decimal(w.z0), within(w.width, 4.0f, 150.0f)});
     else
-      add_line(out, "fluss", {one_decimal(w.x0), one_decimal(w.z0), one_decimal(w.x1), one_decimal(w.z1), one_decimal(w.width)});
+      add_line(out, "fluss",
+               {one_decimal(w.x0), one_decimal(w.z0), one_decimal(w.x1), one_decimal(w.z1), within(w.width, 3.0f, 60.0f)});
   }
-  for (const auto& c : map.moors) add_line(out, "moor", {one_decimal(c.x), one_decimal(c.z), one_decimal(c.r)});
-  if (map.backdrop != Backdrop::Grassland) add_line(out, "hintergrund", {std::string(backdrop_word(map.backdrop))});
+  for (const auto& c : map.moors) add_line(out, "moor", {one_decimal(c.x), one_decimal(c.z), within(c.r, 5.0f, 200.0f)});
+  if (const std::string_view word = backdrop_word(map.backdrop); !word.empty())
+    add_line(out, "hintergrund", {std::string(word)});
   return out;
 }
 
@@ -251,6 +296,9 @@ Result<MapDef> parse_map(std::string_view input) {
       }
       return true;
     };
+
+    if (const char* what = over_cap(map, rule->key))
+      return Result<MapDef>::fail(line_error(line_no, what));
 
     switch (rule->key) {
       case Key::Name:
@@ -312,7 +360,7 @@ Result<MapDef> parse_map(std::string_view input) {
     }
   }
 
-  if (map.name.empty()) map.name = "Unbenannt";
+  if (map.name.empty()) map.name = kUnnamed;
   const float s = map.effective_half_size();
   const float lo = 10.0f - s, hi = s - 10.0f;
   for (auto& p : map.starts) p = {std::clamp(p.x, lo, hi), std::clamp(p.z, lo, hi)};

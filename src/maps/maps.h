@@ -34,11 +34,27 @@ struct Result {
 inline constexpr std::string_view kMapHeader = "# Brunvalder-Karte";
 inline constexpr size_t kMaxNameChars = 40;
 inline constexpr size_t kMaxDescriptionChars = 120;
+// The name of a map whose text names none.
+inline constexpr std::string_view kUnnamed = "Unbenannt";
+
+// Terrain pieces a map may hold; far above any real map, low enough that a
+// match on a map at every cap still starts at once.
+inline constexpr size_t kMaxWalls = 2000;
+inline constexpr size_t kMaxWaterPieces = 2000;
+inline constexpr size_t kMaxSwamps = 1000;
+inline constexpr size_t kMaxMoors = 1000;
+inline constexpr const char* kTooManyWalls = "zu viele Wände (höchstens 2000)";
+inline constexpr const char* kTooManyWater = "zu viele Fluss- und Seestücke (höchstens 2000)";
+inline constexpr const char* kTooManySwamps = "zu viele Giftsümpfe (höchstens 1000)";
+inline constexpr const char* kTooManyMoors = "zu viele Moore (höchstens 1000)";
 
 // The map-file text; numbers with one decimal, LF line ends. Never fails.
+// Every value is written as the reader will give it back (its clamps, the
+// written half size, lengths), so write -> read -> write gives the same text.
 std::string map_to_text(const MapDef& map);
 // Reads map-file text. Stops at the first bad line with its message; the
-// result obeys the reader's limits and holds finite numbers only.
+// result obeys the reader's limits (the caps above included: the line past a
+// cap is refused) and holds finite numbers only.
 Result<MapDef> parse_map(std::string_view text);
 // Sorted map-file lines with negative zeros made positive.
 std::vector<std::string> map_lines(const MapDef& map);

@@ -14,9 +14,9 @@ namespace {
 constexpr float kMaxCellsPerSide = 130.0f;
 constexpr float kMinCellSize = 5.0f;
 
-// Segments with coordinates this large (or not finite) are tested against every
-// cell: the bounding-box shortcut below relies on small rounding errors.
-constexpr double kBoxLimit = 1e6;
+// The float clearance of a segment is off by at most a few units in the last
+// place of its largest coordinate; this bound is far above that.
+constexpr double kRoundingBound = 1e-5;
 
 float cell_centre(uint64_t i, float g, float h) { return (static_cast<float>(i) + 0.5f) * g - h; }
 
@@ -25,32 +25,38 @@ bool blocks(const Segment& s, float x, float z) {
   return segment_clearance(s, x, z) < kNavClearance;
 }
 
-// Marks every cell whose centre has a clearance below 3 from s.
+// Marks every cell whose centre has a clearance below 3 from s. Only the
+// cells within the segment's box, widened by its reach and the rounding bound,
+// are tested: nothing outside can be blocked. A segment with a non-finite
+// value is tested against every cell, as its clearance has no bound.
 void rasterise(const Segment& s, std::vector<uint8_t>& cells, uint64_t n, float g, float h) {
   const double vals[] = {s.x0, s.z0, s.x1, s.z1, s.width, h};
-  bool small = true;
-  for (double v : vals) small = small && std::isfinite(v) && std::fabs(v) <= kBoxLimit;
+  bool finite = true;
+  double largest = 0.0;
+  for (double v : vals) {
+    finite = finite && std::isfinite(v);
+    largest = std::max(largest, std::fabs(v));
+  }
 
   uint64_t c0 = 0, c1 = n - 1, r0 = 0, r1 = n - 1;
-  if (small) {
+  if (finite) {
     // Clearance is distance - width with distance >= 0, so nothing within
     // reach = width + 3 of the segment's box means nothing is blocked. One
-    // extra cell of margin swallows every rounding error.
-    const double reach = static_cast<double>(s.width) + kNavClearance;
+    // extra cell of margin on each side as well.
+    const double reach = static_cast<double>(s.width) + kNavClearance + largest * kRoundingBound;
     if (reach <= 0.0) return;
     const double dg = g, dh = h;
-    auto lo = [&](double v) {
-      const double c = std::floor((v - reach + dh) / dg) - 1.0;
-      return static_cast<uint64_t>(std::clamp(c, 0.0, static_cast<double>(n - 1)));
-    };
-    auto hi = [&](double v) {
-      const double c = std::ceil((v + reach + dh) / dg) + 1.0;
-      return static_cast<uint64_t>(std::clamp(c, 0.0, static_cast<double>(n - 1)));
-    };
-    c0 = lo(std::min(s.x0, s.x1));
-    c1 = hi(std::max(s.x0, s.x1));
-    r0 = lo(std::min(s.z0, s.z1));
-    r1 = hi(std::max(s.z0, s.z1));
+    const double top = static_cast<double>(n - 1);
+    // Cell ranges as doubles first: a box far off the grid must not wrap.
+    const double lo_x = std::floor((std::min(s.x0, s.x1) - reach + dh) / dg) - 1.0;
+    const double hi_x = std::ceil((std::max(s.x0, s.x1) + reach + dh) / dg) + 1.0;
+    const double lo_z = std::floor((std::min(s.z0, s.z1) - reach + dh) / dg) - 1.0;
+    const double hi_z = std::ceil((std::max(s.z0, s.z1) + reach + dh) / dg) + 1.0;
+    if (hi_x < 0.0 || hi_z < 0.0 || lo_x > top || lo_z > top) return;  // entirely off the grid
+    c0 = static_cast<uint64_t>(std::clamp(lo_x, 0.0, top));
+    c1 = static_cast<uint64_t>(std::clamp(hi_x, 0.0, top));
+    r0 = static_cast<uint64_t>(std::clamp(lo_z, 0.0, top));
+    r1 = static_cast<uint64_t>(std::clamp(hi_z, 0.0, top));
   }
   for (uint64_t i = r0; i <= r1; ++i) {
     const float z = cell_centre(i, g, h);

@@ -78,11 +78,15 @@ void save_settings(const Settings& s, const KeyTable& keys = KEYMAP);
 
 // Applies the lines of a settings file to the record and the key table, then
 // swaps an old Patrol "I" / Pause "P" pair. Bytes that are not valid UTF-8 are
-// ignored whole; the result says whether the text was applied.
-bool apply_settings_text(std::string_view bytes, Settings& s, KeyTable& keys = KEYMAP);
+// read as U+FFFD within their own line; every other line keeps its value.
+void apply_settings_text(std::string_view bytes, Settings& s, KeyTable& keys = KEYMAP);
 
-// Reads the settings file over the record and the key table. A missing,
-// unreadable or non-UTF-8 file leaves both unchanged, silently.
+// The settings file is read only up to this size (far above any real one).
+inline constexpr uint64_t kMaxSettingsBytes = 1u << 20;
+
+// Reads the settings file over the record and the key table. A missing or
+// unreadable file, one that is not a regular file (a device, a pipe, a folder)
+// or one larger than kMaxSettingsBytes leaves both unchanged, silently.
 void read_settings_file(Settings& s, KeyTable& keys = KEYMAP);
 
 // Start-up in one call: the defaults, every bindable action's default letter in

@@ -250,14 +250,20 @@ void save_settings(const Settings& s, const KeyTable& keys) {
   }
 }
 
-bool apply_settings_text(std::string_view bytes, Settings& s, KeyTable& keys) {
-  if (!utf8::valid(bytes)) return false;
+void apply_settings_text(std::string_view bytes, Settings& s, KeyTable& keys) {
   std::string_view rest = bytes;
+  std::string repaired;
   while (!rest.empty()) {
     size_t nl = rest.find('\n');
     std::string_view line = rest.substr(0, nl);
     rest = nl == std::string_view::npos ? std::string_view() : rest.substr(nl + 1);
     if (nl != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
+    // A byte that is not UTF-8 (a Latin-1 "ü" typed by hand) costs only its
+    // own line's exactness: it is read as U+FFFD, every other line as it is.
+    if (!utf8::valid(line)) {
+      repaired = utf8::encode(utf8::decode(line));
+      line = repaired;
+    }
     size_t eq = line.find('=');
     if (eq == std::string_view::npos) continue;
     apply_line(utf8::trim(line.substr(0, eq)), utf8::trim(line.substr(eq + 1)), s, keys);
@@ -268,11 +274,10 @@ bool apply_settings_text(std::string_view bytes, Settings& s, KeyTable& keys) {
     keys.set_key(KeyAction{KeyKind::Patrol}, U'P');
     keys.set_key(KeyAction{KeyKind::Pause}, U'I');
   }
-  return true;
 }
 
 void read_settings_file(Settings& s, KeyTable& keys) {
-  auto bytes = read_file(settings_path());
+  auto bytes = read_user_file(settings_path(), kMaxSettingsBytes);
   if (bytes) apply_settings_text(*bytes, s, keys);
 }
 

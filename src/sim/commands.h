@@ -17,63 +17,79 @@ struct Move {
   std::vector<Index> units;
   float x = 0, z = 0;
   uint8_t attack_move = 0;
+  friend bool operator==(const Move&, const Move&) = default;
 };
 struct Attack {
   std::vector<Index> units;
   Index target = 0;
+  friend bool operator==(const Attack&, const Attack&) = default;
 };
 struct Gather {
   std::vector<Index> units;
   Index node = 0;
+  friend bool operator==(const Gather&, const Gather&) = default;
 };
 struct GatherNearest {
   std::vector<Index> units;
+  friend bool operator==(const GatherNearest&, const GatherNearest&) = default;
 };
 struct ResumeGathering {
   std::vector<Index> units;
   float x = 0, z = 0;
+  friend bool operator==(const ResumeGathering&, const ResumeGathering&) = default;
 };
 struct Stop {
   std::vector<Index> units;
+  friend bool operator==(const Stop&, const Stop&) = default;
 };
 struct Hold {
   std::vector<Index> units;
+  friend bool operator==(const Hold&, const Hold&) = default;
 };
 struct Build {
   std::vector<Index> units;
   UnitKind kind = 0;
   float x = 0, z = 0;
+  friend bool operator==(const Build&, const Build&) = default;
 };
 struct Train {
   std::vector<Index> units;
   UnitKind kind = 0;
+  friend bool operator==(const Train&, const Train&) = default;
 };
 struct Cancel {
   std::vector<Index> units;
+  friend bool operator==(const Cancel&, const Cancel&) = default;
 };
 struct AbortConstruction {
   std::vector<Index> units;
+  friend bool operator==(const AbortConstruction&, const AbortConstruction&) = default;
 };
 struct Rally {
   std::vector<Index> units;
   float x = 0, z = 0;
   std::optional<Index> node;
+  friend bool operator==(const Rally&, const Rally&) = default;
 };
 struct HelpBuild {
   std::vector<Index> units;
   Index site = 0;
+  friend bool operator==(const HelpBuild&, const HelpBuild&) = default;
 };
 struct Research {
   std::vector<Index> units;
   ResearchKind research = 0;
+  friend bool operator==(const Research&, const Research&) = default;
 };
 struct Patrol {
   std::vector<Index> units;
   float x = 0, z = 0;
+  friend bool operator==(const Patrol&, const Patrol&) = default;
 };
 struct HeroAbility {
   Index hero = 0;
   uint8_t ability = 0;  // 0 the first ability, any other value the second
+  friend bool operator==(const HeroAbility&, const HeroAbility&) = default;
 };
 }  // namespace cmd
 

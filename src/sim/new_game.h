@@ -14,6 +14,7 @@ struct GameSlot {
   uint8_t computer = 0;
   Faction faction = 0;
   uint8_t team = 0;
+  friend bool operator==(const GameSlot&, const GameSlot&) = default;
 };
 
 // A new match: players, names, resource nodes, and on every start point a

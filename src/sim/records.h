@@ -27,6 +27,7 @@ struct Player {
   uint8_t defeated = 0;
 
   bool has_upgrade(int bit) const { return (upgrades >> bit) & 1u; }
+  friend bool operator==(const Player&, const Player&) = default;
 };
 
 inline constexpr int32_t kSupplyCapMax = 200;
@@ -36,6 +37,7 @@ struct PlayerStats {
   uint32_t units_lost = 0;
   uint32_t kills = 0;
   float gold_gathered = 0.0f;
+  friend bool operator==(const PlayerStats&, const PlayerStats&) = default;
 };
 
 namespace node_type {
@@ -52,6 +54,7 @@ struct ResourceNode {
   float tilt = 0;
   uint8_t active = 1;
   uint8_t type = node_type::Gold;
+  friend bool operator==(const ResourceNode&, const ResourceNode&) = default;
 };
 
 struct GoldField {
@@ -72,6 +75,7 @@ struct Projectile {
   uint8_t style = 0;
   uint8_t faction = 0;
   uint8_t done = 0;
+  friend bool operator==(const Projectile&, const Projectile&) = default;
 };
 
 struct PendingHit {

@@ -151,6 +151,7 @@ struct Unit {
   bool is_building() const { return brunvalder::is_building(kind); }
   bool is_flyer() const { return brunvalder::is_flyer(kind, faction); }
   size_t order_index() const { return order.index(); }
+  friend bool operator==(const Unit&, const Unit&) = default;
 };
 
 }  // namespace brunvalder

@@ -122,6 +122,8 @@ ParseResult read_stl_file(const fs::path& path) {
       limit = kMaxTextFileBytes + 1;
       break;
   }
+  // The whole file in one block: growing by doubling could take twice its size.
+  bytes.reserve(static_cast<size_t>(std::min(size, limit)));
   if (int e = read_until(f.fd, bytes, limit)) return errno_text(e);
   if (bytes.size() > kMaxTextFileBytes) return std::string(kTooLarge);
   return parse_stl(bytes);

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <type_traits>
 
 #include "util/utf8.h"
 
@@ -103,46 +102,42 @@ std::string parse_binary(std::span<const uint8_t> bytes, std::vector<StlTriangle
   return {};
 }
 
-template <class Ch>
-bool is_space(Ch c) {
-  const auto u = static_cast<char32_t>(static_cast<std::make_unsigned_t<Ch>>(c));
-  if (u < 128) return u == ' ' || (u >= '\t' && u <= '\r');  // Unicode White_Space below 128
-  return utf8::is_space(u);
+// The byte length of the Unicode white space at s[i], or 0. A byte that is not
+// UTF-8 counts as U+FFFD, which is no white space.
+size_t space_at(std::string_view s, size_t i) {
+  const auto c = static_cast<unsigned char>(s[i]);
+  if (c < 128) return c == ' ' || (c >= '\t' && c <= '\r') ? 1 : 0;  // Unicode White_Space below 128
+  size_t next = i;
+  return utf8::is_space(utf8::next(s, next)) ? next - i : 0;
 }
 
-// One trimmed line: "vertex" and exactly three numbers add a vertex.
-template <class Ch>
-void vertex_line(std::basic_string_view<Ch> line, std::vector<Vec3>& pending) {
-  size_t b = 0, e = line.size();
-  while (b < e && is_space(line[b])) ++b;
-  while (e > b && is_space(line[e - 1])) --e;
-  line = line.substr(b, e - b);
+size_t skip_space(std::string_view s, size_t i) {
+  while (i < s.size()) {
+    const size_t n = space_at(s, i);
+    if (n == 0) break;
+    i += n;
+  }
+  return i;
+}
+
+// One line: after leading white space, "vertex" and exactly three numbers add
+// a vertex. Works on the UTF-8 bytes in place: a line of any length costs no
+// memory of its own.
+void vertex_line(std::string_view line, std::vector<Vec3>& pending) {
   constexpr std::string_view kWord = "vertex";
-  if (line.size() < kWord.size()) return;
-  for (size_t i = 0; i < kWord.size(); ++i)
-    if (line[i] != static_cast<Ch>(kWord[i])) return;
+  size_t i = skip_space(line, 0);
+  if (line.substr(i, kWord.size()) != kWord) return;
+  i += kWord.size();
 
   float num[3];
   int count = 0;
-  size_t i = kWord.size();
   while (i < line.size()) {
-    while (i < line.size() && is_space(line[i])) ++i;
+    i = skip_space(line, i);
     const size_t start = i;
-    while (i < line.size() && !is_space(line[i])) ++i;
+    while (i < line.size() && space_at(line, i) == 0) ++i;
     if (i == start) break;
-    std::optional<float> v;
-    if constexpr (std::is_same_v<Ch, char>) {
-      v = parse_stl_float(line.substr(start, i - start));
-    } else {
-      std::string piece;
-      bool ascii = true;
-      for (size_t k = start; k < i && ascii; ++k) {
-        ascii = line[k] < 128;
-        piece.push_back(static_cast<char>(line[k]));
-      }
-      if (ascii) v = parse_stl_float(piece);  // a number is plain ASCII
-    }
-    if (v) {
+    // A number is plain ASCII; any other character makes the piece no number.
+    if (const std::optional<float> v = parse_stl_float(line.substr(start, i - start))) {
       if (count < 3) num[count] = *v;
       ++count;
     }
@@ -161,13 +156,7 @@ std::string parse_ascii(std::span<const uint8_t> bytes, std::vector<StlTriangle>
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     pos = nl + 1;
 
-    if (std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) < 128; })) {
-      vertex_line(line, pending);
-    } else {
-      // Invalid UTF-8 becomes U+FFFD, which is neither white space nor a digit.
-      const std::u32string wide = utf8::decode(line);
-      vertex_line(std::u32string_view(wide), pending);
-    }
+    vertex_line(line, pending);
     if (pending.size() == 3) {
       tris.push_back(StlTriangle{pending[0], pending[1], pending[2], 0, 0, 0, 0});
       pending.clear();

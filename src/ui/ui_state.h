@@ -13,30 +13,20 @@
 #include <vector>
 
 #include "input/input.h"
+#include "net_proto/lobby.h"
 #include "sim/types.h"
 
 namespace brunvalder::ui {
 
-inline constexpr uint8_t kSlotOpen = 0, kSlotHuman = 1, kSlotComputer = 2, kSlotClosed = 3;
-inline constexpr size_t kLobbySlots = 8;
+// The game set-up's player slots are the lobby's (net_proto/lobby.h).
+using net::LobbySlot;
+using net::default_lobby_slots;
+using net::kLobbySlots;
+inline constexpr uint8_t kSlotOpen = net::slot_state::Open, kSlotHuman = net::slot_state::Human,
+                         kSlotComputer = net::slot_state::Computer,
+                         kSlotClosed = net::slot_state::Closed;
 inline constexpr size_t kHostIpMaxChars = 21;
 inline constexpr uint8_t kAutoOpponent = 255;
-
-// One player slot of the game set-up; slot 0 is the local player.
-struct LobbySlot {
-  std::string name;
-  std::optional<uint32_t> connection;  // 0 = the host itself
-  bool random_faction = false;         // a computer slot draws its faction at the start
-  Faction faction = 2;
-  uint8_t state = kSlotOpen;
-  uint8_t team = 0;
-
-  friend bool operator==(const LobbySlot&, const LobbySlot&) = default;
-};
-
-// The set-up table at start: the local player, one computer player, six open
-// slots; every slot its own team.
-std::vector<LobbySlot> default_lobby_slots();
 
 // A campaign and a mission of it.
 using MissionChoice = std::pair<uint64_t, uint64_t>;

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <vector>
 
 #include "settings/paths.h"
 #include "updater/detail.h"
@@ -103,55 +104,164 @@ struct Budget {
   uint64_t left = kMaxInstallBytes;
 };
 
-// Writes one entry at `dest` through a temporary file. Returns an empty text
-// or the error.
-std::string install_entry(zip_t* archive, zip_uint64_t index, std::optional<mode_t> entry_mode,
-                          const fs::path& dest, const InstallTarget& target, Budget& budget) {
-  detail::ZipEntry entry(zip_fopen_index(archive, index, 0));
-  if (!entry) return detail::zip_archive_text(archive);
+// A finished temporary file waiting for its rename.
+struct Staged {
+  fs::path dest;
+  fs::path temp;
+  bool program = false;
+};
 
-  const fs::path parent = dest.parent_path();
-  if (!parent.empty()) {
+// A file put in place, with the name its predecessor waits under (empty when
+// there was none).
+struct Placed {
+  fs::path dest;
+  fs::path backup;
+};
+
+// The two steps of an installation. Staging writes and checks every entry
+// into a temporary file beside its destination; committing renames them into
+// place, the program last. Whatever fails, the destructor undoes everything:
+// placed files get their predecessors back, temporary files and the folders
+// made for them go.
+class Installation {
+ public:
+  explicit Installation(const InstallTarget& target) : target_(target) {}
+  ~Installation() {
+    if (!committed_) roll_back();
+  }
+  Installation(const Installation&) = delete;
+  Installation& operator=(const Installation&) = delete;
+
+  // Writes one entry to a temporary file beside `dest`. Returns an empty text
+  // or the error.
+  std::string stage(zip_t* archive, zip_uint64_t index, std::optional<mode_t> entry_mode, const fs::path& dest,
+                    Budget& budget) {
+    detail::ZipEntry entry(zip_fopen_index(archive, index, 0));
+    if (!entry) return detail::zip_archive_text(archive);
+
+    if (std::string error = make_folders(dest.parent_path()); !error.empty()) return error;
+    struct stat st;
+    if (::lstat(dest.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return path_text(dest, describe(EISDIR));
+
+    TempFile temp(dest);
+    if (temp.fd() < 0) return path_text(dest, describe(temp.open_error()));
+
+    char buf[kChunk];
+    for (;;) {
+      zip_int64_t n = zip_fread(entry.get(), buf, sizeof buf);
+      if (n < 0) return path_text(dest, detail::zip_entry_text(entry.get()));
+      if (n == 0) break;
+      if (static_cast<uint64_t>(n) > budget.left) return path_text(dest, describe(EFBIG));
+      budget.left -= static_cast<uint64_t>(n);
+      if (!write_all(temp.fd(), std::string_view(buf, static_cast<size_t>(n)))) return path_text(dest, describe(errno));
+    }
+
+    const bool is_program = detail::names_program_file(dest, target_.program_file);
+    // A replaced file keeps its permissions; the program file stays executable.
+    mode_t mode = 0;
+    if (::stat(dest.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+      mode = st.st_mode & 0777;
+    } else if (::fstat(temp.fd(), &st) == 0) {
+      mode = st.st_mode & 0777;
+    }
+    if (is_program || (entry_mode && (*entry_mode & 0111))) mode = with_exec(mode);
+    if (::fchmod(temp.fd(), mode) != 0) return path_text(dest, describe(errno));
+    if (int err = temp.finish()) return path_text(dest, describe(err));
+
+    // A later entry of the same name wins, as it would have on disk.
+    for (Staged& s : staged_) {
+      if (s.dest == dest) {
+        ::unlink(s.temp.c_str());
+        s = {dest, temp.path(), is_program};
+        temp.release();
+        return {};
+      }
+    }
+    staged_.push_back({dest, temp.path(), is_program});
+    temp.release();
+    return {};
+  }
+
+  // Renames every staged file into place, the program last. Returns an empty
+  // text or the error; on error the destructor rolls back.
+  std::string commit() {
+    for (size_t i = 0; i < staged_.size(); ++i) {
+      if (staged_[i].program) continue;
+      if (std::string error = place(staged_[i]); !error.empty()) return error;
+      staged_[i].temp.clear();
+    }
+    for (Staged& s : staged_) {
+      if (!s.program) continue;
+      if (std::string error = detail::replace_program_file(s.temp, target_.program_file); !error.empty())
+        return error;
+      s.temp.clear();
+    }
+    for (const Placed& p : placed_)
+      if (!p.backup.empty()) ::unlink(p.backup.c_str());
+    committed_ = true;
+    return {};
+  }
+
+  size_t files() const { return staged_.size(); }
+
+ private:
+  // Creates the missing folders above a destination, remembering them.
+  std::string make_folders(const fs::path& parent) {
+    if (parent.empty()) return {};
+    std::vector<fs::path> missing;
     std::error_code ec;
+    for (fs::path p = parent; !p.empty() && !fs::exists(fs::symlink_status(p, ec)); p = p.parent_path()) {
+      missing.push_back(p);
+      if (p == p.parent_path()) break;
+    }
     fs::create_directories(parent, ec);
     if (ec) return path_error(parent, ec);
+    created_.insert(created_.end(), missing.rbegin(), missing.rend());
+    return {};
   }
 
-  TempFile temp(dest);
-  if (temp.fd() < 0) return path_text(dest, describe(temp.open_error()));
-
-  char buf[kChunk];
-  for (;;) {
-    zip_int64_t n = zip_fread(entry.get(), buf, sizeof buf);
-    if (n < 0) return path_text(dest, detail::zip_entry_text(entry.get()));
-    if (n == 0) break;
-    if (static_cast<uint64_t>(n) > budget.left) return path_text(dest, describe(EFBIG));
-    budget.left -= static_cast<uint64_t>(n);
-    if (!write_all(temp.fd(), std::string_view(buf, static_cast<size_t>(n)))) return path_text(dest, describe(errno));
+  // Moves an existing file aside under a temporary name (kept as a hard link
+  // where the file system allows, so the name is never empty), then renames
+  // the staged file over it.
+  std::string place(const Staged& s) {
+    Placed p{s.dest, {}};
+    struct stat st;
+    if (::lstat(s.dest.c_str(), &st) == 0) {
+      // A folder made for a later entry of the package: never moved aside.
+      if (S_ISDIR(st.st_mode)) return path_text(s.dest, describe(EISDIR));
+      static std::atomic<unsigned> counter{0};
+      p.backup = s.dest.parent_path() /
+                 (".brunvalder-alt-" + std::to_string(::getpid()) + '-' + std::to_string(counter.fetch_add(1)));
+      if (::link(s.dest.c_str(), p.backup.c_str()) != 0 && ::rename(s.dest.c_str(), p.backup.c_str()) != 0)
+        return path_text(s.dest, describe(errno));
+    }
+    if (::rename(s.temp.c_str(), s.dest.c_str()) != 0) {
+      const int err = errno;
+      if (!p.backup.empty()) ::rename(p.backup.c_str(), s.dest.c_str());
+      return path_text(s.dest, describe(err));
+    }
+    placed_.push_back(std::move(p));
+    return {};
   }
 
-  const bool is_program = detail::names_program_file(dest, target.program_file);
-  // A replaced file keeps its permissions; the program file stays executable.
-  struct stat st;
-  mode_t mode = 0;
-  if (::stat(dest.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-    mode = st.st_mode & 0777;
-  } else if (::fstat(temp.fd(), &st) == 0) {
-    mode = st.st_mode & 0777;
+  void roll_back() {
+    for (auto it = placed_.rbegin(); it != placed_.rend(); ++it) {
+      if (it->backup.empty())
+        ::unlink(it->dest.c_str());
+      else
+        ::rename(it->backup.c_str(), it->dest.c_str());
+    }
+    for (const Staged& s : staged_)
+      if (!s.temp.empty()) ::unlink(s.temp.c_str());
+    for (auto it = created_.rbegin(); it != created_.rend(); ++it) ::rmdir(it->c_str());
   }
-  if (is_program || (entry_mode && (*entry_mode & 0111))) mode = with_exec(mode);
-  if (::fchmod(temp.fd(), mode) != 0) return path_text(dest, describe(errno));
-  if (int err = temp.finish()) return path_text(dest, describe(err));
 
-  if (is_program) {
-    std::string error = detail::replace_program_file(temp.path(), target.program_file);
-    if (!error.empty()) return error;
-  } else if (::rename(temp.path().c_str(), dest.c_str()) != 0) {
-    return path_text(dest, describe(errno));
-  }
-  temp.release();
-  return {};
-}
+  const InstallTarget& target_;
+  std::vector<Staged> staged_;
+  std::vector<Placed> placed_;
+  std::vector<fs::path> created_;
+  bool committed_ = false;
+};
 
 }  // namespace
 
@@ -245,7 +355,10 @@ InstallResult install_update_package(const fs::path& package, const InstallTarge
     return result;
   }
 
+  // Step one: every entry into a checked temporary file. Step two: all of
+  // them into place, or none.
   Budget budget;
+  Installation installation(target);
   const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
   for (zip_int64_t i = 0; i < count; ++i) {
     const auto index = static_cast<zip_uint64_t>(i);
@@ -255,21 +368,27 @@ InstallResult install_update_package(const fs::path& package, const InstallTarge
       return result;
     }
     const std::string_view name = raw;
-    if (detail::is_folder_entry(name) || !detail::is_safe_entry_name(name)) continue;
+    if (detail::is_folder_entry(name)) continue;
     const std::optional<mode_t> mode = unix_mode(archive.get(), index);
-    if (!is_plain_file(mode)) continue;
+    if (!detail::is_safe_entry_name(name) || !is_plain_file(mode)) {
+      ++result.skipped;
+      continue;
+    }
     // ".." is refused above, so normalising only folds "." and doubled slashes.
     const fs::path relative = fs::path(name).lexically_normal();
     if (!relative.has_filename() || relative == "." || relative == kDescriptionName) continue;
 
-    std::string error =
-        install_entry(archive.get(), index, mode, target.program_dir / relative, target, budget);
+    std::string error = installation.stage(archive.get(), index, mode, target.program_dir / relative, budget);
     if (!error.empty()) {
       result.error = std::move(error);
       return result;
     }
-    ++result.files;
   }
+  if (std::string error = installation.commit(); !error.empty()) {
+    result.error = std::move(error);
+    return result;
+  }
+  result.files = installation.files();
   result.ok = true;
   return result;
 }

@@ -154,15 +154,19 @@ inline constexpr uint64_t kMaxInstallBytes = uint64_t{1} << 30;
 
 struct InstallResult {
   bool ok = false;
-  size_t files = 0;   // files written (on failure: those written before the error)
-  std::string error;  // the text that stopped the installation
+  size_t files = 0;    // files put in place (0 on failure: nothing stays)
+  size_t skipped = 0;  // entries left out for safety: unsafe names, links, devices
+  std::string error;   // the text that stopped the installation
 };
 
 // Unpacks every file entry except the top-level "update.txt" into the target
-// folder, in archive order, stopping at the first error. Folder entries and
-// entries with unsafe names or of link type are skipped and not counted. A file
-// whose entry is damaged is never put in place; a replaced program file stays
-// executable.
+// folder in two steps: first every entry is written and checked (CRC-32, size
+// budget) into a temporary file beside its destination; only when all are good
+// are they renamed into place, in archive order, the program file last. When a
+// rename fails, those already made are undone, so a failed installation leaves
+// the folder as it was (the program included). Folder entries are not counted;
+// entries with unsafe names or of link type are skipped and counted in
+// `skipped`. A replaced program file stays executable.
 InstallResult install_update_package(const std::filesystem::path& package,
                                      const InstallTarget& target = InstallTarget::running());
 

@@ -2,6 +2,7 @@
 #include "util/atomic_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -64,6 +65,56 @@ std::optional<std::string> read_file(const std::filesystem::path& path, std::str
       return std::nullopt;
     }
     if (n == 0) break;
+    out.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return out;
+}
+
+std::optional<std::string> read_user_file(const std::filesystem::path& path, uint64_t max_bytes,
+                                          std::string* error, int* error_code) {
+  auto fail = [&](int err, const char* text) -> std::optional<std::string> {
+    if (error_code) *error_code = err;
+    if (text) {
+      if (error) *error = text;
+    } else {
+      set_error(error, err);
+    }
+    return std::nullopt;
+  };
+  // O_NONBLOCK: opening a pipe must not wait for a writer.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return fail(errno, nullptr);
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    const int err = errno;
+    ::close(fd);
+    return fail(err, nullptr);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return fail(EINVAL, "keine gewöhnliche Datei");
+  }
+  if (st.st_size < 0 || static_cast<uint64_t>(st.st_size) > max_bytes) {
+    ::close(fd);
+    return fail(EFBIG, "Datei zu groß");
+  }
+  std::string out;
+  out.reserve(static_cast<size_t>(st.st_size));
+  char buf[16384];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
+      ::close(fd);
+      return fail(err, nullptr);
+    }
+    if (n == 0) break;
+    if (static_cast<uint64_t>(n) > max_bytes - out.size()) {  // grew while being read
+      ::close(fd);
+      return fail(EFBIG, "Datei zu groß");
+    }
     out.append(buf, static_cast<size_t>(n));
   }
   ::close(fd);

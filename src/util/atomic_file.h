@@ -2,6 +2,7 @@
 // (settings, campaign progress, saved maps, update files).
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -13,6 +14,15 @@ namespace brunvalder {
 // at the path included). `error` receives the system's error text.
 std::optional<std::string> read_file(const std::filesystem::path& path,
                                      std::string* error = nullptr);
+
+// A file the player (or anyone) may have put anything at: read only when it is
+// a regular file (a link to one counts) of at most `max_bytes`. A device, a
+// pipe or a folder is refused without reading ("keine gewöhnliche Datei"), so
+// is a larger file ("Datei zu groß"). `error` receives the reason, `error_code`
+// the errno (ENOENT for a missing file, EFBIG when too large, EINVAL when not
+// a regular file).
+std::optional<std::string> read_user_file(const std::filesystem::path& path, uint64_t max_bytes,
+                                          std::string* error = nullptr, int* error_code = nullptr);
 
 // Writes the bytes to a new temporary file in the path's folder, flushes it to
 // disk and renames it over the path, so readers see either the old or the new

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <functional>
 
 #include "campaign/campaign.h"
 #include "settings/paths.h"
@@ -77,6 +80,47 @@ TEST(CampaignProgress, UnreadableFilesCountAsNoProgress) {
   fs::create_directories(f.file());  // a folder where the file belongs
   EXPECT_TRUE(load_campaign_progress().empty());
   EXPECT_EQ(read_progress_file(f.file()).state, ProgressRead::Failed);
+}
+
+TEST(CampaignProgress, OnlyRegularFilesOfSaneSizeAreRead) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+    ProgressRead state;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"link to a device that never ends", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+       ProgressRead::Failed, "keine gewöhnliche Datei"},
+      {"pipe nobody writes to", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+       ProgressRead::Failed, "keine gewöhnliche Datei"},
+      {"file beyond 1 MiB", [](const fs::path& p) { write_bytes(p, "orks-1\n" + std::string(1u << 20, '#')); },
+       ProgressRead::Failed, "Datei zu groß"},
+      {"dangling link", [](const fs::path& p) { fs::create_symlink(p.parent_path() / "fehlt.txt", p); },
+       ProgressRead::Absent, ""},
+      {"link to a regular file",
+       [](const fs::path& p) {
+         write_bytes(p.parent_path() / "echt.txt", "orks-1\n");
+         fs::create_symlink(p.parent_path() / "echt.txt", p);
+       },
+       ProgressRead::Read, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ProgressFolder f;
+    fs::create_directories(f.file().parent_path());
+    c.make(f.file());
+    const ProgressFile read = read_progress_file(f.file());
+    EXPECT_EQ(read.state, c.state);
+    EXPECT_EQ(read.error, c.error);
+    if (c.state == ProgressRead::Failed) {
+      // What stands there is not ours to replace.
+      const fs::file_type before = fs::symlink_status(f.file()).type();
+      LogCapture log;
+      EXPECT_EQ(record_mission_won("elfen-2").outcome, SaveOutcome::Failed);
+      EXPECT_EQ(fs::symlink_status(f.file()).type(), before);
+    }
+  }
 }
 
 TEST(MissionUnlocked, NeedsExactlyTheMissionBefore) {

@@ -143,9 +143,10 @@ TEST(EditorScreen, PlaceSaveTestGameAndDeleteThroughTheWindow) {
     EXPECT_EQ(main_buildings, 2u) << "the preview shows a main building per start";
     write_map_picture(st.map, d.shot_path("2_karte"));
     d.shot(w, "2_gesetzt");
-    // Beyond the edge (half size 300 leaves 288).
+    // Beyond the edge (half size 300 leaves 288), at the far edge: the left
+    // one lies behind the panel in the view beside the HUD's side panel.
     const auto cam = w.query<brunvalder::world::MainCam>().single();
-    const auto outside = gfx::world_to_viewport(w, *cam, {-295, 0, 0});
+    const auto outside = gfx::world_to_viewport(w, *cam, {0, 0, -295});
     ASSERT_TRUE(outside);
     d.click_at(*outside);
   });

@@ -21,6 +21,17 @@ std::string start_line(float x, float z) {
   return text.substr(at, text.find('\n', at) - at);
 }
 
+// The first two numbers of a wall line: walls are not clamped by the reader,
+// so they show the number format over the whole float range.
+std::string wall_pair(float x, float z) {
+  MapDef m;
+  m.walls = {{x, z, 0, 0, 5}};
+  const std::string text = map_to_text(m);
+  const size_t at = text.find("wand=") + 5;
+  const size_t second = text.find(',', text.find(',', at) + 1);
+  return text.substr(at, second - at);
+}
+
 TEST(MapText, WritesTheDocumentedExample) {
   MapDef m;
   m.name = "Test";
@@ -59,17 +70,17 @@ TEST(MapText, OneDecimalIsCorrectlyRoundedWithTiesToEven) {
       {1e7f,    "10000000.0"},
       {3e9f,    "3000000000.0"},  // no exponent
   };
-  for (const auto& c : cases) EXPECT_EQ(start_line(c.x, 0), std::string("start=") + c.text + ",0.0") << c.x;
+  for (const auto& c : cases) EXPECT_EQ(wall_pair(c.x, 0), std::string(c.text) + ",0.0") << c.x;
   EXPECT_EQ(start_line(-120, 85.25f), "start=-120.0,85.2");
 }
 
 TEST(MapText, WholeNumbersAndFlags) {
   MapDef m;
-  m.gold_fields = {{1, 2, 3, 2.5f, true}, {1, 2, 16, 3.5f, false}};
+  m.gold_fields = {{1, 2, 3, 1302.5f, true}, {1, 2, 16, 1303.5f, false}};
   m.oil_sources = {{1, 2, 2400.4f}};
   const std::string text = map_to_text(m);
-  EXPECT_NE(text.find("feld=1.0,2.0,3,2,1\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("feld=1.0,2.0,16,4,0\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("feld=1.0,2.0,3,1302,1\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("feld=1.0,2.0,16,1304,0\n"), std::string::npos) << text;
   EXPECT_NE(text.find("gas=1.0,2.0,2400\n"), std::string::npos) << text;
 }
 
@@ -84,7 +95,7 @@ TEST(MapText, LineOrderAndOptionalLines) {
   m.walls = {{1, 2, 3, 4, 5}};
   m.swamps = {{6, 7, 8}};
   m.water = {{1, 2, 3, 4, 5}, {9, 8, 9, 8, 7}};
-  m.moors = {{2, 3, 4}};
+  m.moors = {{2, 3, 6}};
   m.backdrop = Backdrop::Volcanic;
   EXPECT_EQ(map_to_text(m),
             "# Brunvalder-Karte\n"
@@ -98,13 +109,14 @@ TEST(MapText, LineOrderAndOptionalLines) {
             "nebel=6.0,7.0,8.0\n"
             "fluss=1.0,2.0,3.0,4.0,5.0\n"
             "see=9.0,8.0,7.0\n"
-            "moor=2.0,3.0,4.0\n"
+            "moor=2.0,3.0,6.0\n"
             "hintergrund=vulkanland\n");
 
-  // A description of blanks alone still gives its line; an empty one none.
+  // A description of blanks alone reads back empty, so it gets no line either;
+  // an empty name is written as the reader would give it back.
   MapDef blank;
   blank.description = "   ";
-  EXPECT_EQ(map_to_text(blank), "# Brunvalder-Karte\nname=\nbeschreibung=\n");
+  EXPECT_EQ(map_to_text(blank), "# Brunvalder-Karte\nname=Unbenannt\n");
 
   struct SizeCase {
     float half_size;
@@ -112,7 +124,7 @@ TEST(MapText, LineOrderAndOptionalLines) {
   };
   const SizeCase sizes[] = {
       {0, nullptr}, {1, nullptr}, {300, nullptr}, {300.4f, nullptr}, {299.6f, nullptr},
-      {300.6f, "groesse=301\n"}, {299.4f, "groesse=299\n"}, {1.5f, "groesse=2\n"}, {700, "groesse=700\n"},
+      {300.6f, "groesse=301\n"}, {299.4f, "groesse=299\n"}, {1.5f, "groesse=150\n"}, {700, "groesse=700\n"},
   };
   for (const auto& c : sizes) {
     MapDef s;

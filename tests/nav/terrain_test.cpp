@@ -200,6 +200,13 @@ TEST(NavGrid, OddSegmentsNeverCrash) {
       {"negative width", {0, 0, 100, 0, -3}, 0},
       {"huge", {-1e15f, -1e15f, 1e15f, 1e15f, 1}, kAny},
       {"zero-length wall", {7, 7, 7, 7, 0}, kAny},
+      // Large coordinates are tested within their widened box only.
+      {"long, crossing", {-2e6f, 5, 2e6f, 5, 3}, kAny},
+      {"far off the grid", {1e10f, 1e10f, 1.00001e10f, 1e10f, 60}, 0},
+      {"huge, crossing", {-3e18f, 1e3f, 3e18f, -1e3f, 4}, kAny},
+      {"huge, passing near", {-1e12f, 1e12f, 1e12f, -1e12f + 300, 4}, kAny},
+      {"length overflows", {-1e25f, 2e25f, 3e27f, -1e27f, 3}, kAny},
+      {"far off, length overflows", {1e30f, 1e30f, 3e30f, -1e30f, 3}, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <functional>
 
@@ -377,28 +378,56 @@ TEST_F(SettingsFile, CarriageReturnsReadLikeLineFeeds) {
   EXPECT_TRUE(read_text("vollbild=1\r").vollbild);
 }
 
+TEST_F(SettingsFile, ABadByteCostsOnlyItsOwnLine) {
+  // A Latin-1 "ü" typed by hand, and a broken sequence in another line: those
+  // two lines read U+FFFD, every other setting and binding keeps its value.
+  const Settings s = read_text(
+      "name=J\xfcrgen\nvsync=0\ntempo=1.5\ntaste.Patrol=I\ntaste.Pause=P\n"
+      "vollbild=\xC3\x28\ntaste.Attack=g\nkonsole=1\n");
+  EXPECT_EQ(s.name, "Jrgen");  // the name keeps its letters, U+FFFD is no name letter
+  EXPECT_FALSE(s.vsync);
+  EXPECT_EQ(s.tempo, 1.5f);
+  EXPECT_FALSE(s.vollbild);
+  EXPECT_TRUE(s.konsole);
+  EXPECT_EQ(key_for(KeyAction{KeyKind::Attack}), U'G');
+  // The old Patrol/Pause pair is still swapped.
+  EXPECT_EQ(key_for(KeyAction{KeyKind::Patrol}), U'P');
+  EXPECT_EQ(key_for(KeyAction{KeyKind::Pause}), U'I');
+  // A bad byte in a key line's letter leaves that binding at its default.
+  EXPECT_EQ(read_text("taste.Stop=\xff\ntempo=1.5\n").tempo, 1.5f);
+  EXPECT_EQ(key_for(KeyAction{KeyKind::Stop}), U'X');
+}
+
 TEST_F(SettingsFile, UnusableFilesLeaveEverythingAtItsDefaults) {
   bvtest::LogCapture log;
   const Settings defaults = Settings::defaults();
-  // Not UTF-8 anywhere: the valid lines and the key migration are skipped too.
-  EXPECT_EQ(read_text("name=Zorro\ntaste.Patrol=I\ntaste.Pause=P\nvollbild=\xC3\x28\n"), defaults);
-  EXPECT_EQ(key_for(KeyAction{KeyKind::Patrol}), U'P');
-  {
+  auto read_back = [&] {
     Settings s = defaults;
-    KeyTable keys;
-    keys.set_key(KeyAction{KeyKind::Patrol}, U'I');
-    keys.set_key(KeyAction{KeyKind::Pause}, U'P');
-    EXPECT_FALSE(apply_settings_text("name=\xff", s, keys));
-    EXPECT_EQ(keys.key_for(KeyAction{KeyKind::Patrol}), U'I') << "no migration without a file";
-  }
+    bvtest::reset_keymap();
+    read_settings_file(s);
+    return s;
+  };
   // Missing file, and a folder in place of the file.
   fs::remove(settings_path());
-  Settings s = defaults;
-  read_settings_file(s);
-  EXPECT_EQ(s, defaults);
+  EXPECT_EQ(read_back(), defaults);
   fs::create_directories(settings_path());
-  read_settings_file(s);
-  EXPECT_EQ(s, defaults);
+  EXPECT_EQ(read_back(), defaults);
+  fs::remove(settings_path());
+  // A link to a device that never ends, a pipe nobody writes to, and a file
+  // beyond the size cap are not read at all.
+  fs::create_symlink("/dev/zero", settings_path());
+  EXPECT_EQ(read_back(), defaults);
+  fs::remove(settings_path());
+  ASSERT_EQ(::mkfifo(settings_path().c_str(), 0600), 0);
+  EXPECT_EQ(read_back(), defaults);
+  fs::remove(settings_path());
+  bvtest::write_bytes(settings_path(), "vsync=0\n" + std::string(kMaxSettingsBytes, '#'));
+  EXPECT_EQ(read_back(), defaults);
+  // A link to a regular file is read like the file.
+  bvtest::write_bytes(dir.path() / "echt.txt", "vsync=0\n");
+  fs::remove(settings_path());
+  fs::create_symlink(dir.path() / "echt.txt", settings_path());
+  EXPECT_FALSE(read_back().vsync);
   EXPECT_EQ(letters(KEYMAP), letters(KeyTable()));
   EXPECT_TRUE(log.lines.empty()) << "reading reports nothing";
 }
@@ -413,7 +442,7 @@ TEST_F(SettingsFile, PoisonedKeyTableSkipsTheMigration) {
                  throw std::runtime_error("x");
                }),
                std::runtime_error);
-  EXPECT_TRUE(apply_settings_text("tempo=1.5\ntaste.CamUp=Z\n", s, keys));
+  apply_settings_text("tempo=1.5\ntaste.CamUp=Z\n", s, keys);
   EXPECT_EQ(s.tempo, 1.5f);
   keys.clear_poison();
   EXPECT_EQ(keys.key_for(KeyAction{KeyKind::Patrol}), U'I');

@@ -102,6 +102,19 @@ TEST(UpdateMode, InstallsTheNewestWithEitherOptionOrder) {
   }
 }
 
+TEST(UpdateMode, TheSuccessLineCountsSkippedEntries) {
+  Scene s;
+  bvtest::make_package(s.newer, bvtest::describe("0.3.0"),
+                       {{"neu.txt", "0.3.0"},
+                        {"../weg.txt", "x"},
+                        {"/etc/weg.txt", "x"},
+                        {"verweis", "/etc/passwd", 0120777}});
+  Outcome r = run({"brunvalder", "--update-installieren"}, s.places);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, s.found_lines() + "Version 0.3.0 installiert (1 Dateien, 3 unsichere Einträge übersprungen).\n");
+  EXPECT_EQ(bvtest::tree(s.dir), (std::vector<std::string>{"brunvalder", "neu.txt"}));
+}
+
 TEST(UpdateMode, NothingToInstall) {
   Scene s;
   s.places.search_folders = {s.tmp.path() / "leer"};

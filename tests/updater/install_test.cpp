@@ -101,6 +101,7 @@ TEST(Install, UnsafeEntriesAreSkippedAndNothingLeavesTheFolder) {
   });
   ASSERT_TRUE(r.ok) << r.error;
   EXPECT_EQ(r.files, 1u);
+  EXPECT_EQ(r.skipped, 11u);  // counted, so the success line can say so
   EXPECT_EQ(bvtest::tree(f.root),
             (std::vector<std::string>{"pakete", "pakete/brunvalder-update-0.2.0.zip", "prog",
                                       "prog/brunvalder", "prog/ok.txt"}));
@@ -173,7 +174,7 @@ TEST(Install, ReportsWhyItCannotStart) {
   EXPECT_EQ(bvtest::tree(f.dir), std::vector<std::string>{"brunvalder"});
 }
 
-TEST(Install, DamagedEntryStopsWithoutPuttingItInPlace) {
+TEST(Install, DamagedEntryInstallsNothing) {
   ProgramFolder f;
   bvtest::write_bytes(f.dir / "b.txt", "vorher");
   bvtest::make_package(f.package, bvtest::describe("0.2.0"),
@@ -182,10 +183,38 @@ TEST(Install, DamagedEntryStopsWithoutPuttingItInPlace) {
   InstallResult r = install_update_package(f.package, f.target);
   EXPECT_FALSE(r.ok);
   EXPECT_EQ(r.error, (f.dir / "b.txt").string() + ": Invalid checksum");
-  EXPECT_EQ(r.files, 1u);
-  EXPECT_EQ(bytes_of(f.dir / "a.txt"), "erste Datei");
+  EXPECT_EQ(r.files, 0u);
   EXPECT_EQ(bytes_of(f.dir / "b.txt"), "vorher");
-  EXPECT_EQ(bvtest::tree(f.dir), (std::vector<std::string>{"a.txt", "b.txt", "brunvalder"}));
+  EXPECT_EQ(bvtest::tree(f.dir), (std::vector<std::string>{"b.txt", "brunvalder"}));
+}
+
+TEST(Install, ALaterBadEntryLeavesTheProgramAndEarlierFilesAsTheyWere) {
+  ProgramFolder f;
+  bvtest::write_bytes(f.dir / "karte.txt", "alt");
+  bvtest::make_package(f.package, bvtest::describe("0.2.0"),
+                       {{"brunvalder", bytes_of("/bin/true"), kScript},
+                        {"daten/neu.txt", "neu"},
+                        {"karte.txt", "neu"},
+                        {"kaputt.txt", "BESCHAEDIGT", {}, true}});
+  bvtest::damage(f.package, "BESCHAEDIGT");
+  InstallResult r = install_update_package(f.package, f.target);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.error, (f.dir / "kaputt.txt").string() + ": Invalid checksum");
+  EXPECT_EQ(bvtest::run_program(f.program), 1);  // still the old program
+  EXPECT_EQ(bytes_of(f.dir / "karte.txt"), "alt");
+  EXPECT_EQ(bvtest::tree(f.dir), (std::vector<std::string>{"brunvalder", "karte.txt"}));
+}
+
+TEST(Install, AFileWhereAFolderMustGoInstallsNothing) {
+  ProgramFolder f;
+  InstallResult r = f.install({{"brunvalder", bytes_of("/bin/true"), kScript},
+                               {"eins.txt", "1"},
+                               {"daten", "eine Datei"},
+                               {"daten/zwei.txt", "2"}});
+  EXPECT_FALSE(r.ok);
+  EXPECT_TRUE(r.error.starts_with((f.dir / "daten").string() + ": ")) << r.error;
+  EXPECT_EQ(bvtest::run_program(f.program), 1);
+  EXPECT_EQ(bvtest::tree(f.dir), std::vector<std::string>{"brunvalder"});
 }
 
 TEST(Install, DamagedProgramLeavesTheOldOneRunning) {
@@ -202,7 +231,7 @@ TEST(Install, DamagedProgramLeavesTheOldOneRunning) {
   EXPECT_EQ(bvtest::tree(f.dir), std::vector<std::string>{"brunvalder"});
 }
 
-TEST(Install, StopsAtTheFirstFileThatCannotBeWritten) {
+TEST(Install, AFileThatCannotBeWrittenInstallsNothing) {
   ProgramFolder f;
   bvtest::write_bytes(f.dir / "drei", "eine Datei, kein Ordner");
   fs::create_directories(f.dir / "vier" / "voll");
@@ -211,29 +240,30 @@ TEST(Install, StopsAtTheFirstFileThatCannotBeWritten) {
   InstallResult r = f.install({{"eins.txt", "1"}, {"zwei.txt", "2"}, {"drei/x.txt", "3"}});
   EXPECT_FALSE(r.ok);
   EXPECT_TRUE(r.error.starts_with((f.dir / "drei").string() + ": ")) << r.error;
-  EXPECT_EQ(bytes_of(f.dir / "eins.txt"), "1");
-  EXPECT_EQ(bytes_of(f.dir / "zwei.txt"), "2");
 
   // A folder where a file should go.
-  r = f.install({{"eins.txt", "1"}, {"vier/voll", "4"}});
+  r = f.install({{"eins.txt", "1"}, {"neu/zwei.txt", "2"}, {"vier/voll", "4"}});
   EXPECT_FALSE(r.ok);
   EXPECT_TRUE(r.error.starts_with((f.dir / "vier" / "voll").string() + ": ")) << r.error;
   EXPECT_EQ(bvtest::tree(f.dir),
-            (std::vector<std::string>{"brunvalder", "drei", "eins.txt", "vier", "vier/voll",
-                                      "vier/voll/x", "zwei.txt"}));
+            (std::vector<std::string>{"brunvalder", "drei", "vier", "vier/voll", "vier/voll/x"}));
 }
 
 TEST(Install, ProgramThatCannotBeMovedAsideStaysInPlace) {
   ProgramFolder f;
   // A folder with content at the leftover's name cannot be deleted or replaced.
   fs::create_directories(f.dir / "brunvalder.old" / "inhalt");
-  InstallResult r = f.install({{"a.txt", "a"}, {"brunvalder", bytes_of("/bin/true"), kScript}});
+  bvtest::write_bytes(f.dir / "karte.txt", "alt");
+  InstallResult r = f.install(
+      {{"a.txt", "a"}, {"brunvalder", bytes_of("/bin/true"), kScript}, {"karte.txt", "neu"}, {"b/c.txt", "c"}});
   EXPECT_FALSE(r.ok);
   EXPECT_TRUE(r.error.starts_with("Programmdatei kann nicht ersetzt werden: ")) << r.error;
-  EXPECT_EQ(r.files, 1u);
+  EXPECT_EQ(r.files, 0u);
   EXPECT_EQ(bvtest::run_program(f.program), 1);
-  EXPECT_EQ(bvtest::tree(f.dir), (std::vector<std::string>{"a.txt", "brunvalder", "brunvalder.old",
-                                                           "brunvalder.old/inhalt"}));
+  // The files already renamed into place are taken back.
+  EXPECT_EQ(bytes_of(f.dir / "karte.txt"), "alt");
+  EXPECT_EQ(bvtest::tree(f.dir), (std::vector<std::string>{"brunvalder", "brunvalder.old",
+                                                           "brunvalder.old/inhalt", "karte.txt"}));
 }
 
 TEST(Install, ProgramIsMovedBackWhenItsReplacementFails) {

@@ -90,6 +90,7 @@ Audio::Audio(std::filesystem::path assets_dir, Options options) : impl_(std::mak
     std::fprintf(stderr, "audio: sound is off, running silent\n");
     return;
   }
+  route_sound_library_messages();
   impl_->device = alcOpenDevice(nullptr);
   if (impl_->device) {
     impl_->context = alcCreateContext(impl_->device, nullptr);

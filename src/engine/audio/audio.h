@@ -38,6 +38,12 @@ struct Clip {
 std::optional<Clip> decode_wav(std::span<const uint8_t> bytes, std::string& error);
 std::optional<Clip> load_wav(const std::filesystem::path& path, std::string& error);
 
+inline constexpr std::string_view kLogTarget = "brunvalder::audio";
+// Sends the messages of the libraries below OpenAL (ALSA) to the log at debug
+// level and turns off OpenAL Soft's own error lines unless ALSOFT_LOGLEVEL is
+// set. Once per process, before the first device is opened; Audio does it.
+void route_sound_library_messages();
+
 struct ClipHandle {
   uint32_t id = 0;  // 0: no clip
   friend constexpr bool operator==(ClipHandle, ClipHandle) = default;

@@ -26,14 +26,26 @@ std::optional<Clip> decode_wav(std::span<const uint8_t> b, std::string& error) {
   const uint8_t* data = nullptr;
   size_t data_len = 0;
 
+  // The chunks end where the RIFF size says: anything after it (an ID3 tag,
+  // say) is not ours. A size beyond the file (a streamed file's placeholder)
+  // or too small to hold "WAVE" means the file's end.
+  const uint64_t riff_end = uint64_t{le32(b.data() + 4)} + 8;
+  const size_t end = riff_end >= 12 && riff_end < b.size() ? static_cast<size_t>(riff_end) : b.size();
+
   size_t pos = 12;
-  while (pos + 8 <= b.size()) {
+  while (pos + 8 <= end) {
     const uint8_t* h = b.data() + pos;
-    const uint32_t len = le32(h + 4);
+    uint32_t len = le32(h + 4);
     const size_t body = pos + 8;
-    if (len > b.size() - body) {
-      error = "chunk '" + std::string(reinterpret_cast<const char*>(h), 4) + "' runs past the end of the file";
-      return std::nullopt;
+    if (len > end - body) {
+      // A streamed file's data chunk carries a placeholder length: take the
+      // samples that are there.
+      if (std::memcmp(h, "data", 4) == 0 && !data) {
+        len = static_cast<uint32_t>(end - body);
+      } else {
+        error = "chunk '" + std::string(reinterpret_cast<const char*>(h), 4) + "' runs past the end of the file";
+        return std::nullopt;
+      }
     }
     if (std::memcmp(h, "fmt ", 4) == 0) {
       if (len < 16) {

@@ -72,6 +72,7 @@ void reset_gl_state(uint32_t w, uint32_t h) {
 // Starts SDL's video subsystem once per process.
 bool start_video(std::string& error) {
   if (SDL_WasInit(SDL_INIT_VIDEO) != 0) return true;
+  route_window_library_messages();
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {

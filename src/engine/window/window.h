@@ -159,4 +159,9 @@ void install_window_runner(ecs::App& app, RunnerConfig config = {});
 // The same, directly.
 int run_window(ecs::App& app, const RunnerConfig& config);
 
+// Sends the messages of the libraries below SDL's video drivers (libwayland)
+// to the log at debug level. Once per process; the runner does it before SDL
+// starts its video subsystem.
+void route_window_library_messages();
+
 }  // namespace brunvalder::engine::window

@@ -85,6 +85,8 @@ TEST(ChatShot, ThePanelWithItsHistoryInASingleGame) {
   if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
   bvtest::TempDir appdata;
   bvtest::EnvVar env("APPDATA", appdata.path().string());
+  // The picture is of the chat panel alone: the in-game HUD stays hidden.
+  bvtest::EnvVar no_hud("BRUNVALDER_NOHUD", "1");
   bvtest::reset_keymap();
   const fs::path shot = fs::path(BV_BINARY_DIR) / "tests" / "shots" / "chat_panel.png";
   fs::create_directories(shot.parent_path());

@@ -2,6 +2,9 @@
 // silent mode), state polling, and bad files reported and skipped.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -39,6 +42,9 @@ struct WavSpec {
   bool list_chunk = false;     // an odd-sized chunk before the data
   int32_t data_len_delta = 0;  // lie about the data length
   uint32_t extra_bytes = 0;    // trailing partial frame
+  std::optional<uint32_t> data_len = std::nullopt;  // a stated data length (a streamer's placeholder)
+  std::optional<uint32_t> riff_len = std::nullopt;  // a stated RIFF length
+  std::string trailer = {};    // bytes after the RIFF chunk (an ID3 tag)
 };
 
 std::vector<uint8_t> wav(const WavSpec& s) {
@@ -71,12 +77,13 @@ std::vector<uint8_t> wav(const WavSpec& s) {
   if (s.with_data) {
     const uint32_t len = s.frames * s.channels * s.bits / 8 + s.extra_bytes;
     tag(b, "data");
-    put32(b, uint32_t(int32_t(len) + s.data_len_delta));
+    put32(b, s.data_len ? *s.data_len : uint32_t(int32_t(len) + s.data_len_delta));
     for (uint32_t i = 0; i < len / 2; ++i) put16(b, uint16_t(int16_t(1000 * std::sin(0.1 * i))));
     if (len & 1) b.push_back(0);
   }
-  const uint32_t riff = uint32_t(b.size() - 8);
+  const uint32_t riff = s.riff_len ? *s.riff_len : uint32_t(b.size() - 8);
   std::memcpy(&b[4], &riff, 4);
+  b.insert(b.end(), s.trailer.begin(), s.trailer.end());
   return b;
 }
 
@@ -123,7 +130,13 @@ TEST(Wav, DecodesPcm16AndRejectsTheRest) {
       {"three channels", {.channels = 3}, false, 0, "channel count 3"},
       {"no fmt chunk", {.with_fmt = false}, false, 0, "no fmt"},
       {"no data chunk", {.with_data = false}, false, 0, "no data"},
-      {"data longer than the file", {.data_len_delta = 1000}, false, 0, "past the end"},
+      {"data longer than the file: the samples there", {.data_len_delta = 1000}, true, 100, ""},
+      {"streamed: placeholder sizes", {.data_len = 0x7FFFF000, .riff_len = 0x7FFFF024}, true, 100, ""},
+      {"streamed: RIFF size unknown", {.riff_len = 0xFFFFFFFF}, true, 100, ""},
+      {"ID3 tag after the RIFF chunk", {.trailer = std::string("TAGM\xff\xff\x00\x00ID3\x03", 12)}, true, 100, ""},
+      {"id3 chunk after the RIFF chunk", {.trailer = std::string("id3 \x40\x00\x00\x00ID3", 11)}, true, 100, ""},
+      {"chunk before the data past the end", {.with_data = false, .riff_len = 0xFFFFFFFF, .trailer = std::string("LIST\xff\x00\x00\x00x", 9)},
+       false, 0, "past the end"},
       {"no samples", {.frames = 0}, false, 0, "no samples"},
       {"sample rate 0", {.rate = 0}, false, 0, "sample rate"},
   };
@@ -149,6 +162,23 @@ TEST(Wav, DecodesPcm16AndRejectsTheRest) {
   }
 }
 
+// Started without a sound card, the player sees the game's own line and
+// nothing from ALSA or OpenAL Soft. A fresh process, since OpenAL Soft reads
+// its settings once; ALSA gets a configuration that cannot be found, so no
+// device opens on any machine.
+TEST(AudioStartUp, WithoutASoundCardOnlyTheGamesLineIsPrinted) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        ::setenv("ALSOFT_DRIVERS", "alsa", 1);
+        ::unsetenv("ALSOFT_LOGLEVEL");
+        ::setenv("ALSA_CONFIG_PATH", "/nonexistent/brunvalder-test/alsa.conf", 1);
+        Audio audio(std::filesystem::temp_directory_path(), Audio::Options{.use_device = true});
+        std::exit(audio.silent() ? 0 : 2);
+      },
+      ::testing::ExitedWithCode(0), "^audio: no sound device, running silent\n$");
+}
+
 class AudioTest : public ::testing::TestWithParam<bool> {
  protected:
   AudioTest()
@@ -161,7 +191,7 @@ class AudioTest : public ::testing::TestWithParam<bool> {
     std::filesystem::create_directories(d / "sounds");
     write_file(d / "sounds" / "klick.wav", wav({.rate = 22050, .frames = 2205}));  // 0.1 s
     write_file(d / "sounds" / "kaputt.wav", wav({.bits = 24}));
-    write_file(d / "sounds" / "halb.wav", wav({.data_len_delta = 50}));
+    write_file(d / "sounds" / "halb.wav", wav({.with_data = false, .riff_len = 0xFFFFFFFF, .trailer = "data"}));
     return d;
   }
   std::filesystem::path dir;

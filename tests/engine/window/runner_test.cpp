@@ -3,6 +3,8 @@
 // settings, closing, and the error without a display.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/window/gl.h"
 
 #include <SDL2/SDL.h>
@@ -215,7 +217,9 @@ TEST(WindowRunner, SettingsIconAndClipboard) {
 TEST(WindowRunner, MissingDisplayIsAClearError) {
   // Everything that could name a display is removed; SDL would fall back to
   // its offscreen driver, which the runner refuses unless asked for.
-  for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) unsetenv(v);
+  // Without XDG_RUNTIME_DIR, libwayland would complain on its own while SDL
+  // looks for a Wayland display: that goes to the log, not to the player.
+  for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER", "XDG_RUNTIME_DIR"}) unsetenv(v);
   SDL_Quit();  // forget a window system an earlier test of this process started
   ecs::App app;
   bool ran = false;
@@ -227,6 +231,7 @@ TEST(WindowRunner, MissingDisplayIsAClearError) {
   EXPECT_EQ(code, 1);
   EXPECT_FALSE(ran);
   EXPECT_NE(err.find("kein Bildschirm"), std::string::npos) << err;
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << "only the game's own line:\n" << err;
 }
 
 }  // namespace

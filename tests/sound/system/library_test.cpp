@@ -119,7 +119,8 @@ TEST(SoundLibrary, BrokenFilesKeepTheirPlaceButPlayNothing) {
   const auto sounds = l.assets.path() / "sounds";
   const std::string good = tone_wav();
   bvtest::write_bytes(sounds / "hit.wav", good);
-  bvtest::write_bytes(sounds / "hit_1.wav", good.substr(0, good.size() / 2));  // truncated
+  // Cut inside its samples: plays the samples that are there.
+  bvtest::write_bytes(sounds / "hit_1.wav", good.substr(0, good.size() / 2));
   bvtest::write_bytes(sounds / "hit_2.wav", "not a sound at all");
   bvtest::write_bytes(sounds / "hit_3.wav", "");
   l.run_setup();
@@ -128,7 +129,8 @@ TEST(SoundLibrary, BrokenFilesKeepTheirPlaceButPlayNothing) {
   ASSERT_EQ(hit.size(), 4u);
   auto& store = l.world.resource<Audio>();
   EXPECT_TRUE(store.loaded(hit[0]));
-  for (size_t i = 1; i < 4; ++i) EXPECT_FALSE(store.loaded(hit[i])) << i;
+  EXPECT_TRUE(store.loaded(hit[1]));
+  for (size_t i = 2; i < 4; ++i) EXPECT_FALSE(store.loaded(hit[i])) << i;
   EXPECT_EQ(l.sound_lines(), std::vector<std::string>{"Soundeffekte: 4 Klänge in 1 Gruppen"});
 }
 

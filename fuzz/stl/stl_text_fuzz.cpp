@@ -1,0 +1,25 @@
+// Text STL: any bytes after "solid" parse without a crash; what parses holds
+// finite triangles only.
+#include <variant>
+
+#include "fuzz_check.h"
+#include "geom/vec.h"
+#include "stl/stl_format.h"
+
+using namespace brunvalder::stl;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string text = "solid ";
+  text.append(bvfuzz::text_of(data, size));
+  const ParseResult r = parse_stl(text);
+  if (const auto* tris = std::get_if<std::vector<StlTriangle>>(&r)) {
+    BV_FUZZ_CHECK(!tris->empty(), "a parsed file has triangles");
+    for (const StlTriangle& t : *tris)
+      BV_FUZZ_CHECK(brunvalder::geom::is_finite(t.a) && brunvalder::geom::is_finite(t.b) &&
+                        brunvalder::geom::is_finite(t.c),
+                    "only finite corners");
+  } else {
+    BV_FUZZ_CHECK(!std::get<std::string>(r).empty(), "a refusal has a reason");
+  }
+  return 0;
+}
