@@ -96,7 +96,7 @@ void assemble(ecs::App& app, const MatchOptions& o, Sim match) {
     world.insert_resource(Phase::Playing);
   }
   const float distance = o.camera_distance;
-  app.add_update(ecs::Group::single("worldbench::camera", [distance](ecs::World& w) { aim_camera(w, distance); })
+  if (!o.menu) app.add_update(ecs::Group::single("worldbench::camera", [distance](ecs::World& w) { aim_camera(w, distance); })
                      .after("brunvalder::world::sync_world"));
 }
 

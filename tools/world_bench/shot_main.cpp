@@ -40,6 +40,7 @@ int main(int argc, char** argv) {
     else if (a == "--width" && has) ok = worldbench::parse_u32(args[++i], o.width);
     else if (a == "--height" && has) ok = worldbench::parse_u32(args[++i], o.height);
     else if (a == "--menu") o.menu = true, ok = true;
+    else if (a == "--delta" && has) { float dd = 0; ok = worldbench::parse_float(args[++i], dd); o.fixed_delta = dd; }
     else ok = false;
     if (!ok) {
       std::fprintf(stderr, "world_shot: bad option %s\n", a.c_str());

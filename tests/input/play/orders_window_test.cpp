@@ -42,16 +42,10 @@ TEST(OrdersInTheWindow, SelectMoveAttackBuildTrain) {
   bv::Vec2 site{};
   size_t worker_count = 0;
 
-  d.act("zoom in", [&](ecs::World& w) {
-    d.move_to({700, 450});
-    d.wheel(8);
+  zoom_in(d, 8, {700, 450}, [&](ecs::World& w) {
     workers = owned(sim_of(w), 0, kind::Worker);
     hq = owned(sim_of(w), 0, kind::Hq).front();
-  }, 45);
-  d.until("the zoom settled", [](ecs::World& w) {
-    const auto& cam = w.resource<input::CamState>();
-    return std::abs(cam.distance - cam.target_distance) < 0.05f;
-  }, 120);
+  });
 
   // Box around the workers: they (and the hero, if inside) are selected,
   // the main building inside the box is not.
@@ -85,12 +79,7 @@ TEST(OrdersInTheWindow, SelectMoveAttackBuildTrain) {
   d.until("intruder beaten", [&](ecs::World& w) { return !sim_of(w).units[intruder].alive; }, 600);
 
   // Back to work: a right click on a gold vein sends the workers gathering.
-  d.act("to the gold", [&](ecs::World& w) {
-    const auto vein = clear_vein(d, w, kHome);
-    ASSERT_TRUE(vein) << "no free gold vein in view";
-    const ResourceNode& n = sim_of(w).nodes[*vein];
-    d.click(d.screen_of(w, {n.x, n.y_offset, n.z}), SDL_BUTTON_RIGHT);
-  }, 0);
+  right_click_vein(d);
   d.until("gathering", [&](ecs::World& w) {
     const Sim& sim = sim_of(w);
     std::vector<Index> sel = input::selected_units(sim);
@@ -100,21 +89,8 @@ TEST(OrdersInTheWindow, SelectMoveAttackBuildTrain) {
   d.act("gather marker", [&](ecs::World& w) { d.shot(w, "3b_gather"); }, 0);
 
   // One worker builds a supply building, placed with the build hotkey.
-  d.until("gold for the building", [&](ecs::World& w) {
-    return sim_of(w).players[0].gold >= gold_cost(faction::Menschen, kind::Depot);
-  }, 900);
-  d.until("a worker to click", [&](ecs::World& w) {
-    const auto lone = lone_unit(d, w, owned(sim_of(w), 0, kind::Worker), 0.0f);
-    if (!lone) return false;
-    d.click(unit_on_screen(d, w, *lone));
-    return true;
-  }, 120);
-  d.until("one worker selected", [&](ecs::World& w) {
-    const auto sel = input::own_selection(sim_of(w));
-    if (sel.size() != 1 || sim_of(w).units[sel.front()].kind != kind::Worker) return false;
-    builder = sel.front();
-    return true;
-  }, 5);
+  wait_for_gold(d, kind::Depot, 900);
+  select_one(d, kind::Worker, builder);
   d.act("build hotkey", [&](ecs::World&) { d.tap(MatchDriver::letter('V')); }, 0);
   d.until("placing", [](ecs::World& w) { return w.resource<input::InputState>().build_kind == kind::Depot; }, 5);
   d.act("cursor over the site", [&](ecs::World& w) {
@@ -144,9 +120,7 @@ TEST(OrdersInTheWindow, SelectMoveAttackBuildTrain) {
     d.click(unit_on_screen(d, w, hq));
   }, 0);
   d.until("main building selected", [&](ecs::World& w) { return input::own_selection(sim_of(w)) == std::vector<Index>{hq}; }, 5);
-  d.until("gold for a worker", [&](ecs::World& w) {
-    return sim_of(w).players[0].gold >= gold_cost(faction::Menschen, kind::Worker);
-  }, 600);
+  wait_for_gold(d, kind::Worker, 600);
   d.act("train hotkey", [&](ecs::World&) { d.tap(MatchDriver::letter('R')); }, 0);
   d.until("queued", [&](ecs::World& w) { return !sim_of(w).units[hq].queue.empty(); }, 5);
   d.act("training", [&](ecs::World& w) { d.shot(w, "6_training"); }, 0);
@@ -172,18 +146,7 @@ TEST(OrdersInTheWindow, SelectMoveAttackBuildTrain) {
   });
 
   // A dead unit in a control group takes no orders either.
-  d.until("a worker to group", [&](ecs::World& w) {
-    const auto any = lone_unit(d, w, owned(sim_of(w), 0, kind::Worker), 0.0f);
-    if (!any) return false;
-    d.click(unit_on_screen(d, w, *any));
-    return true;
-  }, 60);
-  d.until("doomed selected", [&](ecs::World& w) {
-    const auto sel = input::own_selection(sim_of(w));
-    if (sel.size() != 1) return false;
-    doomed = sel.front();
-    return true;
-  }, 5);
+  select_one(d, kind::Worker, doomed);
   d.act("group it", [&](ecs::World&) {
     d.key(SDL_SCANCODE_LCTRL, true);
     d.tap(SDL_SCANCODE_2);

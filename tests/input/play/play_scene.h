@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
 #include <optional>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "sim/fog.h"
 #include "sim/new_game.h"
 #include "sim/spawn.h"
+#include "sim/tables.h"
 
 namespace bvtest {
 
@@ -133,6 +136,56 @@ inline std::optional<Index> lone_unit(MatchDriver& d, ecs::World& w, const std::
 inline glm::vec2 unit_on_screen(MatchDriver& d, ecs::World& w, Index i) {
   const Sim& sim = sim_of(w);
   return d.screen_of(w, bv::input::unit_position(sim.units[i], sim.time));
+}
+
+// ---- Script pieces both window tests use ----
+
+// Wheel steps at `at`, then the frames until the zoom has settled.
+inline void zoom_in(MatchDriver& d, int steps, glm::vec2 at, std::function<void(ecs::World&)> also = {}) {
+  d.act("zoom in", [&d, steps, at, also](ecs::World& w) {
+    d.move_to(at);
+    d.wheel(steps);
+    if (also) also(w);
+  }, 45);
+  d.until("the zoom settled", [](ecs::World& w) {
+    const auto& cam = w.resource<bv::input::CamState>();
+    return std::abs(cam.distance - cam.target_distance) < 0.05f;
+  }, 120);
+}
+
+// Waits until the local player can pay for a kind.
+inline void wait_for_gold(MatchDriver& d, UnitKind k, int budget) {
+  d.until("gold for kind " + std::to_string(k), [k](ecs::World& w) {
+    const Sim& sim = sim_of(w);
+    return sim.players[0].gold >= bv::gold_cost(sim.players[0].faction, k);
+  }, budget);
+}
+
+// A click on some own unit of a kind in view; `chosen` becomes the unit the
+// selection then holds alone.
+inline void select_one(MatchDriver& d, UnitKind k, Index& chosen) {
+  d.until("click a unit of kind " + std::to_string(k), [&d, k](ecs::World& w) {
+    const auto any = lone_unit(d, w, owned(sim_of(w), 0, k), 0.0f);
+    if (!any) return false;
+    d.click(unit_on_screen(d, w, *any));
+    return true;
+  }, 120);
+  d.until("one selected", [k, &chosen](ecs::World& w) {
+    const auto sel = bv::input::own_selection(sim_of(w));
+    if (sel.size() != 1 || sim_of(w).units[sel.front()].kind != k) return false;
+    chosen = sel.front();
+    return true;
+  }, 5);
+}
+
+// A right click on a gold vein near home that no unit covers.
+inline void right_click_vein(MatchDriver& d) {
+  d.act("right click on a vein", [&d](ecs::World& w) {
+    const auto vein = clear_vein(d, w, kHome);
+    ASSERT_TRUE(vein) << "no free gold vein in view";
+    const bv::ResourceNode& n = sim_of(w).nodes[*vein];
+    d.click(d.screen_of(w, {n.x, n.y_offset, n.z}), SDL_BUTTON_RIGHT);
+  }, 0);
 }
 
 }  // namespace bvtest

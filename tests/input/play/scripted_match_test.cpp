@@ -41,24 +41,12 @@ TEST(ScriptedMatch, GatherBuildTrainAttack) {
   Index yard = 0, builder = 0;
   bv::Vec2 site{};
 
-  d.act("zoom in", [&](ecs::World&) {
-    d.move_to({500, 400});
-    d.wheel(6);
-  }, 45);
-  d.until("the zoom settled", [](ecs::World& w) {
-    const auto& cam = w.resource<input::CamState>();
-    return std::abs(cam.distance - cam.target_distance) < 0.05f;
-  }, 120);
+  zoom_in(d, 6, {500, 400});
 
   // Every worker to the gold.
   d.drag("box around the workers",
          [&](ecs::World& w) { return screen_box(d, w, owned(sim_of(w), 0, kind::Worker), 60.0f); });
-  d.act("right click on a vein", [&](ecs::World& w) {
-    const auto vein = clear_vein(d, w, kHome);
-    ASSERT_TRUE(vein);
-    const ResourceNode& n = sim_of(w).nodes[*vein];
-    d.click(d.screen_of(w, {n.x, n.y_offset, n.z}), SDL_BUTTON_RIGHT);
-  }, 0);
+  right_click_vein(d);
   d.until("workers gather", [&](ecs::World& w) {
     const Sim& sim = sim_of(w);
     const auto workers = owned(sim, 0, kind::Worker);
@@ -68,21 +56,8 @@ TEST(ScriptedMatch, GatherBuildTrainAttack) {
   d.act("gathering", [&](ecs::World& w) { d.shot(w, "1_gathering"); }, 0);
 
   // A barracks.
-  d.until("gold for a barracks", [&](ecs::World& w) {
-    return sim_of(w).players[0].gold >= gold_cost(faction::Menschen, kind::Yard);
-  }, 900);
-  d.until("a worker to click", [&](ecs::World& w) {
-    const auto lone = lone_unit(d, w, owned(sim_of(w), 0, kind::Worker), 0.0f);
-    if (!lone) return false;
-    d.click(unit_on_screen(d, w, *lone));
-    return true;
-  }, 120);
-  d.until("one worker selected", [&](ecs::World& w) {
-    const auto sel = input::own_selection(sim_of(w));
-    if (sel.size() != 1 || sim_of(w).units[sel.front()].kind != kind::Worker) return false;
-    builder = sel.front();
-    return true;
-  }, 5);
+  wait_for_gold(d, kind::Yard, 900);
+  select_one(d, kind::Worker, builder);
   d.act("build hotkey", [&](ecs::World&) { d.tap(MatchDriver::letter('B')); }, 0);
   d.until("placing", [](ecs::World& w) { return w.resource<input::InputState>().build_kind == kind::Yard; }, 5);
   d.act("place the barracks", [&](ecs::World& w) {
@@ -104,9 +79,7 @@ TEST(ScriptedMatch, GatherBuildTrainAttack) {
   d.act("click the barracks", [&](ecs::World& w) { d.click(unit_on_screen(d, w, yard)); }, 0);
   d.until("barracks selected", [&](ecs::World& w) { return input::own_selection(sim_of(w)) == std::vector<Index>{yard}; }, 5);
   for (size_t i = 0; i < kArmy; ++i) {
-    d.until("gold for a fighter", [&](ecs::World& w) {
-      return sim_of(w).players[0].gold >= gold_cost(faction::Menschen, kind::Fighter);
-    }, 900);
+    wait_for_gold(d, kind::Fighter, 900);
     d.act("train hotkey", [&](ecs::World&) { d.tap(MatchDriver::letter('J')); }, 0);
     d.until("queued", [&, i](ecs::World& w) {
       const Sim& sim = sim_of(w);
