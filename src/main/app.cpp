@@ -11,13 +11,10 @@
 #include "engine/render/render.h"
 #include "engine/ui/gl/ui_plugin.h"
 #include "input/input.h"
-<<<<<<< HEAD
 #include "lobbychat/lobbychat.h"
 #include "lobbychat/systems.h"
 #include "land/land.h"
-=======
 #include "input/systems.h"
->>>>>>> input
 #include "main/apply_settings.h"
 #include "main/gizmo_setup.h"
 #include "main/phase.h"
@@ -27,12 +24,9 @@
 #include "maps/maps.h"
 #include "menu_bg/menu_bg.h"
 #include "net/net.h"
-<<<<<<< HEAD
 #include "online/online.h"
 #include "online/system.h"
-=======
 #include "net/orders.h"
->>>>>>> input
 #include "settings/settings.h"
 #include "settings_ui/settings_ui.h"
 #include "sim/sim.h"
@@ -73,18 +67,15 @@ SystemRegistry game_systems() {
   r.add({"brunvalder::world::limb_system", world::limb_system});
   r.add({"brunvalder::world::spin_system", world::spin_system});
   r.add({"brunvalder::world::partfx_system", world::partfx_system});
-<<<<<<< HEAD
   r.add({"brunvalder::world::build_deco_system", world::build_deco_system});
   r.add({"brunvalder::world::fx_system", world::fx_system});
   r.add({thumbs::kThumbnailSystem, thumbs::ThumbnailSystem{}});
   r.add({world::kFogSystem, world::FogSystem{}});
   r.add({world::kTerrainSystem, world::TerrainSystem{}});
-=======
   r.add({input::kCameraSystem, input::CameraSystem{}});
   r.add({input::kInputSystem, input::input_system});
   r.add({input::kGizmoSystem, input::gizmo_system});
   r.add({net::kNetSystem, net::net_system});
->>>>>>> input
   r.add(settings::settings_ui_systems());
   r.add(editor::editor_ui_systems());
   r.add(ui::ui_systems());

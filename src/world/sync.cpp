@@ -241,7 +241,10 @@ void sync_world(ecs::World& world) {
               defaults ? defaults->material : kNoMaterial,
               scratch,
               frame_values(game->sim.time, time ? time->delta : 0.0f,
-                           time ? static_cast<float>(time->elapsed) : 0.0f)};
+                           time ? static_cast<float>(time->elapsed) : 0.0f),
+              255,
+              std::nullopt,
+              false};
   if (const auto* paused = world.try_resource<Paused>()) ctx.paused = paused->value;
   if (const auto* input = world.try_resource<input::InputState>()) {
     ctx.placing = input->build_kind;
