@@ -20,6 +20,7 @@
 #include "maps/maps.h"
 #include "menu_bg/menu_bg.h"
 #include "net/net.h"
+#include "net/system/net_system.h"
 #include "settings/settings.h"
 #include "settings_ui/settings_ui.h"
 #include "sim/sim.h"
@@ -39,6 +40,7 @@ SystemRegistry game_systems() {
   r.add({menu_bg::kMenuBgSystem, menu_bg::MenuBgSystem{}});
   r.add({kSetWindowIcon, SetWindowIcon{}});
   r.add({kSimSystem, sim_system});
+  r.add({net::kNetSystem, net::NetSystem{}});
   r.add({settings::kApplySettings, settings::ApplySettings{}});
   r.add({kSetupGizmos, setup_gizmos});
   r.add({"brunvalder::world::model_io_system", world::model_io_system});
