@@ -38,6 +38,7 @@ bool ByteSender::send(Bytes message) const {
       state_->bytes = 0;
     } else {
       state_->bytes += message.size();
+      state_->total_bytes += message.size();
       state_->queue.push_back(std::move(message));
       queued = true;
     }
@@ -50,6 +51,12 @@ bool ByteSender::overflowed() const {
   if (!state_) return false;
   std::lock_guard lock(state_->mutex);
   return state_->overflowed;
+}
+
+uint64_t ByteSender::total_bytes() const {
+  if (!state_) return 0;
+  std::lock_guard lock(state_->mutex);
+  return state_->total_bytes;
 }
 
 ByteReceiver& ByteReceiver::operator=(ByteReceiver&& o) noexcept {

@@ -37,6 +37,7 @@ struct ByteChannelState {
   std::deque<Bytes> queue;
   size_t bytes = 0;
   size_t senders = 0;
+  uint64_t total_bytes = 0;  // every byte ever queued
   bool receiver_alive = true;
   bool overflowed = false;
 };
@@ -63,6 +64,8 @@ class ByteSender {
   explicit operator bool() const { return state_ != nullptr; }
   // True once the queue overflowed.
   bool overflowed() const;
+  // Bytes queued on the channel since it was made (all senders).
+  uint64_t total_bytes() const;
 
  private:
   friend std::pair<ByteSender, ByteReceiver> make_byte_channel();

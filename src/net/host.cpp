@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <string>
 
-#include "ai/rules.h"
 #include "chat/submit.h"
 #include "maps/maps.h"
 #include "net/frame_detail.h"
@@ -177,7 +176,10 @@ void host_start(NetFrame& f) {
     const Player& p = sim.players[k];
     const std::string& name = k < sim.player_names.size() ? sim.player_names[k] : std::string();
     start.players.push_back({name, p.computer, p.faction, p.team});
-    if (p.computer) continue;
+    // A client tells itself when its START arrives; the host's copy would
+    // reach it a second time with the first snapshot.
+    const bool remote = std::find(sim.notice_players.begin(), sim.notice_players.end(), k) != sim.notice_players.end();
+    if (p.computer || remote) continue;
     std::string others;
     for (size_t j = 0; j < sim.player_names.size(); ++j) {
       if (j == k) continue;

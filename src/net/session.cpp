@@ -91,7 +91,7 @@ void host_lan_game(Net& net, std::string_view payload) {
   }
   auto [events_tx, events_rx] = make_channel<NetEvent>();
   StopFlag stop = new_stop_flag();
-  if (!spawn(accept_loop, std::move(port.socket), events_tx, stop)) {
+  if (!spawn(accept_loop, std::move(port.socket), events_tx, stop, HeldListener())) {
     net.status = "Die Lobby konnte nicht geöffnet werden.";
     return;
   }

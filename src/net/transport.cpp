@@ -57,10 +57,15 @@ void push_frame_header(Bytes& out, uint32_t n) {
   out.insert(out.end(), b, b + 4);
 }
 
+HeldListener::HeldListener() { ++g_live_listeners; }
+
+HeldListener::~HeldListener() {
+  if (held_) --g_live_listeners;
+}
+
 int live_listeners() { return g_live_listeners.load(); }
 
-void accept_loop(Socket listener, EventSender events_tx, StopFlag stop_flag) {
-  ++g_live_listeners;
+void accept_loop(Socket listener, EventSender events_tx, StopFlag stop_flag, HeldListener held) {
   uint32_t next_id = 1;
   while (!stop_flag->load()) {
     pollfd p{listener.fd(), POLLIN, 0};
@@ -80,7 +85,7 @@ void accept_loop(Socket listener, EventSender events_tx, StopFlag stop_flag) {
     ++next_id;
   }
   listener.reset();
-  --g_live_listeners;
+  HeldListener released(std::move(held));
 }
 
 void connect_to_host(SocketAddress address, EventSender events_tx, ByteReceiver outgoing_rx) {

@@ -24,9 +24,27 @@ inline constexpr int kConnectTimeoutMs = 4000;
 // The 4-byte header of a frame with an n-byte body.
 void push_frame_header(Bytes& out, uint32_t n);
 
+// Counts a listener of this program as held from the moment it is made
+// (before its accept thread runs) until it is dropped, so that a lobby
+// opened right after another closed knows to wait for the port.
+class HeldListener {
+ public:
+  HeldListener();
+  HeldListener(HeldListener&& o) noexcept : held_(o.held_) { o.held_ = false; }
+  HeldListener(const HeldListener&) = delete;
+  HeldListener& operator=(const HeldListener&) = delete;
+  HeldListener& operator=(HeldListener&&) = delete;
+  ~HeldListener();
+
+ private:
+  bool held_ = true;
+};
+// Listeners held now.
+int live_listeners();
+
 // Host: accepts clients on a bound listener and numbers them 1, 2, 3 ...
 // Ends within a tenth of a second of the stop flag, closing the listener.
-void accept_loop(Socket listener, EventSender events_tx, StopFlag stop_flag);
+void accept_loop(Socket listener, EventSender events_tx, StopFlag stop_flag, HeldListener held = {});
 
 // Client: one connect attempt (4 s time-out); Connected {0, no sender} and
 // the connection's threads, or Failed "Keine Verbindung zu {}: {}".
@@ -39,7 +57,5 @@ void start_connection(Socket stream, uint32_t id, EventSender events_tx, ByteRec
 void read_frames(Socket stream, uint32_t id, EventSender events_tx);
 void write_frames(Socket stream, ByteReceiver outgoing_rx);
 
-// Accept threads of this program that still hold their listener.
-int live_listeners();
 
 }  // namespace brunvalder::net

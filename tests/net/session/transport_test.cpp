@@ -39,7 +39,7 @@ struct Listener {
     port = local_port(o.socket.fd());
     auto [tx, rx] = make_channel<NetEvent>();
     events = std::move(rx);
-    std::thread(accept_loop, std::move(o.socket), tx, stop).detach();
+    std::thread(accept_loop, std::move(o.socket), tx, stop, HeldListener()).detach();
   }
   ~Listener() { stop->store(true); }
   // A raw peer connected to the listener.

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "net/frame_detail.h"
-#include "net_fixture.h"
+#include "net/net_fixture.h"
 
 namespace brunvalder::net {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ai/rules.h"
-#include "net_fixture.h"
+#include "net/net_fixture.h"
 
 namespace brunvalder::net {
 namespace {

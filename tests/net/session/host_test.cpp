@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "net/discovery.h"
-#include "net_fixture.h"
+#include "net/net_fixture.h"
 #include "sim/commands.h"
 
 namespace brunvalder::net {
@@ -220,11 +220,11 @@ TEST(HostStart, StartsTheMatchTellsEveryJoinedClientAndTurnsAwayTheOthers) {
   ASSERT_EQ(starts_told.size(), 1u);
   EXPECT_EQ(starts_told[0].player, 0u);
   EXPECT_EQ(starts_told[0].text, "LAN-Spiel mit Ida, Computer 2 gestartet – viel Erfolg!");
-  // The remote player's notice was kept for it and left with the first
-  // snapshot, sent in the frame of the start.
+  // The remote player tells itself when the START arrives: its first
+  // snapshot, sent in the frame of the start, does not say it again.
   const auto snaps = only<msg::SnapshotBox>(to_a);
   ASSERT_EQ(snaps.size(), 1u);
-  EXPECT_EQ(snaps[0]->notices.back(), "LAN-Spiel mit Gastgeber, Computer 2 gestartet – viel Erfolg!");
+  for (const std::string& n : snaps[0]->notices) EXPECT_FALSE(n.starts_with("LAN-Spiel")) << n;
 
   // The camera looks at the host's start from 25 closer to the centre.
   const Vec2 p = sim.starts.front();

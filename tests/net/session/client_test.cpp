@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "net_fixture.h"
+#include "net/net_fixture.h"
 
 namespace brunvalder::net {
 namespace {
