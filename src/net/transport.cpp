@@ -29,6 +29,11 @@ constexpr auto kLingerAfterClose = std::chrono::seconds(5);
 constexpr size_t kBodyStep = size_t{64} << 10;
 // Small frames leave as one write: header and body together.
 constexpr size_t kJoinLimit = size_t{16} << 10;
+// What the system may hold unsent for one connection (it doubles the value
+// for its bookkeeping). Without a limit it grows to megabytes, and a peer
+// that stops reading would tie them up for a minute before the bounded send
+// queue even noticed; a LAN moves this much in well under a millisecond.
+constexpr int kSendBuffer = 256 << 10;
 
 std::atomic<int> g_live_listeners{0};
 
@@ -101,6 +106,7 @@ void connect_to_host(SocketAddress address, EventSender events_tx, ByteReceiver 
 void start_connection(Socket stream, uint32_t id, EventSender events_tx, ByteReceiver outgoing_rx) {
   const int on = 1;
   setsockopt(stream.fd(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  setsockopt(stream.fd(), SOL_SOCKET, SO_SNDBUF, &kSendBuffer, sizeof kSendBuffer);
   Socket second(fcntl(stream.fd(), F_DUPFD_CLOEXEC, 0));
   const auto refuse = [&] {
     events_tx.send(event::Failed{"Verbindung konnte nicht geöffnet werden"});
