@@ -90,13 +90,13 @@ void discovery_loop(Sender<Beacon> found_tx, StopFlag stop_flag, uint16_t port) 
 }
 
 void update_found_games(std::vector<FoundGame>& found, const std::vector<Beacon>& beacons, float now) {
-  for (const auto& [ip, payload] : beacons) {
-    auto it = std::find_if(found.begin(), found.end(), [&](const FoundGame& g) { return g.ip == ip; });
+  for (const Beacon& b : beacons) {
+    auto it = std::find_if(found.begin(), found.end(), [&](const FoundGame& g) { return g.ip == b.first; });
     if (it != found.end()) {
-      it->payload = payload;
+      it->payload = b.second;
       it->seen = now;
     } else {
-      found.push_back({ip, payload, now});
+      found.push_back({b.first, b.second, now});
     }
   }
   std::erase_if(found, [now](const FoundGame& g) { return !(now - g.seen < kFoundGameLifetime); });

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
@@ -16,6 +15,7 @@
 #include "main/phase.h"
 #include "maps/map_list.h"
 #include "maps/maps.h"
+#include "maps/test_support.h"
 #include "net/frame.h"
 #include "net/net.h"
 #include "net_proto/messages.h"
@@ -27,22 +27,7 @@ namespace brunvalder::net::testing {
 
 namespace fs = std::filesystem;
 
-class TempDir {
- public:
-  TempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "bv_net_XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) ADD_FAILURE() << "mkdtemp failed";
-    path_ = tmpl;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using maps::testing::TempDir;
 
 // Every message queued on a byte channel so far, decoded.
 inline std::vector<NetMsg> drain(ByteReceiver& rx) {

@@ -40,32 +40,26 @@ maps::MapDef selected_map(const ui::UiState& ui, const std::vector<maps::MapDef>
 void NetSystem::operator()(ecs::World& world) {
   auto* net = world.try_resource<Net>();
   auto* game = world.try_resource<GameRes>();
-  auto* input = world.try_resource<input::InputState>();
-  if (!net || !game || !input) return;
-  auto& ui = world.resource<ui::UiState>();
-  auto& maps = world.resource<maps::MapList>();
-  const auto& time = world.resource<ecs::Time>();
+  auto* phase = world.try_resource<Phase>();
+  auto* paused = world.try_resource<Paused>();
+  auto* cam = world.try_resource<input::CamState>();
+  auto* inputs = world.try_resource<input::InputState>();
+  auto* ui = world.try_resource<ui::UiState>();
+  auto* player = world.try_resource<settings::Settings>();
+  auto* lines = world.try_resource<chat::ChatState>();
+  auto* outbox = world.try_resource<chat::ChatOutbox>();
+  auto* map_list = world.try_resource<maps::MapList>();
+  auto* time = world.try_resource<ecs::Time>();
+  if (!net || !game || !phase || !paused || !cam || !inputs || !ui || !player || !lines || !outbox || !map_list ||
+      !time)
+    return;
   if (!asset_root) asset_root = settings::asset_root();
 
   std::optional<maps::MapDef> map;
-  if (net->mode == net_mode::HostLobby) map = selected_map(ui, maps.maps);
-  NetFrame f{*net,
-             *game,
-             world.resource<Phase>(),
-             world.resource<Paused>(),
-             world.resource<input::CamState>(),
-             *input,
-             ui.slots,
-             ui.start_request,
-             ui.local_faction,
-             map ? &*map : nullptr,
-             world.resource<settings::Settings>(),
-             world.resource<chat::ChatState>(),
-             world.resource<chat::ChatOutbox>(),
-             maps,
-             *asset_root,
-             time.delta,
-             time.elapsed};
+  if (net->mode == net_mode::HostLobby) map = selected_map(*ui, map_list->maps);
+  NetFrame f{*net,     *game,     *phase,      *paused, *cam,        *inputs,      ui->slots,
+             ui->start_request, ui->local_faction, map ? &*map : nullptr, *player, *lines, *outbox,
+             *map_list, *asset_root, time->delta, time->elapsed};
   if (std::getenv(kNetLogVar)) f.log = log_line;
   net_frame(f);
 }
