@@ -56,14 +56,15 @@ std::string accepted_name(std::string_view wanted, uint32_t id) {
 void on_join(NetFrame& f, NetConn& conn, const msg::Join& join) {
   Net& net = f.net;
   const uint32_t id = conn.id;
+  // One connection, one seat: a second JOIN, of any version, would take
+  // another seat or drop the connection while its seat stays taken.
+  if (conn.joined) return;
   if (join.version != PROTOCOL_VERSION) {
     refuse(conn.tx, "Andere Spielversion – bitte aktualisieren.");
     remove_conn(net, id);
     net.status = "Ein Mitspieler hat eine andere Spielversion.";
     return;
   }
-  // One connection, one seat: a second JOIN would take another slot.
-  if (conn.joined) return;
   const auto open = std::find_if(f.slots.begin(), f.slots.end(),
                                  [](const LobbySlot& s) { return s.state == slot_state::Open; });
   if (open == f.slots.end()) {
@@ -107,7 +108,9 @@ void host_connected(NetFrame& f, event::Connected& e) {
     refuse(*e.sender, "Das Spiel läuft bereits.");
     return;
   }
-  if (net.conns.size() >= kMaxConnections) return;
+  // Ids are never reused within a session; one that is already here would
+  // make two connections one, so the newcomer is closed.
+  if (net.conns.size() >= kMaxConnections || find_conn(net, e.id)) return;
   NetConn c;
   c.tx = std::move(*e.sender);
   c.id = e.id;

@@ -83,8 +83,12 @@ TEST(HostJoin, AFullLobbyAndASecondJoinOfOneConnectionTakeNoSeat) {
   // The same connection joining again would take a second seat.
   t.receive(1, msg::Join{PROTOCOL_VERSION, 0, "Ida"});
   t.step();
+  // Nor does one of another version drop it while its seat stays taken.
+  t.receive_bytes(1, {wire::Join, 16});
+  t.step();
   EXPECT_EQ(t.slots[7].connection, 1u);
   EXPECT_EQ(std::count_if(t.slots.begin(), t.slots.end(), [](const LobbySlot& s) { return s.connection == 1u; }), 1);
+  ASSERT_NE(t.conn(1), nullptr);
 
   ByteReceiver second = t.join(2, "Jan");
   const auto sent = drain(second);
