@@ -181,7 +181,10 @@ void queue_snapshot(Playback& p, Snapshot s, double now64) {
                                [&](const Snapshot& q) { return q.time >= s.time; });
   if (at != p.queue.end() && at->time == s.time) return;
   p.queue.insert(at, std::move(s));
-  while (p.queue.size() > kMaxQueuedSnapshots) {
+  size_t units = 0;
+  for (const Snapshot& q : p.queue) units += q.units.size();
+  while (p.queue.size() > kMaxQueuedSnapshots || (units > kMaxQueuedUnits && p.queue.size() > 1)) {
+    units -= p.queue.front().units.size();
     p.applied_time = p.queue.front().time;
     p.queue.pop_front();
   }

@@ -123,11 +123,16 @@ struct ShotBase {
 };
 
 inline constexpr size_t kMaxQueuedSnapshots = 30;
+// The queue also holds at most this many unit records in all (a unit record
+// is a few hundred bytes, a dead unit one byte on the wire), so a host cannot
+// make a client keep gigabytes; real matches stay far below it.
+inline constexpr size_t kMaxQueuedUnits = 200'000;
 
 // The client's snapshot queue and playback clock.
 struct Playback {
   std::optional<double> last_arrival;  // frame clock of the previous arrival
   std::deque<Snapshot> queue;          // not yet applied; by time, unique times, at most 30
+                                       // (and kMaxQueuedUnits units)
   std::vector<UnitBase> unit_bases;    // per unit index
   std::vector<ShotBase> shot_bases;    // per projectile index
   double clock_offset = 0.0;           // host game time minus local frame clock

@@ -17,7 +17,10 @@
 //   FOREIGN obeyed=<yes|no>
 //   RATE applied=<n> seconds=<s>      snapshots applied in the match (client)
 //   END winner=<w> local_team=<t>
-//   STATS ...                 speed figures (host, --stats)
+//   STATS ...                 speed figures (host, --stats): main-thread CPU of the
+//                             simulation and network steps per frame (mean, 99th
+//                             percentile), of the network step alone, of the whole
+//                             process, and bytes sent per second to each client
 //   BYE
 //
 // With --window it runs inside the real game (window, world view, sound) as

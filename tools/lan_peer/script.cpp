@@ -35,6 +35,7 @@ namespace {
 
 constexpr const char* kScript = "lanpeer::script";
 constexpr const char* kTickBegin = "lanpeer::tick_begin";
+constexpr const char* kNetBegin = "lanpeer::net_begin";
 constexpr const char* kTickEnd = "lanpeer::tick_end";
 
 // A probe order's point that no game would pick by itself.
@@ -58,10 +59,11 @@ double process_cpu_seconds() {
          static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
 }
 
-// Main-thread CPU of the simulation and network steps, per frame of the match.
+// Main-thread CPU of the simulation and network steps together, and of the
+// network step alone, per frame of the match.
 struct Measure {
-  double begin = 0.0;
-  std::vector<double> step_cpu;  // seconds
+  double begin = 0.0, net_begin = 0.0;
+  std::vector<double> step_cpu, net_cpu;  // seconds
 };
 
 std::vector<Index> own_units(const Sim& sim, bool workers_only) {
@@ -307,8 +309,9 @@ class Script {
     if (o_.stats && o_.host && started_) {
       auto cpu = measure.step_cpu;
       std::sort(cpu.begin(), cpu.end());
-      double sum = 0.0;
+      double sum = 0.0, net_sum = 0.0;
       for (double c : cpu) sum += c;
+      for (double c : measure.net_cpu) net_sum += c;
       const size_t n = cpu.size();
       uint64_t bytes = 0;
       for (const auto& c : net.conns) bytes += c.tx.total_bytes();
@@ -316,6 +319,7 @@ class Script {
       const double per_client = net.conns.empty() ? 0.0 : static_cast<double>(bytes) / seconds / net.conns.size();
       say("STATS frames=" + std::to_string(n) + " step_cpu_us_mean=" + fixed_text(n ? sum / n * 1e6 : 0.0, 1) +
           " step_cpu_us_p99=" + fixed_text(n ? cpu[std::min(n - 1, n * 99 / 100)] * 1e6 : 0.0, 1) +
+          " net_cpu_us_mean=" + fixed_text(n ? net_sum / n * 1e6 : 0.0, 1) +
           " process_cpu_us_per_frame=" +
           fixed_text(n ? (process_cpu_seconds() - start_cpu_) / n * 1e6 : 0.0, 1) +
           " clients=" + std::to_string(net.conns.size()) +
@@ -407,8 +411,13 @@ std::optional<std::string> parse_options(const std::vector<std::string>& args, P
 void add_script(ecs::App& app, const PeerOptions& options, bool in_real_game) {
   auto script = std::make_shared<Script>(options);
   auto begin = ecs::Group::single(kTickBegin, [script](ecs::World&) { script->measure.begin = thread_cpu_seconds(); });
+  auto net_begin =
+      ecs::Group::single(kNetBegin, [script](ecs::World&) { script->measure.net_begin = thread_cpu_seconds(); });
   auto end = ecs::Group::single(kTickEnd, [script](ecs::World& w) {
-    if (w.resource<net::Net>().in_game()) script->measure.step_cpu.push_back(thread_cpu_seconds() - script->measure.begin);
+    if (!w.resource<net::Net>().in_game()) return;
+    const double now = thread_cpu_seconds();
+    script->measure.step_cpu.push_back(now - script->measure.begin);
+    script->measure.net_cpu.push_back(now - script->measure.net_begin);
   });
   auto run = ecs::Group::single(kScript, [script](ecs::World& w) { (*script)(w); });
   if (in_real_game) {
@@ -416,12 +425,14 @@ void add_script(ecs::App& app, const PeerOptions& options, bool in_real_game) {
     // and the network step of the frame.
     app.add_update(std::move(run.before(kSimSystem)));
     app.add_update(std::move(begin.after(kScript).before(kSimSystem)));
+    app.add_update(std::move(net_begin.after(kSimSystem).before(net::kNetSystem)));
     app.add_update(std::move(end.after(net::kNetSystem)));
   } else {
     app.add_update(std::move(run));
     app.add_update(std::move(begin.after(kScript)));
     app.add_update(ecs::Group::single(kSimSystem, sim_system).after(kTickBegin));
-    app.add_update(ecs::Group::single(net::kNetSystem, net::NetSystem{}).after(kSimSystem));
+    app.add_update(std::move(net_begin.after(kSimSystem)));
+    app.add_update(ecs::Group::single(net::kNetSystem, net::NetSystem{}).after(kNetBegin));
     app.add_update(std::move(end.after(net::kNetSystem)));
   }
 }

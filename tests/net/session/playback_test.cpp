@@ -68,6 +68,14 @@ TEST(Playback, TheQueueHoldsThirtyAndDropsTheOldest) {
   detail::queue_snapshot(p, at(1.0f), 40.0);  // not after the dropped one
   EXPECT_EQ(p.queue.front().time, 2.0f);
   EXPECT_EQ(p.queue.size(), kMaxQueuedSnapshots);
+
+  // Snapshots of huge unit lists are held only as far as their units fit.
+  Playback big;
+  for (int i = 1; i <= 3; ++i)
+    detail::queue_snapshot(big, at(static_cast<float>(i), std::vector<Unit>(kMaxQueuedUnits / 2)), i);
+  ASSERT_EQ(big.queue.size(), 2u);
+  EXPECT_EQ(big.queue.front().time, 2.0f);
+  EXPECT_EQ(big.applied_time, 1.0f);
 }
 
 TEST(Playback, TheDelayFollowsArrivalsWithinItsBounds) {
