@@ -6,20 +6,11 @@
 #include "sim/new_game.h"
 #include "sim/rng.h"
 #include "sim/spawn.h"
+#include "util/hash.h"
 
 namespace brunvalder::editor {
 
 namespace {
-
-// 64-bit FNV-1a: the same map text always lays out the same gold veins.
-uint64_t fnv1a(std::string_view bytes) {
-  uint64_t h = 0xcbf29ce484222325ull;
-  for (unsigned char c : bytes) {
-    h ^= c;
-    h *= 0x100000001b3ull;
-  }
-  return h;
-}
 
 Player preview_player(uint8_t team, Faction faction) {
   Player p;
@@ -41,7 +32,8 @@ constexpr Faction kExtraFactions[3] = {faction::Orks, faction::Menschen, faction
 }  // namespace
 
 Sim preview_sim(const maps::MapDef& map) {
-  rng_seed(fnv1a(maps::map_to_text(map)) | 1u);
+  // The same map text always lays out the same gold veins.
+  rng_seed(fnv1a64(maps::map_to_text(map)) | 1u);
 
   Sim sim;
   sim.stats.assign(2, PlayerStats{});

@@ -11,6 +11,9 @@
 #include "engine/render/render.h"
 #include "engine/ui/gl/ui_plugin.h"
 #include "input/input.h"
+#include "lobbychat/lobbychat.h"
+#include "lobbychat/systems.h"
+#include "land/land.h"
 #include "main/apply_settings.h"
 #include "main/gizmo_setup.h"
 #include "main/phase.h"
@@ -21,13 +24,18 @@
 #include "menu_bg/menu_bg.h"
 #include "net/net.h"
 #include "net/system/net_system.h"
+#include "online/online.h"
+#include "online/system.h"
 #include "settings/settings.h"
 #include "settings_ui/settings_ui.h"
 #include "sim/sim.h"
 #include "sound/sound.h"
+#include "ui/systems.h"
 #include "ui/ui_state.h"
+#include "updater/update_panel.h"
 #include "world/animation.h"
 #include "world/construction.h"
+#include "world/dressing.h"
 #include "world/model_io.h"
 #include "world/setup.h"
 #include "world/sync.h"
@@ -56,8 +64,18 @@ SystemRegistry game_systems() {
   r.add({"brunvalder::world::limb_system", world::limb_system});
   r.add({"brunvalder::world::spin_system", world::spin_system});
   r.add({"brunvalder::world::partfx_system", world::partfx_system});
+  r.add({world::kFogSystem, world::FogSystem{}});
+  r.add({world::kTerrainSystem, world::TerrainSystem{}});
   r.add(settings::settings_ui_systems());
   r.add(editor::editor_ui_systems());
+  r.add(ui::ui_systems());
+  r.add({lobbychat::kSetupLobbyChat, lobbychat::setup_lobby_chat});
+  r.add({lobbychat::kLobbyChatInput, lobbychat::LobbyChatInput{}});
+  r.add({lobbychat::kLobbyChatSystem, lobbychat::lobby_chat_system});
+  r.add({online::kOnlineSystem, online::online_system});
+  r.add({updater::kSetupUpdateUi, updater::setup_update_ui});
+  r.add({updater::kUpdateUiSystem, updater::update_ui_system});
+  r.add(land::systems());
   return r;
 }
 
@@ -98,10 +116,11 @@ void assemble_app(ecs::App& app, const AppOptions& options) {
   world.insert_resource(settings::SettingsUi{});
   world.insert_resource(chat::ChatState{});
   world.insert_resource(chat::ChatOutbox{});
-  world.insert_resource(maps::MapList{maps::list_maps(options.asset_root)});
+  world.insert_resource(maps::MapList{maps::list_maps(options.asset_root), options.asset_root});
   world.insert_resource(editor::EditorState{});
-  // The update panel, the web services and the lobby chat insert their
-  // resources here as their modules arrive.
+  world.insert_resource(updater::UpdateUi{});
+  world.insert_resource(online::OnlineState{});
+  world.insert_resource(lobbychat::LobbyChat{});
 
   add_groups(app.startup(), startup_table(), Batch::Late, systems);
   add_groups(app.update(), frame_table(), Batch::Late, systems);

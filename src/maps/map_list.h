@@ -3,6 +3,7 @@
 // editor replace it with a fresh list when they need one.
 #pragma once
 
+#include <filesystem>
 #include <vector>
 
 #include "maps/map_def.h"
@@ -11,6 +12,7 @@ namespace brunvalder::maps {
 
 struct MapList {
   std::vector<MapDef> maps;
+  std::filesystem::path asset_root;  // whose map folder the list was read from
 };
 
 }  // namespace brunvalder::maps

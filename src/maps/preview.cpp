@@ -43,10 +43,12 @@ struct Canvas {
   float col(float x) const { return x * o + p; }
 
   void disc(float c, float r, float rho, uint32_t colour) {
-    const int64_t k0 = std::max(sat_cast<int64_t>(std::floor(c - rho)), int64_t{0});
-    const int64_t k1 = std::min(sat_cast<int64_t>(std::ceil(c + rho)), n) - 1;
-    const int64_t j0 = std::max(sat_cast<int64_t>(std::floor(r - rho)), int64_t{0});
-    const int64_t j1 = std::min(sat_cast<int64_t>(std::ceil(r + rho)), n) - 1;
+    // Clamped on both sides: a centre at minus infinity saturates to the
+    // smallest integer, and one less than that would wrap to the largest.
+    const int64_t k0 = std::clamp(sat_cast<int64_t>(std::floor(c - rho)), int64_t{0}, n);
+    const int64_t k1 = std::clamp(sat_cast<int64_t>(std::ceil(c + rho)), int64_t{0}, n) - 1;
+    const int64_t j0 = std::clamp(sat_cast<int64_t>(std::floor(r - rho)), int64_t{0}, n);
+    const int64_t j1 = std::clamp(sat_cast<int64_t>(std::ceil(r + rho)), int64_t{0}, n) - 1;
     for (int64_t j = j0; j <= j1; ++j) {
       const float dy = static_cast<float>(j) + 0.5f - r;
       for (int64_t k = k0; k <= k1; ++k) {

@@ -2,6 +2,7 @@
 // holds it. Everything that happens in a match reads or writes this record.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -94,11 +95,18 @@ struct Sim {
   bool valid_player(Index p) const { return p < players.size(); }
 };
 
+// A match left for the menu, and the camera of that moment: focus x, y, z,
+// yaw, pitch and distance.
+struct ParkedGame {
+  Sim sim;
+  std::array<float, 6> camera{};
+};
+
 // The application resource: the current match, a parked match and the
 // counter that changes whenever the current match is replaced.
 struct GameRes {
   Sim sim;
-  std::unique_ptr<Sim> parked;
+  std::unique_ptr<ParkedGame> parked;
   uint32_t match_counter = 1;
 
   // Replaces the current match and raises the counter.

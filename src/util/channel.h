@@ -29,6 +29,20 @@ struct ChannelState {
   bool receiver_alive = true;
 };
 
+// What both ends hold: the shared state.
+template <class T>
+class ChannelEnd {
+ public:
+  explicit operator bool() const { return state_ != nullptr; }
+  // True when both are ends of the same channel.
+  bool same_channel(const ChannelEnd& other) const { return state_ && state_ == other.state_; }
+
+ protected:
+  ChannelEnd() = default;
+  explicit ChannelEnd(std::shared_ptr<ChannelState<T>> s) : state_(std::move(s)) {}
+  std::shared_ptr<ChannelState<T>> state_;
+};
+
 }  // namespace detail
 
 template <class T>
@@ -36,11 +50,13 @@ class Receiver;
 
 // The sending end. Copies are further senders of the same channel.
 template <class T>
-class Sender {
+class Sender : public detail::ChannelEnd<T> {
+  using detail::ChannelEnd<T>::state_;
+
  public:
   Sender() = default;
-  Sender(const Sender& o) : state_(o.state_) { attach(); }
-  Sender(Sender&& o) noexcept : state_(std::move(o.state_)) {}
+  Sender(const Sender& o) : detail::ChannelEnd<T>(o.state_) { attach(); }
+  Sender(Sender&& o) noexcept : detail::ChannelEnd<T>(std::move(o.state_)) {}
   Sender& operator=(Sender o) noexcept {
     std::swap(state_, o.state_);
     return *this;
@@ -57,19 +73,10 @@ class Sender {
     return true;
   }
 
-  explicit operator bool() const { return state_ != nullptr; }
-
-  // True when both are ends of the same channel.
-  template <class U>
-  bool same_channel(const U& other) const {
-    return state_ && state_ == other.state_;
-  }
-
  private:
   template <class U>
   friend std::pair<Sender<U>, Receiver<U>> make_channel();
-  friend class Receiver<T>;
-  explicit Sender(std::shared_ptr<detail::ChannelState<T>> s) : state_(std::move(s)) { attach(); }
+  explicit Sender(std::shared_ptr<detail::ChannelState<T>> s) : detail::ChannelEnd<T>(std::move(s)) { attach(); }
   void attach() {
     if (!state_) return;
     std::lock_guard lock(state_->mutex);
@@ -80,18 +87,18 @@ class Sender {
     std::lock_guard lock(state_->mutex);
     --state_->senders;
   }
-
-  std::shared_ptr<detail::ChannelState<T>> state_;
 };
 
 // The receiving end; move-only. Dropping it makes every later send fail.
 template <class T>
-class Receiver {
+class Receiver : public detail::ChannelEnd<T> {
+  using detail::ChannelEnd<T>::state_;
+
  public:
   Receiver() = default;
   Receiver(const Receiver&) = delete;
   Receiver& operator=(const Receiver&) = delete;
-  Receiver(Receiver&& o) noexcept : state_(std::move(o.state_)) {}
+  Receiver(Receiver&& o) noexcept : detail::ChannelEnd<T>(std::move(o.state_)) {}
   Receiver& operator=(Receiver&& o) noexcept {
     if (this != &o) {
       close();
@@ -127,26 +134,16 @@ class Receiver {
     return state_->queue.empty() && state_->senders == 0;
   }
 
-  explicit operator bool() const { return state_ != nullptr; }
-
-  template <class U>
-  bool same_channel(const U& other) const {
-    return state_ && state_ == other.state_;
-  }
-
  private:
   template <class U>
   friend std::pair<Sender<U>, Receiver<U>> make_channel();
-  friend class Sender<T>;
-  explicit Receiver(std::shared_ptr<detail::ChannelState<T>> s) : state_(std::move(s)) {}
+  explicit Receiver(std::shared_ptr<detail::ChannelState<T>> s) : detail::ChannelEnd<T>(std::move(s)) {}
   void close() {
     if (!state_) return;
     std::lock_guard lock(state_->mutex);
     state_->receiver_alive = false;
     state_->queue.clear();
   }
-
-  std::shared_ptr<detail::ChannelState<T>> state_;
 };
 
 template <class T>

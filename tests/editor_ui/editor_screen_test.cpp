@@ -143,9 +143,10 @@ TEST(EditorScreen, PlaceSaveTestGameAndDeleteThroughTheWindow) {
     EXPECT_EQ(main_buildings, 2u) << "the preview shows a main building per start";
     write_map_picture(st.map, d.shot_path("2_karte"));
     d.shot(w, "2_gesetzt");
-    // Beyond the edge (half size 300 leaves 288).
+    // Beyond the edge (half size 300 leaves 288), at the far edge: the left
+    // one lies behind the panel in the view beside the HUD's side panel.
     const auto cam = w.query<brunvalder::world::MainCam>().single();
-    const auto outside = gfx::world_to_viewport(w, *cam, {-295, 0, 0});
+    const auto outside = gfx::world_to_viewport(w, *cam, {0, 0, -295});
     ASSERT_TRUE(outside);
     d.click_at(*outside);
   });
@@ -201,14 +202,16 @@ TEST(EditorScreen, PlaceSaveTestGameAndDeleteThroughTheWindow) {
   });
   ASSERT_EQ(d.run(), 0);
 
-  // The panel stands at the left edge: its dark ground left, none right.
+  // The panel stands at the left edge: its dark ground there, much darker
+  // than the lit land to the right of it.
   const auto img = engine::read_png(d.shot_path("2_gesetzt").string());
   ASSERT_TRUE(img);
-  auto dark = [&](uint32_t x, uint32_t y) {
+  auto sum = [&](uint32_t x, uint32_t y) {
     const size_t i = (size_t{y} * img->width + x) * 4;
-    return img->rgba[i] + img->rgba[i + 1] + img->rgba[i + 2] < 40;
+    return img->rgba[i] + img->rgba[i + 1] + img->rgba[i + 2];
   };
-  EXPECT_TRUE(dark(20, 60));
+  EXPECT_LT(sum(20, 60), 100);
+  EXPECT_LT(sum(20, 60) * 3, sum(800, 60));
 }
 
 }  // namespace

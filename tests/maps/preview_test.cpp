@@ -107,6 +107,16 @@ TEST(MapPreview, AbsurdCoordinatesNeitherHangNorWriteOutside) {
   const Picture p = draw(m, 64);
   EXPECT_EQ(p.px.size(), 64u * 64u);
   EXPECT_EQ(p.at(0, 0), kFrame);
+
+  // On a tiny map the same coordinates land at minus infinity in the picture.
+  MapDef tiny = empty_map();
+  tiny.half_size = 2.0f;
+  tiny.moors = {{-big, -big, 1}};
+  tiny.walls = {{-big, 0, big, 0, 5}};
+  tiny.water = {{-big, -big, -big, -big, 1}};
+  const Picture q = draw(tiny, 64);
+  EXPECT_EQ(q.at(0, 0), kFrame);
+  EXPECT_EQ(q.at(20, 20), kBackground);
 }
 
 }  // namespace

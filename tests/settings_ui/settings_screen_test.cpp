@@ -42,6 +42,7 @@ TEST(SettingsScreen, PagesKeyConflictsAndClosingWithEscape) {
   ScreenDriver d("settings_screen");
   const char* tab_shots[kPageCount] = {"1_spieler", "2_computergegner", "3_grafik", "4_steuerung", "5_import_export"};
 
+  d.step([&](ecs::World& w) { d.shot(w, "0_menue"); });
   d.step([&](ecs::World& w) {
     const ecs::Entity root = ScreenDriver::find<SNode>(w, [](const SNode& n) { return n.kind == SNodeKind::Root; });
     EXPECT_FALSE(displayed(w, root)) << "hidden until opened";
@@ -106,9 +107,10 @@ TEST(SettingsScreen, PagesKeyConflictsAndClosingWithEscape) {
     d.shot(w, "8_konflikt");
   });
 
-  // Escape closes the panel and writes the file.
+  // Escape closes the panel and writes the file. (The lobby chat may have
+  // written it already, when it gave the player a client id.)
   d.step([&](ecs::World&) {
-    EXPECT_FALSE(std::filesystem::exists(d.settings_file()));
+    EXPECT_EQ(bvtest::read_bytes(d.settings_file()).find("name=Lenax"), std::string::npos);
     d.key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
   });
   d.step([&](ecs::World& w) {
@@ -137,9 +139,12 @@ TEST(SettingsScreen, PagesKeyConflictsAndClosingWithEscape) {
   const auto conflict = engine::read_png(d.shot_path("8_konflikt").string());
   ASSERT_TRUE(conflict);
   EXPECT_GT(share_near(*conflict, 255, 89, 77), 0.0002);
+  // Closed, the picture holds no more of that red than the menu before it
+  // (whose set-up shows a player swatch in a similar red).
   const auto closed = engine::read_png(d.shot_path("9_geschlossen").string());
-  ASSERT_TRUE(closed);
-  EXPECT_EQ(share_near(*closed, 255, 89, 77), 0.0);
+  const auto menu = engine::read_png(d.shot_path("0_menue").string());
+  ASSERT_TRUE(closed && menu);
+  EXPECT_LE(share_near(*closed, 255, 89, 77), share_near(*menu, 255, 89, 77) + 1e-5);
 }
 
 }  // namespace

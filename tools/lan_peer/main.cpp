@@ -39,7 +39,8 @@ void assemble_node(ecs::App& app, const PeerOptions& options) {
   w.insert_resource(std::move(s));
   w.insert_resource(chat::ChatState{});
   w.insert_resource(chat::ChatOutbox{});
-  w.insert_resource(maps::MapList{maps::list_maps(settings::asset_root())});
+  const auto root = settings::asset_root();
+  w.insert_resource(maps::MapList{maps::list_maps(root), root});
   add_script(app, options, false);
 }
 
@@ -77,15 +78,19 @@ int main(int argc, char** argv) {
   }
   engine::window::RunnerConfig cfg;
   cfg.title = startup::kWindowTitle;
-  cfg.width = 800;
-  cfg.height = 450;
+  cfg.width = o.width;
+  cfg.height = o.height;
   cfg.vsync = false;
   cfg.resizable = false;
   engine::window::install_window_runner(app, cfg);
   startup::AppOptions options;
   options.asset_root = settings::asset_root();
   startup::assemble_app(app, options);
-  app.world().resource<settings::Settings>().name = o.name;
+  auto& settings = app.world().resource<settings::Settings>();
+  settings.name = o.name;
+  // The lobby chat of the web meeting point would cover the lobby; the
+  // tests have no web server.
+  settings.online_treff = false;
   lanpeer::add_script(app, o, true);
   return app.run();
 }

@@ -59,7 +59,8 @@ struct PeerOptions {
   bool attack = false;   // client: the army attack-moves on the enemy's start
   float seconds = 0.0f;  // leave this long after the start; 0: at the match's end
   float limit = 300.0f;  // give up after this long in any case
-  std::string shot;      // window: picture prefix ("<prefix>_spiel.png")
+  std::string shot;      // window: pictures "<prefix>_lobby.png" and "<prefix>_spiel.png"
+  uint32_t width = 1600, height = 900;  // window size
   bool stats = false;    // host: speed figures at the end
 };
 

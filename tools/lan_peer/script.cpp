@@ -22,6 +22,7 @@
 #include "net/system/net_system.h"
 #include "peer.h"
 #include "sim/commands.h"
+#include "ui/components.h"
 #include "ui/ui_state.h"
 #include "util/numeric.h"
 #include "world/main_cam.h"
@@ -104,8 +105,9 @@ class Script {
     if (started_) {
       in_game_ += dt;
       // The interface's phase handling is not part of the node.
-      if (phase == Phase::Playing && game.sim.winner) {
-        phase = Phase::Over;
+      if (phase == Phase::Playing && game.sim.winner) phase = Phase::Over;
+      if (game.sim.winner && !ended_) {
+        ended_ = true;
         const Index lp = game.sim.local_player;
         say("END winner=" + std::to_string(*game.sim.winner) +
             " local_team=" + std::to_string(lp < game.sim.players.size() ? game.sim.players[lp].team : 255));
@@ -148,6 +150,13 @@ class Script {
       if (++local > notices_) say("NOTICE " + n.text);
     }
     notices_ = local;
+    // In the real game the interface takes the newest notice out of the
+    // match every frame and shows it; a fresh one restarts its timer.
+    const auto& ui = w.resource<ui::UiState>();
+    if (!ui.notice.empty() && (ui.notice != shown_notice_ || ui.notice_timer > shown_timer_))
+      say("NOTICE " + ui.notice);
+    shown_notice_ = ui.notice;
+    shown_timer_ = ui.notice_timer;
     if (net.playback.started && net.playback.applied_time != applied_) {
       applied_ = net.playback.applied_time;
       ++applied_count_;
@@ -177,6 +186,9 @@ class Script {
         s.team = i < o_.teams.size() ? o_.teams[i] : static_cast<uint8_t>(i);
       }
       if (!o_.teams.empty()) ui.slots[0].team = o_.teams[0];
+      // The network page shows the lobby, as after the host button.
+      ui.menu_page = ui::kPageLan;
+      ui.lobby_role = 1;
       if (net.mode == net_mode::HostLobby) say("HOSTING");
     }
     if (net.mode != net_mode::HostLobby) return;
@@ -204,7 +216,10 @@ class Script {
   void client(ecs::World& w, net::Net& net, Sim& sim) {
     if (!searching_ && clock_ > 0.5f) {
       searching_ = true;
-      w.resource<ui::UiState>().local_faction = o_.faction;
+      auto& ui = w.resource<ui::UiState>();
+      ui.local_faction = o_.faction;
+      ui.menu_page = ui::kPageLan;
+      ui.lobby_role = 2;
       if (o_.join) {
         net::join_lan_game(net, *o_.join, net::kGamePort);
         joining_ = true;
@@ -241,10 +256,12 @@ class Script {
   }
 
   // Orders for the own workers and for a foreign unit; their effect shows
-  // in the snapshots a few seconds later.
+  // in the snapshots three seconds of game time later (a slow frame rate
+  // slows the game down, so game time is what counts).
   void probe(const Sim& sim, std::vector<Command>& pending) {
-    if (!probe_sent_ && in_game_ > 1.0f) {
+    if (!probe_sent_ && sim.time > 1.0f) {
       probe_sent_ = true;
+      probe_time_ = sim.time;
       workers_ = own_units(sim, true);
       const Vec2 start = sim.local_player < sim.starts.size() ? sim.starts[sim.local_player] : Vec2{};
       target_ = {start.x * 0.6f, start.z * 0.6f};
@@ -261,7 +278,7 @@ class Script {
       say("ORDERS own=" + std::to_string(workers_.size()) +
           " foreign=" + (foreign_ ? std::to_string(*foreign_) : std::string("none")));
     }
-    if (probe_sent_ && !probe_checked_ && in_game_ > 5.0f) {
+    if (probe_sent_ && !probe_checked_ && sim.time > probe_time_ + 3.0f) {
       probe_checked_ = true;
       const float after = mean_distance(sim, workers_, target_.x, target_.z);
       say(std::string("OWN moved=") + (after < before_ - 5.0f ? "yes" : "no") + " before=" + fixed_text(before_, 1) +
@@ -295,6 +312,14 @@ class Script {
       t.translation = cam.eye();
       t.look_at(cam.focus, {0, 1, 0});
     });
+    const bool in_lobby = o_.host ? all_in_.has_value() : placed_;
+    if (!o_.shot.empty() && in_lobby && !started_ && !lobby_shot_) {
+      if (!lobby_at_) lobby_at_ = clock_ + 0.7f;
+      if (clock_ > *lobby_at_) {
+        lobby_shot_ = true;
+        window::request_screenshot(w, o_.shot + "_lobby.png");
+      }
+    }
     if (!o_.shot.empty() && started_ && !shot_taken_ && in_game_ > 3.0f && !sim.units.empty()) {
       shot_taken_ = true;
       window::request_screenshot(w, o_.shot + "_spiel.png");
@@ -338,20 +363,22 @@ class Script {
   float clock_ = 0.0f;
   float in_game_ = 0.0f;
   std::string status_;
+  std::string shown_notice_;
+  float shown_timer_ = 0.0f;
   std::vector<std::pair<float, std::string>> seen_chat_;
   size_t notices_ = 0;
   float applied_ = -1.0f;
   uint64_t applied_count_ = 0;
   bool opened_ = false, searching_ = false, joining_ = false, placed_ = false, chatted_ = false;
-  bool started_ = false, finished_ = false, shot_taken_ = false;
-  std::optional<float> all_in_, end_at_, retry_at_;
+  bool started_ = false, ended_ = false, finished_ = false, shot_taken_ = false, lobby_shot_ = false;
+  std::optional<float> all_in_, end_at_, retry_at_, lobby_at_;
   std::vector<std::string> joined_;
   double start_cpu_ = 0.0;
   // Probe.
   bool probe_sent_ = false, probe_checked_ = false;
   std::vector<Index> workers_;
   Vec2 target_;
-  float before_ = 0.0f;
+  float before_ = 0.0f, probe_time_ = 0.0f;
   std::optional<Index> foreign_;
   float next_attack_ = 1.0f;
 };
@@ -393,6 +420,11 @@ std::optional<std::string> parse_options(const std::vector<std::string>& args, P
     else if (a == "--seconds") ok = parse_float(v, o.seconds);
     else if (a == "--limit") ok = parse_float(v, o.limit);
     else if (a == "--shot") o.shot = v;
+    else if (a == "--size") {
+      const size_t x = v.find('x');
+      ok = x != std::string::npos && parse_u32(v.substr(0, x), o.width) && parse_u32(v.substr(x + 1), o.height) &&
+           o.width >= 320 && o.height >= 200 && o.width <= 4096 && o.height <= 4096;
+    }
     else if (a == "--teams") {
       o.teams.clear();
       for (size_t p = 0; p <= v.size();) {

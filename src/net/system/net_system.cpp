@@ -1,7 +1,6 @@
 // The network step's engine system.
 #include "net/system/net_system.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -9,10 +8,13 @@
 #include "engine/ecs/app.h"
 #include "input/input.h"
 #include "main/phase.h"
+#include "maps/map_list.h"
 #include "maps/maps.h"
 #include "net/frame.h"
 #include "settings/paths.h"
 #include "settings/settings.h"
+#include "ui/map_preview.h"
+#include "ui/ui_state.h"
 #include "util/log.h"
 #include "util/numeric.h"
 
@@ -30,13 +32,6 @@ void log_line(NetLogKind kind, float time, uint64_t hash, void*) {
 
 }  // namespace
 
-maps::MapDef selected_map(const ui::UiState& ui, const std::vector<maps::MapDef>& maps) {
-  maps::MapDef map = ui.map_index < maps.size() ? maps[ui.map_index] : maps::builtin_maps().front();
-  if (ui.map_size && std::fabs(*ui.map_size - map.effective_half_size()) > 0.5f)
-    return maps::scale_map(map, *ui.map_size);
-  return map;
-}
-
 void NetSystem::operator()(ecs::World& world) {
   auto* net = world.try_resource<Net>();
   auto* game = world.try_resource<GameRes>();
@@ -53,10 +48,11 @@ void NetSystem::operator()(ecs::World& world) {
   if (!net || !game || !phase || !paused || !cam || !inputs || !ui || !player || !lines || !outbox || !map_list ||
       !time)
     return;
-  if (!asset_root) asset_root = settings::asset_root();
+  // The map list knows the folder it was read from; received maps go there.
+  if (!asset_root) asset_root = map_list->asset_root.empty() ? settings::asset_root() : map_list->asset_root;
 
   std::optional<maps::MapDef> map;
-  if (net->mode == net_mode::HostLobby) map = selected_map(*ui, map_list->maps);
+  if (net->mode == net_mode::HostLobby) map = ui::selected_map(*ui, map_list->maps);
   NetFrame f{*net,     *game,     *phase,      *paused, *cam,        *inputs,      ui->slots,
              ui->start_request, ui->local_faction, map ? &*map : nullptr, *player, *lines, *outbox,
              *map_list, *asset_root, time->delta, time->elapsed};

@@ -12,9 +12,6 @@
 #include <optional>
 
 #include "engine/ecs/world.h"
-#include "maps/map_def.h"
-#include "maps/map_list.h"
-#include "ui/ui_state.h"
 
 namespace brunvalder::net {
 
@@ -25,10 +22,5 @@ struct NetSystem {
   std::optional<std::filesystem::path> asset_root;  // looked up on first use
   void operator()(ecs::World& world);
 };
-
-// The set-up's map: the map list's entry at the selected index, else the
-// first built-in map, rescaled when the chosen size differs from the map's
-// by more than 0.5.
-maps::MapDef selected_map(const ui::UiState& ui, const std::vector<maps::MapDef>& maps);
 
 }  // namespace brunvalder::net

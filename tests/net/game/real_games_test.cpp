@@ -35,14 +35,18 @@ std::vector<std::string> env_for(const fs::path& dir, const std::string& name, c
           "BRUNVALDER_ASSET_ROOT=" + root.string(), "LIBGL_ALWAYS_SOFTWARE=1", "ALSOFT_DRIVERS=null"};
 }
 
-// Pixels of the picture's middle third whose colour leans to blue, or to red.
+// Pixels around the own main building, which the camera shows just below
+// the middle of the 3D view (left of the side panel): how many are blue
+// (player 0) and how many red (player 1). Player colours are pale in the
+// sun; the sand, grass, rocks and the red of the oil wells beside the
+// building do not count.
 std::pair<int, int> blue_and_red(const engine::PngImage& img) {
   int blue = 0, red = 0;
-  for (uint32_t y = img.height / 3; y < 2 * img.height / 3; ++y)
-    for (uint32_t x = img.width / 3; x < 2 * img.width / 3; ++x) {
+  for (uint32_t y = img.height * 53 / 100; y < img.height * 75 / 100; ++y)
+    for (uint32_t x = img.width * 26 / 100; x < img.width * 41 / 100; ++x) {
       const uint8_t* p = &img.rgba[(y * img.width + x) * 4];
-      blue += p[2] > p[0] + 40 && p[2] > p[1] + 10;
-      red += p[0] > p[2] + 40 && p[0] > p[1] + 30;
+      blue += p[2] > p[0] + 25 && p[2] + 10 > p[1] && p[2] > 120;
+      red += p[0] > p[1] + 40 && p[0] > p[2] + 40;
     }
   return {blue, red};
 }
@@ -64,10 +68,16 @@ TEST(RealGames, FindJoinChatStartAndPlayTogether) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (scripts/test.sh runs the tests under Xvfb)";
   Pair p;
   ASSERT_TRUE(maps::save_map(test_map(), p.host_root));
-  p.start({"--window", "--host", "--name", "Hanna", "--map", "Testkarte", "--humans", "2", "--teams", "0,1",
-           "--chat", "Hallo vom Host", "--seconds", "10", "--stats", "--shot", (p.dir.path() / "host").string()},
-          {"--window", "--name", "Karl", "--faction", "1", "--chat", "Hallo vom Client", "--probe", "--seconds",
-           "16", "--shot", (p.dir.path() / "client").string()});
+  // The software renderer draws a few frames a second, and the game runs at
+  // most 0.1 s per frame: the match needs some seconds for its orders.
+  // The pictures stay for a look after the run.
+  const fs::path shots = fs::path(BV_BINARY_DIR) / "tests" / "net_shots";
+  fs::create_directories(shots);
+  p.start({"--window", "--size", "1280x720", "--host", "--name", "Hanna", "--map", "Testkarte", "--humans", "2",
+           "--teams", "0,1", "--chat", "Hallo vom Host", "--seconds", "16", "--stats", "--shot",
+           (shots / "host").string()},
+          {"--window", "--size", "1280x720", "--name", "Karl", "--faction", "1", "--chat", "Hallo vom Client",
+           "--probe", "--seconds", "22", "--shot", (shots / "client").string()});
   PeerProcess& host = *p.host;
   PeerProcess& client = *p.client;
   ASSERT_TRUE(client.wait_line("BYE ", 120.0)) << client.out() << host.out();
@@ -122,20 +132,25 @@ TEST(RealGames, FindJoinChatStartAndPlayTogether) {
   // Both drew the match from their own base: the host's (player 0) is
   // blue, the client's (player 1) red.
   std::string error;
-  const auto host_shot = engine::read_png((p.dir.path() / "host_spiel.png").string(), &error);
+  const auto host_shot = engine::read_png((shots / "host_spiel.png").string(), &error);
   ASSERT_TRUE(host_shot) << error;
-  const auto client_shot = engine::read_png((p.dir.path() / "client_spiel.png").string(), &error);
+  const auto client_shot = engine::read_png((shots / "client_spiel.png").string(), &error);
   ASSERT_TRUE(client_shot) << error;
-  EXPECT_EQ(host_shot->width, 800u);
+  EXPECT_EQ(host_shot->width, 1280u);
+  // The lobby pages were drawn too (the menu's network page, each side's).
+  for (const char* name : {"host_lobby.png", "client_lobby.png"}) {
+    const auto lobby = engine::read_png((shots / name).string(), &error);
+    ASSERT_TRUE(lobby) << error;
+    EXPECT_EQ(lobby->height, 720u) << name;
+  }
   const auto [host_blue, host_red] = blue_and_red(*host_shot);
   const auto [client_blue, client_red] = blue_and_red(*client_shot);
   std::cout << "[ pictures ] host blue " << host_blue << " red " << host_red << ", client blue " << client_blue
             << " red " << client_red << "\n";
-  // Both see red "Ketchup-Öl" wells beside their base; only the host's
-  // base is blue, and the client's adds the red of its own player.
-  EXPECT_GT(host_blue, 200) << "the host's own buildings";
-  EXPECT_GT(host_blue, 5 * client_blue);
-  EXPECT_GT(client_red, host_red + 200) << "the client's own buildings";
+  EXPECT_GT(host_blue, 1000) << "the host's own castle";
+  EXPECT_GT(host_blue, 10 * host_red);
+  EXPECT_GT(client_red, 1000) << "the client's own main building";
+  EXPECT_GT(client_red, 10 * client_blue);
 }
 
 TEST(RealGames, EveryWayOfLosingTheOtherSideIsShown) {
@@ -159,9 +174,9 @@ TEST(RealGames, EveryWayOfLosingTheOtherSideIsShown) {
   for (const Case& c : cases) {
     Pair p;
     // A lobby waiting for a third player never starts.
-    p.start({"--window", "--host", "--name", "Hanna", "--humans", c.in_match ? "2" : "3", "--teams", "0,1,1",
-             "--seconds", "60"},
-            {"--window", "--name", "Karl", "--join", "127.0.0.1", "--seconds", "60"});
+    p.start({"--window", "--size", "960x540", "--host", "--name", "Hanna", "--humans", c.in_match ? "2" : "3",
+             "--teams", "0,1,1", "--seconds", "60"},
+            {"--window", "--size", "960x540", "--name", "Karl", "--join", "127.0.0.1", "--seconds", "60"});
     PeerProcess& host = *p.host;
     PeerProcess& client = *p.client;
     ASSERT_TRUE(client.wait_line(c.in_match ? "START " : "LOBBY ", 60.0)) << c.what << client.out() << host.out();

@@ -136,6 +136,8 @@ TEST(SocketAddressText, IpAddressesWithTheirPort) {
       {"::1", "[::1]:47820"},
       {"192.168.1.20:5000", std::nullopt},  // a port of its own is no IP address
       {"192.168.1", std::nullopt},
+      {"192.168.", std::nullopt},
+      {"", std::nullopt},
       {"spielrechner", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(socket_address_text(c.text, kGamePort), c.shown) << c.text;

@@ -1,0 +1,33 @@
+// Joinable games of the LAN page.
+#include "ui/found_games.h"
+
+#include "updater/updater.h"
+
+namespace brunvalder::ui {
+
+std::string lan_game_label(const net::FoundGame& game) {
+  if (game.payload.empty()) return "LAN: Spiel bei " + game.ip + " beitreten";
+  return "LAN: Spiel von " + game.payload + " (" + game.ip + ") beitreten";
+}
+
+std::string web_game_label(const net::LobbyEntry& entry) {
+  std::string s = "Internet: " + entry.name + " · " + (entry.map.empty() ? std::string("?") : entry.map) + " · " +
+                  std::to_string(entry.players) + "/" + std::to_string(entry.max_players) + " Spieler";
+  if (entry.version != updater::VERSION) s += " · Version " + entry.version + " (passt nicht)";
+  return s;
+}
+
+std::vector<JoinableGame> joinable_games(const net::Net& net) {
+  std::vector<JoinableGame> out;
+  for (const net::FoundGame& g : net.found_games) {
+    if (out.size() == kFoundGameRows) return out;
+    out.push_back({g.ip, lan_game_label(g), std::nullopt, net::kGamePort});
+  }
+  for (const net::LobbyEntry& e : net.web_games) {
+    if (out.size() == kFoundGameRows) return out;
+    out.push_back({"", web_game_label(e), e.room, 0});
+  }
+  return out;
+}
+
+}  // namespace brunvalder::ui

@@ -1,0 +1,16 @@
+// The frame update's work on the menu: pages, game set-up, LAN lobby and
+// campaign page, rewritten every menu frame from the current state.
+#pragma once
+
+#include "engine/ecs/world.h"
+#include "engine/ui/style.h"
+
+namespace brunvalder::ui {
+
+// Shows or hides a panel, writing the display mode only when it changes.
+void set_display(engine::ui::Node& node, bool shown);
+
+// The menu sequence; call only while the phase is the menu.
+void menu_display(ecs::World& world);
+
+}  // namespace brunvalder::ui
