@@ -24,9 +24,9 @@
 #include "maps/maps.h"
 #include "menu_bg/menu_bg.h"
 #include "net/net.h"
+#include "net/system/net_system.h"
 #include "online/online.h"
 #include "online/system.h"
-#include "net/orders.h"
 #include "settings/settings.h"
 #include "settings_ui/settings_ui.h"
 #include "sim/sim.h"
@@ -52,6 +52,7 @@ SystemRegistry game_systems() {
   r.add({menu_bg::kMenuBgSystem, menu_bg::MenuBgSystem{}});
   r.add({kSetWindowIcon, SetWindowIcon{}});
   r.add({kSimSystem, sim_system});
+  r.add({net::kNetSystem, net::NetSystem{}});
   r.add({settings::kApplySettings, settings::ApplySettings{}});
   r.add({kSetupGizmos, setup_gizmos});
   r.add({"brunvalder::world::model_io_system", world::model_io_system});
@@ -75,7 +76,6 @@ SystemRegistry game_systems() {
   r.add({input::kCameraSystem, input::CameraSystem{}});
   r.add({input::kInputSystem, input::input_system});
   r.add({input::kGizmoSystem, input::gizmo_system});
-  r.add({net::kNetSystem, net::net_system});
   r.add(settings::settings_ui_systems());
   r.add(editor::editor_ui_systems());
   r.add(ui::ui_systems());
