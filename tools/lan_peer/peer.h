@@ -21,7 +21,14 @@
 //                             simulation and network steps per frame (mean, 99th
 //                             percentile), of the network step alone, of the whole
 //                             process, and bytes sent per second to each client
+//   ROOM <id>                 the relay opened the internet room (host, --internet)
+//   WEB <text>                the internet status line changed
+//   WEBGAME <label>           joining this entry of the internet list (client, --internet)
 //   BYE
+//
+// With --internet the host also offers its lobby on the internet ("online.lobby")
+// and a client joins the first game of the internet list, through the LAN
+// page's button for it; both talk to $BRUNVALDER_SERVER.
 //
 // With --window it runs inside the real game (window, world view, sound) as
 // the program assembles it; without, it is a small window-less node built
@@ -62,6 +69,7 @@ struct PeerOptions {
   std::string shot;      // window: pictures "<prefix>_lobby.png" and "<prefix>_spiel.png"
   uint32_t width = 1600, height = 900;  // window size
   bool stats = false;    // host: speed figures at the end
+  bool internet = false;  // through the web relay (see above)
 };
 
 // Reads the options; an error text on a bad one.
