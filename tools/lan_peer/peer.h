@@ -67,6 +67,7 @@ struct PeerOptions {
   float seconds = 0.0f;  // leave this long after the start; 0: at the match's end
   float limit = 300.0f;  // give up after this long in any case
   std::string shot;      // window: pictures "<prefix>_lobby.png" and "<prefix>_spiel.png"
+                         // (and "<prefix>_liste.png": the internet list before joining)
   uint32_t width = 1600, height = 900;  // window size
   bool stats = false;    // host: speed figures at the end
   bool internet = false;  // through the web relay (see above)

@@ -186,7 +186,9 @@ class Script {
       ui.map_size = o_.map_size;
       const std::string map_name = ui.map_index < maps.size() ? maps[ui.map_index].name : std::string();
       net.stop_discovery();
-      if (o_.internet) w.resource<settings::Settings>().online_lobby = true;
+      // The network page's "Im Internet anzeigen" button.
+      if (o_.internet && !w.resource<settings::Settings>().online_lobby)
+        ui::press_button(w, ui::UiButton{.code = ui::act::InternetToggle});
       net::host_lan_game(net, o_.name + " · " + map_name);
       // Seats for the expected players, then the computers, the rest closed.
       for (size_t i = 1; i < ui.slots.size(); ++i) {
@@ -257,6 +259,12 @@ class Script {
       const auto games = ui::joinable_games(net);
       for (size_t i = 0; i < games.size(); ++i) {
         if (!games[i].room) continue;
+        // The list is drawn for a picture first, then its entry is chosen.
+        if (!join_at_) {
+          join_at_ = clock_ + (o_.window && !o_.shot.empty() ? 1.0f : 0.0f);
+          if (o_.window && !o_.shot.empty()) window::request_screenshot(w, o_.shot + "_liste.png");
+        }
+        if (clock_ < *join_at_) break;
         say("WEBGAME " + games[i].label);
         // What a click on the entry's button does.
         ui::press_button(w, ui::UiButton{.code = ui::act::JoinFound, .idx = i});
@@ -400,7 +408,7 @@ class Script {
   uint64_t applied_count_ = 0;
   bool opened_ = false, searching_ = false, joining_ = false, placed_ = false, chatted_ = false;
   bool started_ = false, ended_ = false, finished_ = false, shot_taken_ = false, lobby_shot_ = false;
-  std::optional<float> all_in_, end_at_, retry_at_, lobby_at_;
+  std::optional<float> all_in_, end_at_, retry_at_, lobby_at_, join_at_;
   std::vector<std::string> joined_;
   double start_cpu_ = 0.0;
   // Probe.

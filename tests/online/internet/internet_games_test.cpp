@@ -9,6 +9,7 @@
 #include <map>
 
 #include "engine/png/png.h"
+#include "net/base_colours.h"
 #include "net/net_fixture.h"
 #include "net/peer_process.h"
 #include "web/test_server.h"
@@ -89,9 +90,10 @@ TEST(InternetGames, AHostAndTwoJoinersFromTheInternetListPlayTogether) {
   expect_host_states(host, lena, 20);
   std::cout << "[ relay ] " << karl.line("RATE ") << " / " << lena.line("RATE ") << "\n";
 
-  // Nothing stays listed; every participant left the room, so it is gone.
+  // Nothing stays listed, and the host has left its room (the joiners,
+  // told so, just stop polling).
   EXPECT_FALSE(g.listed());
-  EXPECT_NE(g.server.state().find("\"rooms\": {}"), std::string::npos) << g.server.state();
+  EXPECT_NE(g.server.state().find("\"host_gone\": true"), std::string::npos) << g.server.state();
 }
 
 TEST(InternetGames, TwoRealGamesMeetThroughTheInternetList) {
@@ -115,13 +117,25 @@ TEST(InternetGames, TwoRealGamesMeetThroughTheInternetList) {
   EXPECT_TRUE(karl.line("START ").starts_with("START local=1 players=2")) << karl.out();
   expect_host_states(host, karl, 10);
 
+  // The pictures: the internet list, both lobbies, and the match from each
+  // side's own base (the host's castle blue, the client's building red).
   std::string error;
-  for (const char* name : {"host_lobby.png", "client_lobby.png", "host_spiel.png", "client_spiel.png"}) {
+  for (const char* name : {"client_liste.png", "host_lobby.png", "client_lobby.png"}) {
     const auto shot = engine::read_png((shots / name).string(), &error);
     ASSERT_TRUE(shot) << name << ": " << error;
     EXPECT_EQ(shot->width, 1280u) << name;
     EXPECT_EQ(shot->height, 720u) << name;
   }
+  const auto host_shot = engine::read_png((shots / "host_spiel.png").string(), &error);
+  ASSERT_TRUE(host_shot) << error;
+  const auto client_shot = engine::read_png((shots / "client_spiel.png").string(), &error);
+  ASSERT_TRUE(client_shot) << error;
+  const auto [host_blue, host_red] = blue_and_red(*host_shot);
+  const auto [client_blue, client_red] = blue_and_red(*client_shot);
+  EXPECT_GT(host_blue, 1000) << "the host's own castle";
+  EXPECT_GT(host_blue, 10 * host_red);
+  EXPECT_GT(client_red, 1000) << "the client's own main building";
+  EXPECT_GT(client_red, 10 * client_blue);
 }
 
 }  // namespace
