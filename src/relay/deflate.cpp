@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "relay/detail.h"
 #include "relay/relay.h"
 
 namespace brunvalder::relay {
@@ -17,15 +18,7 @@ constexpr size_t kFirstOutCap = size_t{4} << 20;
 
 ByteView dictionary_tail(ByteView d) { return d.size() > kDictionaryBytes ? d.last(kDictionaryBytes) : d; }
 
-void put_u32(Bytes& out, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
 
-uint32_t get_u32(ByteView in, size_t at) {
-  uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v |= uint32_t{in[at + i]} << (8 * i);
-  return v;
-}
 
 struct Deflater {
   z_stream z{};
@@ -130,16 +123,16 @@ std::optional<Bytes> encode_delta(uint32_t seq, uint32_t base, ByteView snapshot
   if (!packed) return std::nullopt;
   Bytes payload;
   payload.reserve(8 + packed->size());
-  put_u32(payload, seq);
-  put_u32(payload, base);
+  detail::put_u32(payload, seq);
+  detail::put_u32(payload, base);
   payload.insert(payload.end(), packed->begin(), packed->end());
   return payload;
 }
 
 std::optional<DecodedDelta> decode_delta(ByteView payload, const KeptFrames& kept) {
   if (payload.size() < 8) return std::nullopt;
-  const uint32_t seq = get_u32(payload, 0);
-  const uint32_t base = get_u32(payload, 4);
+  const uint32_t seq = detail::get_u32(payload, 0);
+  const uint32_t base = detail::get_u32(payload, 4);
   Inflate how;
   how.need_end = true;
   how.cut_over_max = false;

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "relay/relay.h"
-#include "relay/session_detail.h"
+#include "relay/detail.h"
 
 namespace brunvalder::relay {
 
@@ -131,8 +131,7 @@ class HostSession {
     const auto it = peers_.find(f.peer);
     if (f.kind & kFrameAck) {
       if (it != peers_.end() && f.data.size() == 4) {
-        const uint32_t v = f.data[0] | (f.data[1] << 8) | (f.data[2] << 16) | (uint32_t{f.data[3]} << 24);
-        it->second.acked = std::max(it->second.acked, v);
+        it->second.acked = std::max(it->second.acked, detail::get_u32(f.data, 0));
       }
       return true;
     }

@@ -2,7 +2,7 @@
 // messages to the host and the host's messages and delta snapshots back,
 // as the one connection (id 0) a client has to its host.
 #include "relay/relay.h"
-#include "relay/session_detail.h"
+#include "relay/detail.h"
 
 namespace brunvalder::relay {
 
@@ -43,8 +43,8 @@ class JoinSession {
       const auto start = std::chrono::steady_clock::now();
       Bytes body;
       if (pending_ack_) {
-        const uint32_t a = *pending_ack_;
-        const uint8_t ack[4] = {uint8_t(a), uint8_t(a >> 8), uint8_t(a >> 16), uint8_t(a >> 24)};
+        Bytes ack;
+        detail::put_u32(ack, *pending_ack_);
         push_frame(body, kFrameAck, 0, ack);
         pending_ack_.reset();
       }

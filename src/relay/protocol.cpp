@@ -1,20 +1,11 @@
 // The relay's frames, text replies, exchange request and status texts.
 #include <charconv>
 
+#include "relay/detail.h"
 #include "relay/relay.h"
 #include "util/utf8.h"
 
 namespace brunvalder::relay {
-
-namespace {
-
-uint32_t get_u32(ByteView in, size_t at) {
-  uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v |= uint32_t{in[at + i]} << (8 * i);
-  return v;
-}
-
-}  // namespace
 
 RoomSlot new_room_slot() { return std::make_shared<Shared<std::optional<std::string>>>(); }
 
@@ -24,7 +15,7 @@ void push_frame(Bytes& body, uint8_t kind, uint16_t peer, ByteView payload) {
   body.push_back(kind);
   body.push_back(static_cast<uint8_t>(peer));
   body.push_back(static_cast<uint8_t>(peer >> 8));
-  for (int i = 0; i < 4; ++i) body.push_back(static_cast<uint8_t>(n >> (8 * i)));
+  detail::put_u32(body, n);
   body.insert(body.end(), payload.begin(), payload.end());
 }
 
@@ -40,7 +31,7 @@ std::vector<RelayFrame> split_frames(ByteView body, size_t inflate_budget) {
   std::vector<RelayFrame> frames;
   size_t at = 0;
   while (body.size() - at >= kFrameHeaderBytes) {
-    const uint32_t length = get_u32(body, at + 3);
+    const uint32_t length = detail::get_u32(body, at + 3);
     if (length > body.size() - at - kFrameHeaderBytes) break;
     RelayFrame f;
     f.kind = body[at];

@@ -142,5 +142,20 @@ TEST_F(RelayFailures, StalledAndDroppedRepliesWarnOnTheThirdAndRecover) {
   }
 }
 
+TEST_F(RelayFailures, APeerWhoseQueueOverflowedDuringAStallIsGivenUp) {
+  HostRun host(quick_pace());
+  ASSERT_TRUE(host.wait_status(std::string(kRoomOpened)));
+  RawPeer joiner = RawPeer::join(*host.room->get());
+  auto e = next(host.events);
+  ASSERT_TRUE(e && std::holds_alternative<net::event::Connected>(*e));
+  const net::ByteSender to_peer = *std::get<net::event::Connected>(*e).sender;
+  server->fault(R"({"path": "/api/relay.php", "a": "io", "mode": "stall", "seconds": 3})");
+  std::this_thread::sleep_for(300ms);  // the host's exchange is held now
+  for (int i = 0; i < 200; ++i) to_peer.send(bytes_of("\x06Zeile"));
+  e = next(host.events, 10.0);
+  ASSERT_TRUE(e && std::holds_alternative<net::event::Disconnected>(*e));
+  EXPECT_EQ(std::get<net::event::Disconnected>(*e).id, 100001u);
+}
+
 }  // namespace
 }  // namespace brunvalder::relay

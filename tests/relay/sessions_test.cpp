@@ -148,6 +148,13 @@ TEST_F(RelaySessions, HostRestartsARepeatedJoinAndSendsOnlyTheNewestSnapshot) {
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(u32_at(got[0].data, 0), 1u);
   EXPECT_FALSE(host.events.try_recv()) << "no data from a peer not in the room, no event for other notices";
+
+  // Stopped (the lobby no longer offered on the internet): the game's lobby
+  // keeps no seat for the peer it can no longer reach.
+  host.end();
+  e = host.events.try_recv();
+  ASSERT_TRUE(e && std::holds_alternative<net::event::Disconnected>(*e));
+  EXPECT_EQ(std::get<net::event::Disconnected>(*e).id, 100001u);
 }
 
 TEST_F(RelaySessions, JoinerDecodesDeltasAcknowledgesTheNewestAndFollowsTheHost) {

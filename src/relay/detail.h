@@ -1,9 +1,10 @@
-// Pieces both relay session threads use.
+// Small pieces the relay's files share.
 #pragma once
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <string_view>
 #include <thread>
 
@@ -17,6 +18,16 @@ inline void wait_out_cycle(std::chrono::steady_clock::time_point start, const Re
                            const std::atomic<bool>& stop) {
   const auto until = start + pace.cycle;
   while (!stop.load() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(pace.step);
+}
+
+// Little-endian 32-bit numbers in frames and payloads.
+inline uint32_t get_u32(ByteView in, size_t at) {
+  uint32_t v = 0;
+  for (int i = 0; i < 4; ++i) v |= uint32_t{in[at + i]} << (8 * i);
+  return v;
+}
+inline void put_u32(Bytes& out, uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 
 inline bool is_text(const Bytes& data, std::string_view text) {
