@@ -26,9 +26,11 @@
 
 #include "main/phase.h"
 #include "net/byte_channel.h"
+#include "net/event.h"
 #include "net_proto/lobby.h"
 #include "net_proto/messages.h"
 #include "net_proto/snapshot.h"
+#include "relay/relay.h"
 #include "sim/sim.h"
 #include "sim/step_driver.h"
 #include "util/channel.h"
@@ -45,38 +47,9 @@ inline constexpr uint16_t kDiscoveryPort = 47821;  // UDP: lobby beacons
 // The session state, one of brunvalder::net_mode.
 using NetMode = uint8_t;
 
-// A stop flag shared by the session and its worker threads.
-using StopFlag = std::shared_ptr<std::atomic<bool>>;
 StopFlag new_stop_flag();
 // Sets the flag (sequentially consistent) and lets go of it.
 void raise_stop(std::optional<StopFlag>& flag);
-
-// What happens to connections, as the worker threads report it.
-namespace event {
-// A connection exists; always the first event of its id. The sender is the
-// connection's outgoing byte channel when the producer made it (accepted
-// clients); a client's connection to its host carries none.
-struct Connected {
-  uint32_t id = 0;
-  std::optional<ByteSender> sender;
-};
-// One received frame body, unchanged.
-struct Data {
-  uint32_t id = 0;
-  Bytes bytes;
-};
-// The connection has ended; its id is never used again in the session.
-struct Disconnected {
-  uint32_t id = 0;
-};
-// A connection could not be opened or was lost for good (German text).
-struct Failed {
-  std::string text;
-};
-}  // namespace event
-using NetEvent = std::variant<event::Connected, event::Data, event::Disconnected, event::Failed>;
-using EventSender = Sender<NetEvent>;
-using EventReceiver = Receiver<NetEvent>;
 
 // A beacon as the discovery listener hands it on: sender address, payload.
 using Beacon = std::pair<std::string, std::string>;
@@ -99,9 +72,12 @@ struct LobbyEntry {
   uint32_t max_players = 0;
 };
 
-// A running relay host session of an internet-listed game.
+// A running relay host session of an internet-listed game: its stop flag,
+// the room id once the relay opened the room, and its status lines.
 struct RelayHandle {
   StopFlag stop;
+  relay::RoomSlot room_slot;
+  Receiver<std::string> status_rx;
 };
 
 // One client connection on the host.

@@ -12,6 +12,7 @@
 #include "net/discovery.h"
 #include "net/socket.h"
 #include "net/transport.h"
+#include "relay/relay.h"
 #include "util/utf8.h"
 
 namespace brunvalder::net {
@@ -126,12 +127,21 @@ void join_lan_game(Net& net, std::string_view address, uint16_t port) {
   net.status = "Verbinde mit " + target->text() + " …";
 }
 
-void join_web_game(Net& net, std::string_view /*room*/) {
-  // The relay join session belongs to the web services, which are not built
-  // yet; until then the join fails at once with this text.
+void join_web_game(Net& net, std::string_view room) {
   net.shutdown();
-  net.status = "Beitritt über den Webserver fehlgeschlagen: "
-               "Internet-Spiele sind in dieser Version noch nicht verfügbar";
+  auto [events_tx, events_rx] = make_channel<NetEvent>();
+  auto [bytes_tx, bytes_rx] = make_byte_channel();
+  StopFlag stop = new_stop_flag();
+  if (!spawn(relay::relay_join_session, std::move(events_tx), std::move(bytes_rx), std::string(room), stop,
+             relay::RelayPace{})) {
+    net.status = relay::join_failed_text(error_text(EAGAIN));
+    return;
+  }
+  net.relay_join_stop = std::move(stop);
+  net.host_conn = std::move(bytes_tx);
+  net.events = std::move(events_rx);
+  net.mode = net_mode::ClientLobby;
+  net.status = "Verbinde über den Webserver …";
 }
 
 void start_discovery(Net& net) {

@@ -2,6 +2,7 @@
 #include <thread>
 
 #include "online/online.h"
+#include "relay/relay.h"
 #include "settings/paths.h"
 #include "util/numeric.h"
 #include "util/utf8.h"
@@ -18,6 +19,13 @@ class ThreadWorkers final : public OnlineWorkers {
   }
   void lobby_list(Sender<LobbyListResult> tx) override { std::thread(fetch_lobby_list, std::move(tx)).detach(); }
 };
+
+// The latest of the lines waiting on a status channel, if any.
+std::optional<std::string> last_line(Receiver<std::string>& rx) {
+  std::optional<std::string> last;
+  while (auto line = rx.try_recv()) last = std::move(line);
+  return last;
+}
 
 // The file name of a path as text; invalid bytes become U+FFFD.
 std::string file_name_text(const std::filesystem::path& p) {
@@ -95,7 +103,73 @@ std::string progress_text(uint32_t thousandths) {
   return "Lade herunter … " + fixed_text(double(thousandths) / 10.0, 0) + " %";
 }
 
-void host_on_internet(OnlineState&, net::Net&) {}
+void OnlineWorkers::relay_host(Sender<std::string> status_tx, net::EventSender events_tx, RoomSlot room_slot,
+                               StopFlag stop) {
+  std::thread(relay::relay_host_session, std::move(status_tx), std::move(events_tx), std::move(room_slot),
+              std::move(stop), relay::RelayPace{})
+      .detach();
+}
+
+void OnlineWorkers::listing(Sender<std::string> status_tx, StopFlag stop, RoomSlot room_slot,
+                            std::shared_ptr<Shared<HostedGameInfo>> info) {
+  std::thread(list_hosted_game, std::move(status_tx), std::move(stop), std::move(room_slot), std::move(info),
+              ListingPace{})
+      .detach();
+}
+
+HostedGameInfo hosted_game_info(const std::vector<uint8_t>& slot_states, std::string map, std::string host) {
+  HostedGameInfo info{std::move(host), std::move(map), 0, 0};
+  uint32_t open = 0;
+  for (uint8_t s : slot_states) {
+    info.players += s == net::slot_state::Human || s == net::slot_state::Computer;
+    open += s == net::slot_state::Open;
+  }
+  info.max_players = info.players + open;
+  return info;
+}
+
+void host_on_internet(OnlineState& state, net::Net& net, const OnlineFrame& f, OnlineWorkers& workers) {
+  const bool hosting = net.mode == net_mode::HostLobby || net.mode == net_mode::HostGame;
+  // 1. The relay room: opened from a hosted lobby, kept through its match.
+  if (f.online_lobby && hosting) {
+    if (!net.relay && net.mode == net_mode::HostLobby && net.event_tx) {
+      auto [status_tx, status_rx] = make_channel<std::string>();
+      net::RelayHandle handle{net::new_stop_flag(), relay::new_room_slot(), std::move(status_rx)};
+      workers.relay_host(std::move(status_tx), *net.event_tx, handle.room_slot, handle.stop);
+      net.relay = std::move(handle);
+      net.web_status = std::string(kOpeningRoom);
+    }
+  } else if (net.relay) {
+    net.relay->stop->store(true);
+    net.relay.reset();
+    net.web_status.clear();
+  }
+
+  // 2. Its status lines; the last of the frame stays.
+  if (net.relay)
+    if (auto line = last_line(net.relay->status_rx)) net.web_status = std::move(*line);
+
+  // 3. The listing, while the lobby is open and a room is held.
+  if (net.mode == net_mode::HostLobby && net.relay) {
+    HostedGameInfo info = hosted_game_info(f.slot_states, f.map_name, f.host_name);
+    if (state.listing) {
+      std::lock_guard lock(state.listing->info->mutex);
+      if (!(state.listing->info->value == info)) state.listing->info->value = std::move(info);
+    } else {
+      auto shared = std::make_shared<Shared<HostedGameInfo>>();
+      shared->value = std::move(info);
+      auto [status_tx, status_rx] = make_channel<std::string>();
+      StopFlag stop = net::new_stop_flag();
+      workers.listing(std::move(status_tx), stop, net.relay->room_slot, shared);
+      state.listing = ListingHandle{std::move(shared), std::move(stop), std::move(status_rx)};
+    }
+    if (auto line = last_line(state.listing->status_rx)) net.web_status = std::move(*line);
+  } else if (state.listing) {
+    state.listing->stop->store(true);
+    if (net.mode == net_mode::HostGame && net.relay) net.web_status = std::string(kMatchViaRelay);
+    state.listing.reset();
+  }
+}
 
 void online_frame(OnlineState& state, net::Net& net, const OnlineFrame& f, updater::UpdateUi& ui,
                   OnlineWorkers& workers, const std::function<void(updater::UpdateUi&)>& refresh) {
@@ -149,7 +223,7 @@ void online_frame(OnlineState& state, net::Net& net, const OnlineFrame& f, updat
   }
 
   // 7. Hosting on the internet.
-  host_on_internet(state, net);
+  host_on_internet(state, net, f, workers);
 }
 
 }  // namespace brunvalder::online

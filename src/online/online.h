@@ -26,6 +26,7 @@
 #include "net/net.h"
 #include "updater/updater.h"
 #include "util/channel.h"
+#include "util/shared.h"
 
 namespace brunvalder::online {
 
@@ -120,23 +121,10 @@ struct HostedGameInfo {
   friend bool operator==(const HostedGameInfo&, const HostedGameInfo&) = default;
 };
 
-// A value behind a lock, shared between a frame system and a worker.
-template <class T>
-struct Shared {
-  std::mutex mutex;
-  T value{};
-  T get() {
-    std::lock_guard lock(mutex);
-    return value;
-  }
-  void set(T v) {
-    std::lock_guard lock(mutex);
-    value = std::move(v);
-  }
-};
+using brunvalder::Shared;
 
-using RoomSlot = std::shared_ptr<Shared<std::optional<std::string>>>;
-using StopFlag = std::shared_ptr<std::atomic<bool>>;
+using RoomSlot = relay::RoomSlot;
+using StopFlag = net::StopFlag;
 
 // Pauses of the listing thread (tests shorten them).
 struct ListingPace {
@@ -182,6 +170,11 @@ class OnlineWorkers {
   virtual void check(Sender<UpdateCheckResult> tx) = 0;
   virtual void download(Sender<DownloadResult> tx, DownloadJob job) = 0;
   virtual void lobby_list(Sender<LobbyListResult> tx) = 0;
+  // Hosting on the internet: the relay host session and the listing.
+  virtual void relay_host(Sender<std::string> status_tx, net::EventSender events_tx, RoomSlot room_slot,
+                          StopFlag stop);
+  virtual void listing(Sender<std::string> status_tx, StopFlag stop, RoomSlot room_slot,
+                       std::shared_ptr<Shared<HostedGameInfo>> info);
 };
 OnlineWorkers& thread_workers();
 
@@ -202,15 +195,31 @@ struct OnlineFrame {
   bool devshot = false;
   bool server = false;
   bool scene_updates = false;
+  // Hosting on the internet: the setting "online.lobby", the player's name,
+  // the state of every lobby slot (0 open, 1 human, 2 computer, 3 closed)
+  // and the name of the selected map.
+  bool online_lobby = false;
+  std::string host_name;
+  std::vector<uint8_t> slot_states;
+  std::string map_name;
 };
 
 // The status lines.
 std::string available_text(const OnlineUpdate& u);
 std::string progress_text(uint32_t thousandths);
 
-// Hosting on the internet (relay room and listing) runs here once it is built;
-// until then nothing happens.
-void host_on_internet(OnlineState& state, net::Net& net);
+inline constexpr std::string_view kOpeningRoom = "Eröffne Raum auf dem Webserver …";
+inline constexpr std::string_view kMatchViaRelay = "Partie läuft – Mitspieler über den Webserver verbunden.";
+
+// The listing record of a lobby: players are human and computer slots, at
+// most players plus the open ones; closed slots count for neither.
+HostedGameInfo hosted_game_info(const std::vector<uint8_t>& slot_states, std::string map, std::string host);
+
+// Hosting on the internet: while a LAN lobby (or its match) is hosted with
+// "online.lobby" on, a relay room is held; while the lobby is open and the
+// room exists, the game is listed. Their status lines become the internet
+// status line.
+void host_on_internet(OnlineState& state, net::Net& net, const OnlineFrame& frame, OnlineWorkers& workers);
 
 // One frame of the online status system: the start-up check, the developer
 // scene "updates", the check and download results, the internet lobby list

@@ -3,6 +3,8 @@
 
 #include "engine/ecs/app.h"
 #include "settings/settings.h"
+#include "maps/map_list.h"
+#include "ui/map_preview.h"
 #include "ui/ui_state.h"
 #include "web/web.h"
 
@@ -21,7 +23,16 @@ void online_system(ecs::World& world) {
     f.menu_page = uis->menu_page;
     f.lobby_role = uis->lobby_role;
   }
-  if (auto* s = world.try_resource<settings::Settings>()) f.online_updates = s->online_updates;
+  if (auto* s = world.try_resource<settings::Settings>()) {
+    f.online_updates = s->online_updates;
+    f.online_lobby = s->online_lobby;
+    f.host_name = s->name;
+  }
+  // What a listing publishes, only while a lobby is hosted.
+  if (auto* uis = world.try_resource<brunvalder::ui::UiState>(); uis && net->mode == net_mode::HostLobby) {
+    for (const auto& slot : uis->slots) f.slot_states.push_back(slot.state);
+    if (auto* maps = world.try_resource<maps::MapList>()) f.map_name = brunvalder::ui::selected_map(*uis, maps->maps).name;
+  }
   f.devshot = web::env_text(kDevShotVar).has_value();
   f.server = web::env_text(web::kServerVar).has_value();
   f.scene_updates = web::env_text(kDevSceneVar) == "updates";

@@ -16,7 +16,7 @@ struct OnlineWorkersRes {
 };
 
 // Reads OnlineState, Net, UiState, Settings, Phase, the frame time and
-// UpdateUi (and MapList, for hosting on the internet once it is built).
+// UpdateUi, and MapList for the name of a hosted game's map.
 void online_system(ecs::World& world);
 
 }  // namespace brunvalder::online

@@ -1,8 +1,8 @@
 // build/lan_peer: one side of a scripted network game (see peer.h).
 //
 //   lan_peer --host [--window] [--name N] [--map NAME] [--map-size S] [--humans H]
-//            [--computers C] [--teams T0,T1,...] [--chat TEXT] [--seconds S] [--stats]
-//   lan_peer [--window] [--name N] [--join ADDRESS] [--faction F] [--chat TEXT]
+//            [--computers C] [--teams T0,T1,...] [--chat TEXT] [--seconds S] [--stats] [--internet]
+//   lan_peer [--window] [--name N] [--join ADDRESS | --internet] [--faction F] [--chat TEXT]
 //            [--probe] [--attack] [--seconds S] [--shot PREFIX]
 #include <chrono>
 #include <cstdio>
@@ -17,6 +17,7 @@
 #include "maps/map_list.h"
 #include "maps/maps.h"
 #include "net/net.h"
+#include "online/online.h"
 #include "peer.h"
 #include "settings/paths.h"
 #include "settings/settings.h"
@@ -36,6 +37,9 @@ void assemble_node(ecs::App& app, const PeerOptions& options) {
   w.insert_resource(net::Net{});
   settings::Settings s;
   s.name = options.name;
+  s.online_updates = false;
+  w.insert_resource(online::OnlineState{});
+  w.insert_resource(updater::UpdateUi{});
   w.insert_resource(std::move(s));
   w.insert_resource(chat::ChatState{});
   w.insert_resource(chat::ChatOutbox{});
@@ -91,6 +95,7 @@ int main(int argc, char** argv) {
   // The lobby chat of the web meeting point would cover the lobby; the
   // tests have no web server.
   settings.online_treff = false;
+  settings.online_updates = false;
   lanpeer::add_script(app, o, true);
   return app.run();
 }

@@ -21,7 +21,14 @@
 //                             simulation and network steps per frame (mean, 99th
 //                             percentile), of the network step alone, of the whole
 //                             process, and bytes sent per second to each client
+//   ROOM <id>                 the relay opened the internet room (host, --internet)
+//   WEB <text>                the internet status line changed
+//   WEBGAME <label>           joining this entry of the internet list (client, --internet)
 //   BYE
+//
+// With --internet the host also offers its lobby on the internet ("online.lobby")
+// and a client joins the first game of the internet list, through the LAN
+// page's button for it; both talk to $BRUNVALDER_SERVER.
 //
 // With --window it runs inside the real game (window, world view, sound) as
 // the program assembles it; without, it is a small window-less node built
@@ -60,8 +67,10 @@ struct PeerOptions {
   float seconds = 0.0f;  // leave this long after the start; 0: at the match's end
   float limit = 300.0f;  // give up after this long in any case
   std::string shot;      // window: pictures "<prefix>_lobby.png" and "<prefix>_spiel.png"
+                         // (and "<prefix>_liste.png": the internet list before joining)
   uint32_t width = 1600, height = 900;  // window size
   bool stats = false;    // host: speed figures at the end
+  bool internet = false;  // through the web relay (see above)
 };
 
 // Reads the options; an error text on a bad one.

@@ -20,9 +20,12 @@
 #include "net/net.h"
 #include "net/session.h"
 #include "net/system/net_system.h"
+#include "online/system.h"
 #include "peer.h"
 #include "sim/commands.h"
 #include "ui/components.h"
+#include "ui/found_games.h"
+#include "ui/actions.h"
 #include "ui/ui_state.h"
 #include "util/numeric.h"
 #include "world/main_cam.h"
@@ -134,6 +137,15 @@ class Script {
       status_ = net.status;
       say("STATUS " + status_);
     }
+    if (net.web_status != web_status_) {
+      web_status_ = net.web_status;
+      say("WEB " + web_status_);
+    }
+    if (net.relay && !room_said_)
+      if (const auto room = net.relay->room_slot->get()) {
+        room_said_ = true;
+        say("ROOM " + *room);
+      }
     const auto& chat = w.resource<chat::ChatState>();
     // The history keeps 60 lines; count by the lines' clocks and texts.
     for (const auto& line : chat.lines) {
@@ -174,6 +186,9 @@ class Script {
       ui.map_size = o_.map_size;
       const std::string map_name = ui.map_index < maps.size() ? maps[ui.map_index].name : std::string();
       net.stop_discovery();
+      // The network page's "Im Internet anzeigen" button.
+      if (o_.internet && !w.resource<settings::Settings>().online_lobby)
+        ui::press_button(w, ui::UiButton{.code = ui::act::InternetToggle});
       net::host_lan_game(net, o_.name + " · " + map_name);
       // Seats for the expected players, then the computers, the rest closed.
       for (size_t i = 1; i < ui.slots.size(); ++i) {
@@ -223,6 +238,10 @@ class Script {
       if (o_.join) {
         net::join_lan_game(net, *o_.join, net::kGamePort);
         joining_ = true;
+      } else if (o_.internet) {
+        // The LAN page searching for games: the online system fetches the
+        // internet list.
+        net.shutdown();
       } else {
         net.shutdown();
         net::start_discovery(net);
@@ -236,7 +255,24 @@ class Script {
         searching_ = joining_ = placed_ = false;
       }
     }
-    if (searching_ && !joining_ && !net.found_games.empty()) {
+    if (searching_ && !joining_ && o_.internet) {
+      const auto games = ui::joinable_games(net);
+      for (size_t i = 0; i < games.size(); ++i) {
+        if (!games[i].room) continue;
+        // The list is drawn for a picture first, then its entry is chosen.
+        if (!join_at_) {
+          join_at_ = clock_ + (o_.window && !o_.shot.empty() ? 1.0f : 0.0f);
+          if (o_.window && !o_.shot.empty()) window::request_screenshot(w, o_.shot + "_liste.png");
+        }
+        if (clock_ < *join_at_) break;
+        say("WEBGAME " + games[i].label);
+        // What a click on the entry's button does.
+        ui::press_button(w, ui::UiButton{.code = ui::act::JoinFound, .idx = i});
+        joining_ = true;
+        break;
+      }
+    }
+    if (searching_ && !joining_ && !o_.internet && !net.found_games.empty()) {
       const net::FoundGame g = net.found_games.front();
       say("FOUND " + g.ip + " " + g.payload);
       net.stop_discovery();
@@ -362,7 +398,8 @@ class Script {
   PeerOptions o_;
   float clock_ = 0.0f;
   float in_game_ = 0.0f;
-  std::string status_;
+  std::string status_, web_status_;
+  bool room_said_ = false;
   std::string shown_notice_;
   float shown_timer_ = 0.0f;
   std::vector<std::pair<float, std::string>> seen_chat_;
@@ -371,7 +408,7 @@ class Script {
   uint64_t applied_count_ = 0;
   bool opened_ = false, searching_ = false, joining_ = false, placed_ = false, chatted_ = false;
   bool started_ = false, ended_ = false, finished_ = false, shot_taken_ = false, lobby_shot_ = false;
-  std::optional<float> all_in_, end_at_, retry_at_, lobby_at_;
+  std::optional<float> all_in_, end_at_, retry_at_, lobby_at_, join_at_;
   std::vector<std::string> joined_;
   double start_cpu_ = 0.0;
   // Probe.
@@ -408,6 +445,7 @@ std::optional<std::string> parse_options(const std::vector<std::string>& args, P
     else if (a == "--probe") o.probe = true, used = false;
     else if (a == "--attack") o.attack = true, used = false;
     else if (a == "--stats") o.stats = true, used = false;
+    else if (a == "--internet") o.internet = true, used = false;
     else if (!has) ok = false;
     else if (a == "--name") o.name = v;
     else if (a == "--map") o.map = v;
@@ -465,6 +503,7 @@ void add_script(ecs::App& app, const PeerOptions& options, bool in_real_game) {
     app.add_update(ecs::Group::single(kSimSystem, sim_system).after(kTickBegin));
     app.add_update(std::move(net_begin.after(kSimSystem)));
     app.add_update(ecs::Group::single(net::kNetSystem, net::NetSystem{}).after(kNetBegin));
+    app.add_update(ecs::Group::single(online::kOnlineSystem, online::online_system).after(net::kNetSystem));
     app.add_update(std::move(end.after(net::kNetSystem)));
   }
 }

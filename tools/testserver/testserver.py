@@ -104,7 +104,9 @@ class Peer:
 
     def take(self, limit):
         out, size = [], 0
-        while self.queue and size + len(self.queue[0]) <= limit:
+        # The first frame goes even when it alone passes the limit, so that
+        # one large frame cannot hold up the queue for good.
+        while self.queue and (not out or size + len(self.queue[0]) <= limit):
             data = self.queue.pop(0)
             out.append(data)
             size += len(data)

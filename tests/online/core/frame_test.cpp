@@ -15,6 +15,27 @@ struct FakeWorkers final : OnlineWorkers {
   void check(Sender<UpdateCheckResult> tx) override { checks.push_back(std::move(tx)); }
   void download(Sender<DownloadResult> tx, DownloadJob job) override { downloads.emplace_back(std::move(tx), std::move(job)); }
   void lobby_list(Sender<LobbyListResult> tx) override { lists.push_back(std::move(tx)); }
+  struct RelayStart {
+    Sender<std::string> status;
+    net::EventSender events;
+    RoomSlot room;
+    StopFlag stop;
+  };
+  struct ListingStart {
+    Sender<std::string> status;
+    StopFlag stop;
+    RoomSlot room;
+    std::shared_ptr<Shared<HostedGameInfo>> info;
+  };
+  std::vector<RelayStart> relays;
+  std::vector<ListingStart> listings;
+  void relay_host(Sender<std::string> status, net::EventSender events, RoomSlot room, StopFlag stop) override {
+    relays.push_back({std::move(status), std::move(events), std::move(room), std::move(stop)});
+  }
+  void listing(Sender<std::string> status, StopFlag stop, RoomSlot room,
+               std::shared_ptr<Shared<HostedGameInfo>> info) override {
+    listings.push_back({std::move(status), std::move(stop), std::move(room), std::move(info)});
+  }
 };
 
 const OnlineUpdate kOffer{"0.2.0", "Neue Karten", "brunvalder-update-0.2.0.zip", std::string(64, 'a'), 2500000};
@@ -241,6 +262,109 @@ TEST_F(OnlineFrameTest, LeavingTheSearchEmptiesTheListAndDropsLateResults) {
   run();
   run();
   EXPECT_TRUE(state.lobby_rx);
+}
+
+}  // namespace
+}  // namespace brunvalder::online
+
+namespace brunvalder::online {
+namespace {
+
+// A hosted lobby: the host, one computer, three open and two closed slots.
+class HostingTest : public OnlineFrameTest {
+ protected:
+  void SetUp() override {
+    frame.online_updates = false;
+    frame.online_lobby = true;
+    frame.host_name = "Hanna";
+    frame.map_name = "Grünland";
+    frame.slot_states = {1, 2, 0, 0, 0, 3, 3};
+    auto [tx, rx] = make_channel<net::NetEvent>();
+    net.event_tx = std::move(tx);
+    events = std::move(rx);
+    net.mode = net_mode::HostLobby;
+  }
+  net::EventReceiver events;
+};
+
+TEST_F(HostingTest, ALobbyOpensARoomThenListsItAndFollowsItsChanges) {
+  run();
+  ASSERT_EQ(workers.relays.size(), 1u);
+  ASSERT_TRUE(net.relay);
+  EXPECT_EQ(net.web_status, "Eröffne Raum auf dem Webserver …");
+  EXPECT_TRUE(workers.relays[0].events.same_channel(*net.event_tx)) << "the lobby's own event channel";
+  EXPECT_EQ(workers.relays[0].room, net.relay->room_slot);
+  ASSERT_EQ(workers.listings.size(), 1u);
+  EXPECT_EQ(workers.listings[0].room, net.relay->room_slot) << "the listing reads the relay's room";
+  EXPECT_EQ(workers.listings[0].info->get(), (HostedGameInfo{"Hanna", "Grünland", 2, 5}));
+
+  // Several lines in one frame: the last one stays.
+  workers.relays[0].status.send("Raum auf dem Webserver eröffnet");
+  workers.listings[0].status.send("Lobby nicht erreichbar: x");
+  workers.listings[0].status.send("Im Internet gelistet – Mitspieler treten über den Webserver bei (keine Portfreigabe nötig).");
+  run();
+  EXPECT_EQ(net.web_status.substr(0, 21), "Im Internet gelistet ");
+
+  // The listing follows the lobby; nothing new is started.
+  frame.slot_states[2] = 1;
+  frame.map_name = "Sumpf";
+  run();
+  EXPECT_EQ(workers.listings[0].info->get(), (HostedGameInfo{"Hanna", "Sumpf", 3, 5}));
+  EXPECT_EQ(workers.relays.size(), 1u);
+  EXPECT_EQ(workers.listings.size(), 1u);
+
+  // The match keeps the room and ends the listing with its line; a later
+  // relay line replaces it.
+  net.mode = net_mode::HostGame;
+  run();
+  EXPECT_TRUE(workers.listings[0].stop->load());
+  EXPECT_FALSE(workers.relays[0].stop->load());
+  EXPECT_FALSE(state.listing);
+  EXPECT_EQ(net.web_status, "Partie läuft – Mitspieler über den Webserver verbunden.");
+  workers.relays[0].status.send("Webserver antwortet nicht (x) – versuche weiter …");
+  run();
+  EXPECT_EQ(net.web_status, "Webserver antwortet nicht (x) – versuche weiter …");
+
+  // Switched off: the room ends and the line empties.
+  frame.online_lobby = false;
+  run();
+  EXPECT_TRUE(workers.relays[0].stop->load());
+  EXPECT_FALSE(net.relay);
+  EXPECT_EQ(net.web_status, "");
+}
+
+TEST_F(HostingTest, NoRoomWithoutALobbyOrItsEventChannel) {
+  // A match without a room opens none, and shows no match line.
+  net.mode = net_mode::HostGame;
+  run();
+  EXPECT_TRUE(workers.relays.empty());
+  EXPECT_EQ(net.web_status, "");
+  // A lobby without an event channel opens none either.
+  net.mode = net_mode::HostLobby;
+  net.event_tx.reset();
+  run();
+  EXPECT_TRUE(workers.relays.empty());
+  // Clients and the setting off never open one.
+  for (net::NetMode m : {net_mode::Offline, net_mode::ClientLobby, net_mode::ClientGame}) {
+    net.mode = m;
+    run();
+  }
+  frame.online_lobby = false;
+  net.mode = net_mode::HostLobby;
+  run();
+  EXPECT_TRUE(workers.relays.empty());
+
+  // Closing a listed lobby ends room and listing silently.
+  frame.online_lobby = true;
+  auto [tx, rx] = make_channel<net::NetEvent>();
+  net.event_tx = std::move(tx);
+  run();
+  ASSERT_EQ(workers.listings.size(), 1u);
+  net.shutdown();
+  run();
+  EXPECT_TRUE(workers.listings[0].stop->load());
+  EXPECT_TRUE(workers.relays[0].stop->load());
+  EXPECT_FALSE(state.listing);
 }
 
 }  // namespace
