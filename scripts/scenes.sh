@@ -96,7 +96,8 @@ for spec in "${SCENES[@]}"; do
   status=0
   (cd "$dir" && timeout 600 env "${env_args[@]}" BRUNVALDER_SERVER="$server" "$BUILD/brunvalder" \
     >"$dir/out.txt" 2>"$dir/err.txt") || status=$?
-  mapfile -t shots < <(find "$dir" -maxdepth 1 -name '*.png' | sort -V)
+  # In the order they were written.
+  mapfile -t shots < <(find "$dir" -maxdepth 1 -name '*.png' -printf '%T@ %p\n' | sort -n | cut -d' ' -f2-)
   PICTURES+=("${shots[@]}")
   count=${#shots[@]}
   fps=$(grep -c '^FPS ' "$dir/out.txt" || true)
@@ -107,7 +108,10 @@ for spec in "${SCENES[@]}"; do
 done
 
 if [ "${#PICTURES[@]}" -gt 0 ]; then
-  "$BUILD/contact_sheet" "$OUT/kontaktbogen.png" --columns 6 "${PICTURES[@]}"
+  columns=4
+  [ "${#PICTURES[@]}" -gt 16 ] && columns=6
+  [ "${#PICTURES[@]}" -gt 64 ] && columns=10
+  "$BUILD/contact_sheet" "$OUT/kontaktbogen.png" --columns "$columns" "${PICTURES[@]}"
 fi
 if [ "${#FAILED[@]}" -gt 0 ]; then
   echo "scenes.sh: ended with a failure status: ${FAILED[*]}" >&2
