@@ -20,8 +20,7 @@ using SceneFn = void (*)(Dev&);
 
 struct SceneEntry {
   std::string_view word;
-  SceneFn run;
-  std::string_view pictures;  // what the scene saves, for --help style listings and tests
+  SceneFn run;  // none: the word is the resume system's
 };
 
 // Every scene word, in the order of the harness's documentation.

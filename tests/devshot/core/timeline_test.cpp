@@ -3,6 +3,8 @@
 // program ended with success after the last one.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "devshot/rules.h"
 #include "devshot/scenes.h"
 #include "harness.h"
@@ -113,6 +115,18 @@ std::string timeline_name(const ::testing::TestParamInfo<size_t>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, SceneTimeline, ::testing::Range<size_t>(0, timelines().size()), timeline_name);
+
+// Every scene of the table that this build runs has its timeline above.
+TEST(SceneTimeline, EveryBuiltSceneIsCovered) {
+  std::set<std::string> covered;
+  for (const Timeline& t : timelines())
+    if (t.word) covered.insert(*t.word);
+  for (const SceneEntry& e : scene_table()) {
+    const std::string word(e.word);
+    if (!e.run || e.run == &scene_not_built || word == "katalog") continue;
+    EXPECT_TRUE(covered.count(word)) << word;
+  }
+}
 
 // The catalogue: 63 objects, one picture each, named by the export's words.
 TEST(SceneTimeline, CatalogueShowsEveryObjectOfEveryFaction) {
