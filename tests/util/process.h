@@ -61,6 +61,11 @@ class Process {
   Process& operator=(const Process&) = delete;
 
   bool started() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
+  // Sends a signal while it runs.
+  void signal(int sig) {
+    if (pid_ > 0 && !poll()) ::kill(pid_, sig);
+  }
   // The exit status once it has ended (128 + signal when killed).
   std::optional<int> poll() {
     if (!status_ && pid_ > 0) {
