@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "devshot/resume.h"
 #include "devshot/scenes.h"
 #include "devshot/steps.h"
 #include "engine/ecs/app.h"
@@ -57,20 +58,18 @@ void DevshotSystem::operator()(ecs::World& world) {
   scene(dev);
 }
 
-void devshot_resume(ecs::World& world) {
-  if (!env_text(kShotVar)) return;
-  const bool net_menu = env_text(kNetMenuVar).has_value();
-  if (!net_menu && env_text(kSceneVar) != "zurueck") return;
-  // Once: the exit below ends the program after this frame.
-  std::cerr << (net_menu ? "Entwickler-Test BRUNVALDER_DEVNETMENU" : "Entwickler-Szene „zurueck“")
-            << " ist in diesem Stand nicht eingebaut." << std::endl;
-  auto& exit = world.resource<ecs::AppExit>();
-  exit.requested = true;
-  exit.code = 2;
+void DevshotResume::operator()(ecs::World& world) {
+  const std::optional<std::string> prefix = env_text(kShotVar);
+  if (!prefix) return;
+  if (env_text(kNetMenuVar)) {
+    net_menu_frame(world, state_, *prefix);
+    return;
+  }
+  if (env_text(kSceneVar) == "zurueck") return_test_frame(world, state_, *prefix);
 }
 
 std::vector<ecs::System> systems() {
-  return {{kDevshotSystem, DevshotSystem{}}, {kDevshotResume, devshot_resume}};
+  return {{kDevshotSystem, DevshotSystem{}}, {kDevshotResume, DevshotResume{}}};
 }
 
 }  // namespace brunvalder::devshot

@@ -57,6 +57,13 @@ struct DevState {
   float fps_next = 0.0f;    // countdown to the next line; 0: the first frame prints one
 };
 
+// The button tests' own state, zero at start.
+struct ResumeState {
+  float test_clock = 0.0f;        // seconds of test time
+  uint8_t step = 0;               // the running test's step
+  float game_time_before = 0.0f;  // game time remembered before leaving the game
+};
+
 // One frame of the frame-rate log with frame time `dt`: counts the frame and,
 // when a line is due, writes it to `out` and starts counting again.
 void fps_frame(DevState& state, float dt, const Sim& sim, std::ostream& out);
@@ -75,10 +82,15 @@ class DevshotSystem {
 };
 
 // The second system: the tests that press interface buttons (leaving a game
-// for the menu and resuming it, the network match's menu). They are not part
-// of this build: the system names the missing test and ends the program with
-// a failure status.
-void devshot_resume(ecs::World& world);
+// for the menu and resuming it, the network match's menu); resume.h.
+class DevshotResume {
+ public:
+  void operator()(ecs::World& world);
+  const ResumeState& state() const { return state_; }
+
+ private:
+  ResumeState state_;
+};
 
 // Both systems by full name.
 std::vector<ecs::System> systems();

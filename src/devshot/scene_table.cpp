@@ -26,8 +26,8 @@ constexpr std::array<SceneEntry, 30> kScenes = {{
     {"baukarte",    scene_baukarte},
     {"mission",     scene_mission},
     {"updates",     scene_updates},
-    {"lanhost",     scene_not_built},
-    {"lanclient",   scene_not_built},
+    {"lanhost",     scene_lanhost},
+    {"lanclient",   scene_lanclient},
     {"zurueck",     nullptr},
     {"vier",        scene_vier},
     {"acht",        scene_acht},
@@ -57,16 +57,6 @@ SceneFn scene_for(const std::optional<std::string_view>& word) {
   for (const SceneEntry& e : scene_table())
     if (e.word == *word) return e.run;
   return scene_orks;
-}
-
-void scene_not_built(Dev& d) {
-  if (d.step() == 0) {
-    std::cerr << "Entwickler-Szene „" << d.scene << "“ ist in diesem Stand nicht eingebaut." << std::endl;
-    d.next();
-  }
-  auto& exit = d.world.resource<ecs::AppExit>();
-  exit.requested = true;
-  exit.code = 2;
 }
 
 }  // namespace brunvalder::devshot

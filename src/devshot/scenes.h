@@ -66,7 +66,8 @@ void scene_hintergrund(Dev& d);
 void scene_baukarte(Dev& d);
 void scene_mission(Dev& d);
 void scene_updates(Dev& d);
-// The network scenes' words; they come with the network test driver.
-void scene_not_built(Dev& d);
+// The two sides of a LAN match between two running games.
+void scene_lanhost(Dev& d);
+void scene_lanclient(Dev& d);
 
 }  // namespace brunvalder::devshot

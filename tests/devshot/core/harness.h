@@ -117,7 +117,8 @@ class SceneEnv {
   bvtest::EnvVar fps_{kFpsLogVar, std::nullopt}, kind_{kKindVar, std::nullopt}, yaw_{kYawVar, std::nullopt},
       move_{kMoveVar, std::nullopt}, gas_{kGasVar, std::nullopt}, dist_{kDistVar, std::nullopt},
       map_{kMapVar, std::nullopt}, min_{kMinVar, std::nullopt}, mission_{kMissionVar, std::nullopt},
-      faction_{kFactionVar, std::nullopt}, select_{kSelectVar, std::nullopt}, netmenu_{kNetMenuVar, std::nullopt};
+      faction_{kFactionVar, std::nullopt}, select_{kSelectVar, std::nullopt}, netmenu_{kNetMenuVar, std::nullopt},
+      join_{kJoinVar, std::nullopt}, size_{kSizeVar, std::nullopt}, online_{kOnlineVar, std::nullopt};
 };
 
 }  // namespace brunvalder::devshot::testing

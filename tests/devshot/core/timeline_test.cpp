@@ -123,7 +123,7 @@ TEST(SceneTimeline, EveryBuiltSceneIsCovered) {
     if (t.word) covered.insert(*t.word);
   for (const SceneEntry& e : scene_table()) {
     const std::string word(e.word);
-    if (!e.run || e.run == &scene_not_built || word == "katalog") continue;
+    if (!e.run || word == "katalog" || word.starts_with("lan")) continue;
     EXPECT_TRUE(covered.count(word)) << word;
   }
 }
