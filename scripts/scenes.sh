@@ -6,7 +6,10 @@
 #          without a word, optionally with harness variables after a colon,
 #          named without their BRUNVALDER_ prefix:
 #            baukarte:DEVSELECT=dock,DEVFACTION=orks   nah:DEVKIND=Held
-#          Without SCENE every scene runs (about 10 minutes).
+#          "lan" runs "lanhost" and "lanclient" together in a private network
+#          namespace (the host also with the network-menu test); its settings
+#          go to both.
+#          Without SCENE every scene runs (about 12 minutes).
 #
 # Output in build/scenes/ (or $SCENES_OUT): one folder per run with its
 # pictures, out.txt and err.txt, and kontaktbogen.png with every picture of
@@ -28,7 +31,7 @@ fi
 BUILD="$ROOT/build"
 OUT="${SCENES_OUT:-$BUILD/scenes}"
 ALL=(start menschen elfen orks nahkampf vier acht team abbau bau ton feuer waffen helden nah schau stl
-     menue klick gas karten katalog gelaende horizont werbung hintergrund baukarte mission updates)
+     menue klick gas karten katalog gelaende horizont werbung hintergrund baukarte mission updates zurueck lan)
 if [ "$#" -gt 0 ]; then SCENES=("$@"); else SCENES=("${ALL[@]}"); fi
 
 export ALSOFT_DRIVERS=null
@@ -70,10 +73,10 @@ PY
 mkdir -p "$OUT"
 PICTURES=()
 FAILED=()
-for spec in "${SCENES[@]}"; do
-  word="${spec%%:*}"
+for item in "${SCENES[@]}"; do
+  word="${item%%:*}"
   settings=""
-  [ "$spec" != "$word" ] && settings="${spec#*:}"
+  [ "$item" != "$word" ] && settings="${item#*:}"
   label="$word"
   [ -n "$settings" ] && label="${word}_$(echo "$settings" | tr ',=' '__' | tr '[:upper:]' '[:lower:]')"
   dir="$OUT/$label"
@@ -94,8 +97,25 @@ for spec in "${SCENES[@]}"; do
   mkdir -p "$WORK/$label/home"
   started=$(date +%s)
   status=0
-  (cd "$dir" && timeout 600 env "${env_args[@]}" BRUNVALDER_SERVER="$server" "$BUILD/brunvalder" \
-    >"$dir/out.txt" 2>"$dir/err.txt") || status=$?
+  if [ "$word" = "lan" ]; then
+    # Both sides at once in one private network namespace, each with its own
+    # folders; the host also runs the network-menu test.
+    host_env=("${env_args[@]/#BRUNVALDER_DEVSCENE=lan/BRUNVALDER_DEVSCENE=lanhost}" "BRUNVALDER_DEVNETMENU=1"
+              "BRUNVALDER_SERVER=$server")
+    client_env=("${env_args[@]/#BRUNVALDER_DEVSCENE=lan/BRUNVALDER_DEVSCENE=lanclient}" "BRUNVALDER_SERVER=$server"
+                "APPDATA=$WORK/$label/client/appdata" "HOME=$WORK/$label/client/home")
+    mkdir -p "$WORK/$label/client/home"
+    runner="$WORK/$label/run_lan.sh"
+    {
+      echo 'timeout 600 env' "$(printf '%q ' "${host_env[@]}")" "$(printf '%q' "$BUILD/brunvalder")" '>out.txt 2>err.txt & h=$!'
+      echo 'timeout 600 env' "$(printf '%q ' "${client_env[@]}")" "$(printf '%q' "$BUILD/brunvalder")" '>out_client.txt 2>err_client.txt & c=$!'
+      echo 'wait $h; hs=$?; wait $c; cs=$?; [ $hs -eq 0 ] && [ $cs -eq 0 ]'
+    } >"$runner"
+    (cd "$dir" && "$ROOT/scripts/netns.sh" bash "$runner") || status=$?
+  else
+    (cd "$dir" && timeout 600 env "${env_args[@]}" BRUNVALDER_SERVER="$server" "$BUILD/brunvalder" \
+      >"$dir/out.txt" 2>"$dir/err.txt") || status=$?
+  fi
   # In the order they were written.
   mapfile -t shots < <(find "$dir" -maxdepth 1 -name '*.png' -printf '%T@ %p\n' | sort -n | cut -d' ' -f2-)
   PICTURES+=("${shots[@]}")

@@ -146,20 +146,24 @@ TEST(SceneTimeline, CatalogueShowsEveryObjectOfEveryFaction) {
   EXPECT_LE(h.shots.front().clock, 1.5f + kFrame + 1e-3f);
 }
 
-// The network scenes and the button tests are not part of this build: they
-// say so and end the program with a failure status instead of hanging.
-TEST(SceneTimeline, NetworkScenesEndWithAFailureStatus) {
-  for (const char* word : {"lanhost", "lanclient"}) {
-    SceneEnv env("x", word);
-    Harness h;
-    ::testing::internal::CaptureStderr();
-    h.run(kFrame, 5.0f);
-    const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(h.exited()) << word;
-    EXPECT_EQ(h.exit_code, 2) << word;
-    EXPECT_TRUE(h.shots.empty()) << word;
-    EXPECT_NE(err.find(word), std::string::npos) << err;
-  }
+// A client told to join an internet game when none is listed: it sets up
+// the LAN page as a joining player, takes no picture and gives up after 40 s
+// (no socket is opened on this path).
+TEST(SceneTimeline, AnOnlineClientWithoutAGameGivesUpAfterFortySeconds) {
+  SceneEnv env("x", "lanclient");
+  bvtest::EnvVar join(kJoinVar, "online");
+  Harness h;
+  h.run(0.25f, 60.0f);
+  ASSERT_TRUE(h.exited());
+  EXPECT_EQ(h.exit_code, 0);
+  EXPECT_EQ(*h.exit_clock, 40.25f);
+  EXPECT_TRUE(h.shots.empty());
+  EXPECT_EQ(h.state().step, 1u);
+  const auto& ui = h.world().resource<ui::UiState>();
+  EXPECT_EQ(ui.menu_page, 2);
+  EXPECT_EQ(ui.lobby_role, 2);
+  EXPECT_EQ(ui.local_faction, 1);
+  EXPECT_EQ(h.world().resource<net::Net>().mode, net_mode::Offline);
 }
 
 TEST(SceneTimeline, ZurueckLeavesTheMainSystemIdle) {

@@ -6,18 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cmath>
 #include <filesystem>
-#include <regex>
-#include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "engine/png/png.h"
-#include "settings/test_env.h"
+#include "devshot/scene_run.h"
 #include "updater/package_builder.h"
-#include "util/process.h"
 #include "web/sha256.h"
 #include "web/test_server.h"
 
@@ -25,66 +19,7 @@ namespace brunvalder::devshot {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr auto kSceneLimit = std::chrono::seconds(150);
-
-struct GameRun {
-  std::optional<int> status;
-  std::string out, err;
-};
-
-// Runs the game with the harness variables in `dir`; ends it after `limit`.
-GameRun run_game(const fs::path& dir, std::vector<std::string> env, std::chrono::seconds limit,
-             const std::string& server = "http://127.0.0.1:9") {
-  env.push_back("APPDATA=" + (dir / "appdata").string());
-  env.push_back("HOME=" + (dir / "home").string());
-  env.push_back("BRUNVALDER_SERVER=" + server);
-  env.push_back("ALSOFT_DRIVERS=null");
-  env.push_back("LIBGL_ALWAYS_SOFTWARE=1");
-  fs::create_directories(dir / "home");
-  fs::create_directories(dir / "bilder");
-  bvtest::Process game({std::string(BV_BINARY_DIR) + "/brunvalder"},
-                       {.env = env, .cwd = dir, .out = dir / "out.txt", .err = dir / "err.txt"});
-  EXPECT_TRUE(game.started());
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  GameRun run;
-  while (!(run.status = game.poll()) && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  run.out = game.output();
-  run.err = bvtest::read_bytes(dir / "err.txt");
-  return run;  // a game still running is ended by the Process
-}
-
-// A picture of the window that shows something: the window's size, many
-// colours and real contrast.
-void expect_scene_picture(const fs::path& file) {
-  std::string error;
-  const auto png = engine::read_png(file.string(), &error);
-  ASSERT_TRUE(png) << error;
-  EXPECT_EQ(png->width, 1600u) << file;
-  EXPECT_EQ(png->height, 900u) << file;
-  std::set<uint32_t> colours;
-  double sum = 0.0, sum2 = 0.0;
-  const size_t pixels = png->rgba.size() / 4;
-  for (size_t i = 0; i < png->rgba.size(); i += 4) {
-    const uint8_t* p = &png->rgba[i];
-    colours.insert(uint32_t(p[0] >> 3) << 10 | uint32_t(p[1] >> 3) << 5 | uint32_t(p[2] >> 3));
-    const double l = 0.2126 * p[0] + 0.7152 * p[1] + 0.0722 * p[2];
-    sum += l;
-    sum2 += l * l;
-  }
-  const double mean = sum / double(pixels);
-  const double spread = std::sqrt(std::max(0.0, sum2 / double(pixels) - mean * mean));
-  EXPECT_GT(colours.size(), 64u) << file << ": flat picture";
-  EXPECT_GT(spread, 6.0) << file << ": no contrast";
-}
-
-size_t fps_lines(const std::string& out) {
-  static const std::regex line(R"(FPS \d+  schlechtestes Bild \d+\.\d ms  Einheiten \d+)");
-  size_t n = 0;
-  for (auto it = std::sregex_iterator(out.begin(), out.end(), line); it != std::sregex_iterator(); ++it) ++n;
-  return n;
-}
+using namespace scene_run;
 
 struct SceneCase {
   const char* name;                 // of the test
@@ -107,6 +42,9 @@ std::vector<SceneCase> scene_cases() {
       {"CommandCard", "baukarte", {"BRUNVALDER_DEVSELECT=dock", "BRUNVALDER_DEVFACTION=orks"},
        {"_baukarte.png"}, {}, 1},
       {"CampaignMission", "mission", {}, {"_mission.png"}, {}, 2},
+      {"LeaveAndResume", "zurueck", {}, {"_menue.png", "_spiel.png"},
+       {"TEST vor MENÜ: Spielzeit ", "TEST im Menü: Phase Menu, beiseitegelegt: true", "TEST zurück: Phase Playing, "},
+       2},
   };
 }
 
