@@ -209,14 +209,8 @@ Sim catalogue_game(Faction f) {
   sim.ai_enabled = 0;
   sim.stats = {PlayerStats{}};
   sim.player_names = {"Katalog"};
-  Player p;
+  Player p;  // the record's defaults, without the starting gold
   p.gold = 0.0f;
-  p.oil = 0.0f;
-  p.income = 1.0f;
-  p.supply_used = 0;
-  p.supply_cap = 0;
-  p.alert_time = -99.0f;
-  p.swamp_notice_time = 0.0f;
   p.faction = f;
   sim.players = {p};
   build_terrain(sim, catalogue_map(f));

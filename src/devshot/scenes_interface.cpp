@@ -60,6 +60,8 @@ void scene_baukarte(Dev& d) {
     d.next(true);
     d.install(command_card_game(d.ai(), f, env_text(kSelectVar)));
     d.reset_input();
+    // The view a started game opens with, so the selected unit is in the picture.
+    ui::focus_on_first_start(d.cam(), d.sim());
   } else if (d.step() == 1 && d.clock() > 3.0f) {
     d.shot("_baukarte.png");
     d.next(true);

@@ -423,6 +423,10 @@ TEST(DevshotScenes, BaukarteSelection) {
     const Unit& u = sim.units[sim.selection[0]];
     EXPECT_EQ(u.kind, c.selected);
     EXPECT_TRUE(u.selected);
+    // The camera opens on the own base, where the selected unit stands.
+    const auto& cam = h.world().resource<input::CamState>();
+    EXPECT_LT(std::hypot(cam.focus.x - u.x, cam.focus.z - u.z), 40.0f);
+    EXPECT_EQ(cam.distance, 150.0f);
     std::vector<UnitKind> queue;
     for (const auto& q : u.queue) queue.push_back(q.kind);
     EXPECT_EQ(queue, c.queue);
