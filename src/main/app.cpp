@@ -5,6 +5,7 @@
 #include "chat/chat.h"
 #include "chat/submit.h"
 #include "chat/systems.h"
+#include "devshot/devshot.h"
 #include "editor/editor.h"
 #include "editor_ui/editor_ui.h"
 #include "engine/audio/audio.h"
@@ -86,6 +87,7 @@ SystemRegistry game_systems() {
   r.add({updater::kSetupUpdateUi, updater::setup_update_ui});
   r.add({updater::kUpdateUiSystem, updater::update_ui_system});
   r.add(land::systems());
+  r.add(devshot::systems());
   return r;
 }
 

@@ -8,4 +8,9 @@ namespace brunvalder::ui {
 
 void camera_focus_on(input::CamState& cam, float x, float z) { net::camera_at_start(cam, x, z); }
 
+void focus_on_first_start(input::CamState& cam, const Sim& sim) {
+  const Vec2 start = sim.starts.empty() ? Vec2{-215.0f, -215.0f} : sim.starts.front();
+  camera_focus_on(cam, start.x, start.z);
+}
+
 }  // namespace brunvalder::ui

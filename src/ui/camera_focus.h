@@ -2,6 +2,7 @@
 #pragma once
 
 #include "input/input.h"
+#include "sim/sim.h"
 
 namespace brunvalder::ui {
 
@@ -9,5 +10,7 @@ namespace brunvalder::ui {
 // 25 units from the point toward the centre at height 0, pitch 0.98,
 // distance and target distance 150. The clamp limit stays.
 void camera_focus_on(input::CamState& cam, float x, float z);
+// The same at the first start point of the game (a corner without one).
+void focus_on_first_start(input::CamState& cam, const Sim& sim);
 
 }  // namespace brunvalder::ui

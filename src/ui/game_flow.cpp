@@ -36,11 +36,6 @@ void place_camera(input::CamState& cam, glm::vec3 focus, float pitch, float dist
   cam.target_distance = distance;
 }
 
-void focus_on_first_start(input::CamState& cam, const Sim& sim) {
-  const Vec2 start = sim.starts.empty() ? Vec2{-215.0f, -215.0f} : sim.starts.front();
-  camera_focus_on(cam, start.x, start.z);
-}
-
 // A new background battle in place of the match; the menu shows it.
 void back_to_menu_battle(ecs::World& world) {
   world.resource<GameRes>().replace(menu_bg::start_menu_battle(menu_seed(elapsed(world))));

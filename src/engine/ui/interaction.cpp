@@ -1,4 +1,6 @@
 // Pointer hit testing and button states.
+#include <algorithm>
+
 #include "engine/ui/layout_state.h"
 #include "engine/ui/ui.h"
 
@@ -56,5 +58,14 @@ void update_interaction(ecs::World& world) {
 }
 
 std::vector<ecs::Entity> changed_buttons(ecs::World& world) { return detail::state(world).changed; }
+
+void press(ecs::World& world, ecs::Entity button) {
+  if (!world.has<Interaction>(button)) world.insert(button, Interaction{});
+  auto* in = world.get<Interaction>(button);
+  in->state = InteractionState::Pressed;
+  in->changed = true;
+  auto& changed = detail::state(world).changed;
+  if (std::find(changed.begin(), changed.end(), button) == changed.end()) changed.push_back(button);
+}
 
 }  // namespace brunvalder::engine::ui

@@ -62,6 +62,10 @@ void update_interaction(ecs::World& world);
 // Buttons whose interaction state changed in the last `update_interaction`.
 std::vector<ecs::Entity> changed_buttons(ecs::World& world);
 
+// A scripted press: the button's `Interaction` becomes pressed and it joins
+// this frame's changed buttons, as a click on it would. Hidden buttons too.
+void press(ecs::World& world, ecs::Entity button);
+
 // Topmost displayed, visible node under a point that takes the pointer
 // (respecting stacking, clipping and `IgnorePointer`); null when none.
 ecs::Entity pick(ecs::World& world, float x, float y);
