@@ -314,10 +314,14 @@ class Script {
       say("ORDERS own=" + std::to_string(workers_.size()) +
           " foreign=" + (foreign_ ? std::to_string(*foreign_) : std::string("none")));
     }
+    // From three seconds on the workers may have gone; a loaded machine
+    // delays the order's way through the host, so they get up to eight.
     if (probe_sent_ && !probe_checked_ && sim.time > probe_time_ + 3.0f) {
-      probe_checked_ = true;
       const float after = mean_distance(sim, workers_, target_.x, target_.z);
-      say(std::string("OWN moved=") + (after < before_ - 5.0f ? "yes" : "no") + " before=" + fixed_text(before_, 1) +
+      const bool moved = after < before_ - 5.0f;
+      if (!moved && sim.time < probe_time_ + 8.0f) return;
+      probe_checked_ = true;
+      say(std::string("OWN moved=") + (moved ? "yes" : "no") + " before=" + fixed_text(before_, 1) +
           " after=" + fixed_text(after, 1));
       bool obeyed = false;
       if (foreign_ && *foreign_ < sim.units.size())

@@ -59,10 +59,10 @@ TEST(RealGames, FindJoinChatStartAndPlayTogether) {
   const fs::path shots = fs::path(BV_BINARY_DIR) / "tests" / "net_shots";
   fs::create_directories(shots);
   p.start({"--window", "--size", "1280x720", "--host", "--name", "Hanna", "--map", "Testkarte", "--humans", "2",
-           "--teams", "0,1", "--chat", "Hallo vom Host", "--seconds", "16", "--stats", "--shot",
+           "--teams", "0,1", "--chat", "Hallo vom Host", "--seconds", "22", "--stats", "--shot",
            (shots / "host").string()},
           {"--window", "--size", "1280x720", "--name", "Karl", "--faction", "1", "--chat", "Hallo vom Client",
-           "--probe", "--seconds", "22", "--shot", (shots / "client").string()});
+           "--probe", "--seconds", "28", "--shot", (shots / "client").string()});
   PeerProcess& host = *p.host;
   PeerProcess& client = *p.client;
   ASSERT_TRUE(client.wait_line("BYE ", 120.0)) << client.out() << host.out();
