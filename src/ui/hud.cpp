@@ -1,14 +1,11 @@
-// The in-game screen below the HUD root: the top bar with the resources, the
-// clock and the MENÜ, OPTIONEN, HILFE and PAUSE buttons, the mission goal,
-// the message line, the help panel, the pause banner, the drag box and the
-// right-hand side panel with the minimap.
-//
-// The player list, the side panel's information area and the command card
-// are still to come: they join build_hud in their place of the tree (the
-// player list first, the two areas after the minimap) and refresh_hud.
+// The in-game screen below the HUD root: the player list, the top bar with
+// the resources, the clock and the MENÜ, OPTIONEN, HILFE and PAUSE buttons,
+// the mission goal, the message line, the help panel, the pause banner, the
+// drag box and the right-hand side panel (hud_side_panel.cpp).
 #include "ui/hud.h"
 
 #include "ui/components.h"
+#include "ui/players_overlay.h"
 #include "ui/palette.h"
 #include "ui/screens.h"
 
@@ -64,28 +61,35 @@ void build_top_bar(const Spawner& root, ScreenFonts fonts) {
   }
 }
 
-void build_side_panel(const Spawner& root, eui::ImageHandle minimap) {
-  eui::Node panel = column();
+void build_player_panel(const Spawner& root, ScreenFonts fonts) {
+  eui::Node panel = column(3);
   panel.position = eui::PositionType::Absolute;
-  panel.right = eui::px(0);
-  panel.top = eui::px(40);
-  panel.bottom = eui::px(0);
-  panel.width = eui::px(414);
-  panel.border = eui::Sides::only_left(eui::px(1));
-  const Spawner p = root.under(root.node(panel, eui::BackgroundColor{kPanelBg}, eui::BorderColor{accent(0.5f)}));
-  eui::Node map;
-  map.width = eui::px(kMinimapSide);
-  map.height = eui::px(kMinimapSide);
-  map.min_height = eui::px(kMinimapSide);
-  map.margin = eui::Sides::only_top(eui::px(10));
-  map.flex_shrink = 0;
-  map.align_self = eui::Align::Center;
-  p.node(map, eui::ImageNode{minimap, Color::white()});
+  panel.left = eui::px(10);
+  panel.top = eui::px(48);
+  panel.padding = sides(9, 9, 7, 7);
+  panel.border = all_sides(1);
+  const Spawner p = root.under(root.node(panel, eui::BackgroundColor{Color::srgba(0.02f, 0.02f, 0.03f, 0.62f)},
+                                         eui::BorderColor{accent(0.3f)}, UiNode{pane::PlayerPanel}));
+  p.text("SPIELER", style(fonts.bold, 10, kDimText));
+  for (uint64_t i = 0; i < kPlayerRows; ++i) {
+    eui::Node r = hidden(row(7));
+    r.align_items = eui::Align::Center;
+    const Spawner s = p.under(p.node(r, UiNode{pane::PlayerRow, 0, i}));
+    eui::Node swatch;
+    swatch.width = eui::px(12);
+    swatch.height = eui::px(12);
+    swatch.border = all_sides(1);
+    s.node(swatch, eui::BackgroundColor{Color::linear(1, 1, 1)}, eui::BorderColor{Color::srgba(0, 0, 0, 0.8f)},
+           PlayerSwatch{i});
+    s.text("", style(fonts.bold, 13, Color::linear(1, 1, 1)), {}, PlayerName{i});
+    s.text("", style(fonts.regular, 11, kDimText), {}, PlayerInfo{i});
+  }
 }
 
 }  // namespace
 
 void build_hud(ScreenFonts fonts, eui::ImageHandle minimap, const Spawner& root) {
+  build_player_panel(root, fonts);
   build_top_bar(root, fonts);
 
   eui::Node goal;
@@ -133,9 +137,11 @@ void build_hud(ScreenFonts fonts, eui::ImageHandle minimap, const Spawner& root)
   root.node(drag, eui::BackgroundColor{Color::srgba(0.5f, 1.0f, 0.6f, 0.08f)},
             eui::BorderColor{Color::srgba(0.5f, 1.0f, 0.6f, 1.0f)}, UiNode{pane::DragBox});
 
-  build_side_panel(root, minimap);
+  build_side_panel(root, fonts, minimap);
 }
 
-void refresh_hud(ecs::World& /*world*/) {}
+// The command card and the selection panel are drawn from the input module's
+// card and selection rules; until they are here the HUD keeps its start-up look.
+size_t refresh_hud(ecs::World& /*world*/) { return 0; }
 
 }  // namespace brunvalder::ui
