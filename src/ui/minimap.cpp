@@ -2,7 +2,9 @@
 #include "ui/minimap.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "engine/ecs/app.h"
 #include "engine/render/camera.h"
@@ -92,6 +94,8 @@ class Canvas {
 uint32_t swamp_tinted(uint32_t word, const std::vector<Circle>& swamps, float x, float z) {
   float a = 0.0f;
   for (const Circle& sw : swamps) {
+    // Most pixels lie far outside every swamp; the exact test follows.
+    if (!(std::fabs(x - sw.x) <= sw.r && std::fabs(z - sw.z) <= sw.r)) continue;
     const float d = std::sqrt((x - sw.x) * (x - sw.x) + (z - sw.z) * (z - sw.z));
     if (d < sw.r) a = std::max(a, std::min((1.0f - d / sw.r) * 2.5f, 1.0f));
   }
@@ -256,8 +260,12 @@ void minimap_system(ecs::World& world) {
   image->width = kMinimapPx;
   image->height = kMinimapPx;
   image->rgba.resize(px.size() * 4);
-  for (size_t k = 0; k < px.size(); ++k)
-    for (size_t b = 0; b < 4; ++b) image->rgba[k * 4 + b] = uint8_t(px[k] >> (8 * b));
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(image->rgba.data(), px.data(), image->rgba.size());  // the words' bytes are r, g, b, a
+  } else {
+    for (size_t k = 0; k < px.size(); ++k)
+      for (size_t b = 0; b < 4; ++b) image->rgba[k * 4 + b] = uint8_t(px[k] >> (8 * b));
+  }
   images.touch(target->image);
 }
 
