@@ -4,6 +4,7 @@
 #include "engine/ui/gl/ui_plugin.h"
 #include "engine/ui/ui.h"
 #include "ui/components.h"
+#include "ui/menu_display.h"
 #include "ui/palette.h"
 #include "util/numeric.h"
 #include "util/utf8.h"
@@ -14,14 +15,6 @@ namespace {
 
 constexpr Color kCostColour = Color::srgba(1.0f, 0.82f, 0.48f, 1.0f);
 constexpr Color kCostShort = Color::srgba(1.0f, 0.4f, 0.35f, 1.0f);
-
-void set_visibility(ecs::World& w, ecs::Entity e, bool shown) {
-  const auto want = shown ? eui::Visibility::Inherited : eui::Visibility::Hidden;
-  if (auto* v = w.get<eui::Visibility>(e))
-    *v = want;
-  else
-    w.insert(e, want);
-}
 
 }  // namespace
 
@@ -71,7 +64,7 @@ void draw_card_slots(ecs::World& world, const std::vector<input::CardSlot>& card
     const UiButton b = *world.get<UiButton>(e);
     if (b.code != act::CardEntry) continue;
     const input::CardSlot* slot = b.idx < card.size() ? &card[b.idx] : nullptr;
-    set_visibility(world, e, slot && *slot);
+    set_visible(world, e, slot && *slot);
     if (!slot || !*slot) continue;
     const CardLook look = card_look(**slot, local);
     if (auto* bg = world.get<eui::BackgroundColor>(e)) bg->color = look.background;
