@@ -9,7 +9,7 @@ PACKAGES=(
   libcurl4-openssl-dev zlib1g-dev libzip-dev zipcmp zipmerge ziptool libssl-dev libpng-dev libstb-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth mesa-utils libgl1-mesa-dri libegl-mesa0 libgl-dev libegl-dev
-  fonts-dejavu-core espeak-ng sox iproute2 python3
+  fonts-dejavu-core espeak-ng sox iproute2 python3 xdotool
   clang libclang-rt-14-dev
 )
 

@@ -11,6 +11,8 @@
 #include "engine/render/render.h"
 #include "engine/ui/gl/ui_plugin.h"
 #include "input/input.h"
+#include "lobbychat/lobbychat.h"
+#include "lobbychat/systems.h"
 #include "main/apply_settings.h"
 #include "main/gizmo_setup.h"
 #include "main/phase.h"
@@ -20,12 +22,15 @@
 #include "maps/maps.h"
 #include "menu_bg/menu_bg.h"
 #include "net/net.h"
+#include "online/online.h"
+#include "online/system.h"
 #include "settings/settings.h"
 #include "settings_ui/settings_ui.h"
 #include "sim/sim.h"
 #include "sound/sound.h"
 #include "ui/systems.h"
 #include "ui/ui_state.h"
+#include "updater/update_panel.h"
 #include "world/animation.h"
 #include "world/construction.h"
 #include "world/model_io.h"
@@ -58,6 +63,12 @@ SystemRegistry game_systems() {
   r.add(settings::settings_ui_systems());
   r.add(editor::editor_ui_systems());
   r.add(ui::ui_systems());
+  r.add({lobbychat::kSetupLobbyChat, lobbychat::setup_lobby_chat});
+  r.add({lobbychat::kLobbyChatInput, lobbychat::LobbyChatInput{}});
+  r.add({lobbychat::kLobbyChatSystem, lobbychat::lobby_chat_system});
+  r.add({online::kOnlineSystem, online::online_system});
+  r.add({updater::kSetupUpdateUi, updater::setup_update_ui});
+  r.add({updater::kUpdateUiSystem, updater::update_ui_system});
   return r;
 }
 
@@ -100,8 +111,9 @@ void assemble_app(ecs::App& app, const AppOptions& options) {
   world.insert_resource(chat::ChatOutbox{});
   world.insert_resource(maps::MapList{maps::list_maps(options.asset_root), options.asset_root});
   world.insert_resource(editor::EditorState{});
-  // The update panel, the web services and the lobby chat insert their
-  // resources here as their modules arrive.
+  world.insert_resource(updater::UpdateUi{});
+  world.insert_resource(online::OnlineState{});
+  world.insert_resource(lobbychat::LobbyChat{});
 
   add_groups(app.startup(), startup_table(), Batch::Late, systems);
   add_groups(app.update(), frame_table(), Batch::Late, systems);

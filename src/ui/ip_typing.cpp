@@ -2,6 +2,7 @@
 #include "ui/ip_typing.h"
 
 #include "engine/ecs/world.h"
+#include "lobbychat/lobbychat.h"
 #include "main/phase.h"
 #include "settings/settings.h"
 #include "ui/systems.h"
@@ -31,10 +32,10 @@ void IpTyping::operator()(ecs::World& world) {
   if (!events) return;
   auto& ui = world.resource<UiState>();
   const auto* settings_open = world.try_resource<settings::SettingsOpen>();
-  // The lobby chat's input line takes the keys while it has the focus; it
-  // joins this test with its module.
+  // The lobby chat's input line takes the keys while it has the focus.
+  const auto* chat = world.try_resource<lobbychat::LobbyChat>();
   const bool active = world.resource<Phase>() == Phase::Menu && ui.lobby_role == 2 &&
-                      !(settings_open && settings_open->open);
+                      !(settings_open && settings_open->open) && !(chat && chat->typing);
   reader_.read(*events, [&](const engine::window::KeyboardInput& key) {
     if (active) type_host_ip(ui.host_ip, ui.connect_request, key);
   });

@@ -38,10 +38,7 @@ int run_update_mode(const std::vector<std::string>& args, std::ostream& out, std
       const UpdatePackage& newest = packages.front();
       InstallResult r = install_update_package(newest.path, places.target);
       if (r.ok) {
-        out << "Version " << newest.version << " installiert (" << r.files << " Dateien";
-        if (r.skipped == 1) out << ", 1 unsicherer Eintrag übersprungen";
-        if (r.skipped > 1) out << ", " << r.skipped << " unsichere Einträge übersprungen";
-        out << ").\n";
+        out << installed_text(newest.version, r) << ".\n";
       } else {
         err << "Fehler: " << r.error << '\n';
         status = 1;

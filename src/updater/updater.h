@@ -170,10 +170,31 @@ struct InstallResult {
 InstallResult install_update_package(const std::filesystem::path& package,
                                      const InstallTarget& target = InstallTarget::running());
 
+// "Version {} installiert ({} Dateien)", with the skipped entries named when
+// there were any ("…, 1 unsicherer Eintrag übersprungen").
+std::string installed_text(std::string_view version, const InstallResult& result);
+
 // "Programmdatei kann nicht ersetzt werden: {}"
 std::string exe_replace_error(const std::error_code& error);
 // "{path}: {description}"
 std::string path_error(const std::filesystem::path& path, const std::error_code& error);
+
+// ---- The UPDATES panel's state --------------------------------------------------
+
+// The resource behind the UPDATES panel (the panel itself: update_panel.h).
+struct UpdateUi {
+  std::vector<UpdatePackage> packages;  // newest first; the panel shows the first four
+  std::string status;                   // the panel's status line
+  std::optional<float> restart_in;      // seconds until the restart after an installation
+  bool open = false;                    // the panel is shown
+};
+
+// Opens the panel and rescans the packages: sets `open`, replaces `packages`
+// and writes "{n} Update(s) gefunden." or "Keine neueren Update-Pakete
+// gefunden." into `status`. `restart_in` is left alone. The menu's UPDATES
+// item, the panel's NEU SUCHEN and a finished download call it.
+void refresh_update_list(UpdateUi& ui);
+void refresh_update_list(UpdateUi& ui, const std::vector<std::filesystem::path>& folders);
 
 // ---- Console mode -----------------------------------------------------------
 

@@ -1,7 +1,6 @@
 // Version texts major.minor.patch and their order.
-#include <charconv>
-
 #include "updater/updater.h"
+#include "util/numeric.h"
 #include "util/utf8.h"
 
 namespace brunvalder::updater {
@@ -9,17 +8,7 @@ namespace brunvalder::updater {
 namespace {
 
 // One part: one optional '+', then ASCII digits only, at most 4294967295.
-uint32_t read_part(std::string_view part) {
-  part = utf8::trim(part);
-  if (!part.empty() && part.front() == '+') part.remove_prefix(1);
-  if (part.empty()) return 0;
-  for (char c : part)
-    if (c < '0' || c > '9') return 0;
-  uint32_t value = 0;
-  auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), value);
-  if (ec != std::errc() || end != part.data() + part.size()) return 0;
-  return value;
-}
+uint32_t read_part(std::string_view part) { return parse_plus_u32(utf8::trim(part)).value_or(0); }
 
 }  // namespace
 

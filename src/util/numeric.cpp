@@ -45,4 +45,16 @@ std::optional<float> parse_float(std::string_view s) { return parse_whole<float>
 std::optional<int64_t> parse_i64(std::string_view s) { return parse_whole<int64_t>(s); }
 std::optional<uint64_t> parse_u64(std::string_view s) { return parse_whole<uint64_t>(s); }
 
+template <class T>
+static std::optional<T> parse_plus(std::string_view s) {
+  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
+  if (s.empty()) return std::nullopt;
+  for (char c : s)
+    if (c < '0' || c > '9') return std::nullopt;
+  return parse_whole<T>(s);
+}
+
+std::optional<uint32_t> parse_plus_u32(std::string_view s) { return parse_plus<uint32_t>(s); }
+std::optional<uint64_t> parse_plus_u64(std::string_view s) { return parse_plus<uint64_t>(s); }
+
 }  // namespace brunvalder

@@ -42,4 +42,10 @@ std::optional<float> parse_float(std::string_view s);
 std::optional<int64_t> parse_i64(std::string_view s);
 std::optional<uint64_t> parse_u64(std::string_view s);
 
+// An unsigned decimal as outside texts write it: one optional leading '+',
+// then ASCII digits only, within range. Nothing for anything else (empty, a
+// lone sign, '-', blanks, other characters, too large).
+std::optional<uint32_t> parse_plus_u32(std::string_view s);
+std::optional<uint64_t> parse_plus_u64(std::string_view s);
+
 }  // namespace brunvalder

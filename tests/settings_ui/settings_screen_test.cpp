@@ -107,9 +107,10 @@ TEST(SettingsScreen, PagesKeyConflictsAndClosingWithEscape) {
     d.shot(w, "8_konflikt");
   });
 
-  // Escape closes the panel and writes the file.
+  // Escape closes the panel and writes the file. (The lobby chat may have
+  // written it already, when it gave the player a client id.)
   d.step([&](ecs::World&) {
-    EXPECT_FALSE(std::filesystem::exists(d.settings_file()));
+    EXPECT_EQ(bvtest::read_bytes(d.settings_file()).find("name=Lenax"), std::string::npos);
     d.key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
   });
   d.step([&](ecs::World& w) {

@@ -5,6 +5,7 @@
 
 #include "engine/render/camera.h"
 #include "engine/window/window.h"
+#include "lobbychat/lobbychat.h"
 #include "ui/menu_card_table.h"
 #include "ui_fixture.h"
 #include "world/main_cam.h"
@@ -76,6 +77,15 @@ TEST(IpTypingSystem, TypesOnlyOnTheSearchPageAndNeverReplays) {
   u.res<settings::SettingsOpen>().open = false;
   typing(u.w);
   EXPECT_EQ(u.ui().host_ip, "192.168.1.5");
+
+  // The lobby chat's field has the keys while it is focused.
+  u.w.insert_resource(lobbychat::LobbyChat{}).typing = true;
+  events.send(key("7"));
+  typing(u.w);
+  u.w.resource<lobbychat::LobbyChat>().typing = false;
+  events.send(key("8"));
+  typing(u.w);
+  EXPECT_EQ(u.ui().host_ip, "192.168.1.58");
 
   win::KeyboardInput enter;
   enter.logical = win::Key::Enter;

@@ -42,6 +42,36 @@ TEST(Numeric, StrictParsing) {
   EXPECT_FALSE(parse_float("").has_value());
 }
 
+TEST(Numeric, UnsignedWithAnOptionalPlus) {
+  struct Case {
+    const char* text;
+    std::optional<uint32_t> u32;
+    std::optional<uint64_t> u64;
+  };
+  const Case cases[] = {
+      {"0", 0, 0},
+      {"+4", 4, 4},
+      {"007", 7, 7},
+      {"4294967295", 4294967295u, 4294967295u},
+      {"4294967296", std::nullopt, 4294967296u},
+      {"18446744073709551615", std::nullopt, 18446744073709551615u},
+      {"18446744073709551616", std::nullopt, std::nullopt},
+      {"", std::nullopt, std::nullopt},
+      {"+", std::nullopt, std::nullopt},
+      {"-", std::nullopt, std::nullopt},
+      {"-1", std::nullopt, std::nullopt},
+      {"++1", std::nullopt, std::nullopt},
+      {" 1", std::nullopt, std::nullopt},
+      {"1 ", std::nullopt, std::nullopt},
+      {"1.0", std::nullopt, std::nullopt},
+      {"１", std::nullopt, std::nullopt},  // a full-width digit
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(parse_plus_u32(c.text), c.u32) << c.text;
+    EXPECT_EQ(parse_plus_u64(c.text), c.u64) << c.text;
+  }
+}
+
 TEST(Utf8, ValidityAndLetters) {
   EXPECT_TRUE(utf8::valid("Grüße ✓"));
   EXPECT_FALSE(utf8::valid("\xC3"));          // truncated

@@ -17,6 +17,7 @@
 #include "chat/chat.h"
 #include "chat/submit.h"
 #include "engine/png/png.h"
+#include "engine/window/push_events.h"
 #include "engine/window/window.h"
 #include "input/input.h"
 #include "main/app.h"
@@ -32,16 +33,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void push_key(SDL_Scancode sc, SDL_Keycode kc, uint16_t mod = KMOD_NONE) {
-  SDL_Event e{};
-  e.type = SDL_KEYDOWN;
-  e.key.state = SDL_PRESSED;
-  e.key.keysym = {sc, kc, mod, 0};
-  SDL_PushEvent(&e);
-  e.type = SDL_KEYUP;
-  e.key.state = SDL_RELEASED;
-  SDL_PushEvent(&e);
-}
+using bvtest::push_key;
 
 void push_modifier(SDL_Scancode sc, SDL_Keycode kc, bool down) {
   SDL_Event e{};

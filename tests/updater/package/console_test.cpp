@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "package_builder.h"
+#include "updater/package_builder.h"
 #include "updater/updater.h"
 
 using namespace brunvalder::updater;

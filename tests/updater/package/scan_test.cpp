@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "package_builder.h"
+#include "updater/package_builder.h"
 #include "updater/updater.h"
 
 using namespace brunvalder::updater;

@@ -1,0 +1,263 @@
+// The HTTP agent over libcurl's easy interface.
+#include <curl/curl.h>
+
+#include <cstring>
+#include <mutex>
+
+#include "util/utf8.h"
+#include "web/web.h"
+
+namespace brunvalder::web {
+
+namespace {
+
+void global_init() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool iequals_prefix(std::string_view line, std::string_view prefix) {
+  if (line.size() < prefix.size()) return false;
+  for (size_t i = 0; i < prefix.size(); ++i) {
+    char a = line[i], b = prefix[i];
+    if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
+    if (a != b) return false;
+  }
+  return true;
+}
+
+// One transfer's state, shared with libcurl's callbacks.
+struct Transfer {
+  CURL* curl = nullptr;
+  BodySink* sink = nullptr;
+  ReplyHead head;
+  bool head_seen = false;    // the sink got begin()
+  bool error_reply = false;  // the final reply has a status of 400 or more
+  bool error_body_over = false;
+  bool sink_stopped = false;
+  std::string error_body;
+
+  long status() const {
+    long code = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+    return code;
+  }
+
+  void fill_head() {
+    head.status = status();
+    char* url = nullptr;
+    if (curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &url) == CURLE_OK && url) head.url = url;
+    long redirects = 0;
+    curl_easy_getinfo(curl, CURLINFO_REDIRECT_COUNT, &redirects);
+    head.redirected = redirects > 0;
+  }
+
+  // False ends the transfer.
+  bool start_body() {
+    if (head_seen || error_reply) return true;
+    fill_head();
+    if (head.status >= 400) {
+      error_reply = true;
+      return true;
+    }
+    head_seen = true;
+    if (!sink->begin(head)) {
+      sink_stopped = true;
+      return false;
+    }
+    return true;
+  }
+
+  static size_t on_header(char* data, size_t size, size_t count, void* self) {
+    auto* t = static_cast<Transfer*>(self);
+    const std::string_view line(data, size * count);
+    if (line.starts_with("HTTP/")) {
+      t->head.content_length.reset();  // a new reply (after a redirection or 100 Continue)
+    } else if (iequals_prefix(line, "content-length:")) {
+      t->head.content_length = std::string(utf8::trim(line.substr(15)));
+    }
+    return size * count;
+  }
+
+  static size_t on_data(char* data, size_t size, size_t count, void* self) {
+    auto* t = static_cast<Transfer*>(self);
+    const size_t n = size * count;
+    if (!t->start_body()) return 0;
+    if (t->error_reply) {
+      if (t->error_body.size() + n > kErrorBodyCap) {
+        t->error_body_over = true;
+        return 0;
+      }
+      t->error_body.append(data, n);
+      return n;
+    }
+    if (!t->sink->data(std::string_view(data, n))) {
+      t->sink_stopped = true;
+      return 0;
+    }
+    return n;
+  }
+};
+
+struct HeaderList {
+  curl_slist* list = nullptr;
+  ~HeaderList() { curl_slist_free_all(list); }
+  void add(const std::string& line) {
+    if (curl_slist* l = curl_slist_append(list, line.c_str())) list = l;
+  }
+};
+
+std::string status_text(const ReplyHead& head) {
+  std::string text = head.url + ": status code " + std::to_string(head.status);
+  if (head.redirected) text += " (redirected from " + head.first_url + ")";
+  return text;
+}
+
+// Keeps the body in memory within its limit.
+class BufferSink final : public BodySink {
+ public:
+  explicit BufferSink(BodyLimit limit) : limit_(limit) {}
+  bool begin(const ReplyHead& head) override {
+    reply.head = head;
+    return true;
+  }
+  bool data(std::string_view bytes) override {
+    if (reply.body.size() + bytes.size() <= limit_.max) {
+      reply.body.append(bytes);
+      return true;
+    }
+    if (limit_.fail) {
+      over = true;
+    } else {
+      reply.body.append(bytes.substr(0, limit_.max - reply.body.size()));
+    }
+    return false;
+  }
+
+  HttpReply reply;
+  bool over = false;
+
+ private:
+  BodyLimit limit_;
+};
+
+}  // namespace
+
+HttpAgent::HttpAgent(AgentLimits limits) : limits_(limits) {
+  global_init();
+  curl_ = curl_easy_init();
+}
+
+HttpAgent::~HttpAgent() {
+  if (curl_) curl_easy_cleanup(static_cast<CURL*>(curl_));
+}
+
+HttpAgent::HttpAgent(HttpAgent&& o) noexcept : limits_(o.limits_), curl_(o.curl_) { o.curl_ = nullptr; }
+
+HttpAgent& HttpAgent::operator=(HttpAgent&& o) noexcept {
+  if (this != &o) {
+    if (curl_) curl_easy_cleanup(static_cast<CURL*>(curl_));
+    limits_ = o.limits_;
+    curl_ = o.curl_;
+    o.curl_ = nullptr;
+  }
+  return *this;
+}
+
+StreamResult HttpAgent::stream(const HttpRequest& request, BodySink& sink) {
+  StreamResult result;
+  auto* curl = static_cast<CURL*>(curl_);
+  if (!curl) {
+    result.failure = HttpFailure::transport("HTTP-Client nicht verfügbar");
+    return result;
+  }
+  curl_easy_reset(curl);  // keeps the connection cache
+
+  Transfer t;
+  t.curl = curl;
+  t.sink = &sink;
+  t.head.first_url = request.url;
+  char error[CURL_ERROR_SIZE] = {};
+  const std::string agent = user_agent();
+
+  curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, limits_.connect_timeout_ms);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, limits_.total_timeout_ms);
+  curl_easy_setopt(curl, CURLOPT_USERAGENT, agent.c_str());
+  curl_easy_setopt(curl, CURLOPT_PROXY, "");  // never a proxy from the environment
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+  curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, 65536L);
+  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Transfer::on_header);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Transfer::on_data);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
+
+  HeaderList headers;
+  headers.add("Expect:");  // no 100-continue round trip before a body
+  for (const auto& [name, value] : request.headers) headers.add(name + ": " + value);
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.list);
+
+  if (request.method == "GET") {
+    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+  } else {
+    curl_easy_setopt(curl, CURLOPT_POST, 1L);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+    if (request.method != "POST") curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+  }
+
+  const CURLcode code = curl_easy_perform(curl);
+  const std::string description = error[0] ? std::string(error) : std::string(curl_easy_strerror(code));
+
+  if (code == CURLE_OK) t.start_body();  // an empty body never reached the write callback
+  if (t.error_reply) {
+    HttpFailure f{HttpFailure::Kind::Status, status_text(t.head), t.head.status,
+                  t.error_body_over ? std::string() : std::move(t.error_body), false};
+    result.failure = std::move(f);
+    return result;
+  }
+  if (t.sink_stopped) {
+    result.end = StreamEnd::Stopped;
+    return result;
+  }
+  if (code == CURLE_OK) {
+    result.end = StreamEnd::Complete;
+    return result;
+  }
+  result.failure = t.head_seen ? HttpFailure::read(description) : HttpFailure::transport(description);
+  result.failure->cut_short = t.head_seen && code == CURLE_PARTIAL_FILE;
+  return result;
+}
+
+HttpResult HttpAgent::fetch(const HttpRequest& request, BodyLimit limit) {
+  BufferSink sink(limit);
+  StreamResult s = stream(request, sink);
+  HttpResult result;
+  if (s.failure) {
+    result.failure = std::move(s.failure);
+  } else if (sink.over) {
+    result.failure = HttpFailure::read("Antwort zu groß (über " + std::to_string(limit.max) + " Bytes)");
+  } else {
+    result.reply = std::move(sink.reply);
+  }
+  return result;
+}
+
+std::optional<HttpFailure> HttpAgent::send(const HttpRequest& request) {
+  struct HeadOnly final : BodySink {
+    bool begin(const ReplyHead&) override { return false; }
+    bool data(std::string_view) override { return false; }
+  } sink;
+  return stream(request, sink).failure;
+}
+
+HttpAgent make_http_agent() { return HttpAgent(kHttpAgent); }
+HttpAgent make_meeting_agent() { return HttpAgent(kMeetingAgent); }
+HttpAgent make_relay_agent() { return HttpAgent(kRelayAgent); }
+
+}  // namespace brunvalder::web
