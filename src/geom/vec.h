@@ -53,6 +53,9 @@ inline bool is_finite(Vec3 a) {
 
 // Rotation by a radians about +Y: (0, sin(a/2), 0, cos(a/2)).
 inline Quat quat_yaw(float a) { return {0.0f, std::sin(a * 0.5f), 0.0f, std::cos(a * 0.5f)}; }
+// Rotation by a radians about +X, and about +Z.
+inline Quat quat_x(float a) { return {std::sin(a * 0.5f), 0.0f, 0.0f, std::cos(a * 0.5f)}; }
+inline Quat quat_z(float a) { return {0.0f, 0.0f, std::sin(a * 0.5f), std::cos(a * 0.5f)}; }
 
 // Hamilton product: (a * b) applies b first.
 inline Quat operator*(Quat a, Quat b) {

@@ -13,6 +13,7 @@
 #include "input/input.h"
 #include "lobbychat/lobbychat.h"
 #include "lobbychat/systems.h"
+#include "land/land.h"
 #include "main/apply_settings.h"
 #include "main/gizmo_setup.h"
 #include "main/phase.h"
@@ -28,11 +29,15 @@
 #include "settings_ui/settings_ui.h"
 #include "sim/sim.h"
 #include "sound/sound.h"
+#include "thumbs/thumbs.h"
 #include "ui/systems.h"
 #include "ui/ui_state.h"
 #include "updater/update_panel.h"
 #include "world/animation.h"
+#include "world/build_deco.h"
 #include "world/construction.h"
+#include "world/dressing.h"
+#include "world/fx_system.h"
 #include "world/model_io.h"
 #include "world/setup.h"
 #include "world/sync.h"
@@ -60,6 +65,11 @@ SystemRegistry game_systems() {
   r.add({"brunvalder::world::limb_system", world::limb_system});
   r.add({"brunvalder::world::spin_system", world::spin_system});
   r.add({"brunvalder::world::partfx_system", world::partfx_system});
+  r.add({"brunvalder::world::build_deco_system", world::build_deco_system});
+  r.add({"brunvalder::world::fx_system", world::fx_system});
+  r.add({thumbs::kThumbnailSystem, thumbs::ThumbnailSystem{}});
+  r.add({world::kFogSystem, world::FogSystem{}});
+  r.add({world::kTerrainSystem, world::TerrainSystem{}});
   r.add(settings::settings_ui_systems());
   r.add(editor::editor_ui_systems());
   r.add(ui::ui_systems());
@@ -69,6 +79,7 @@ SystemRegistry game_systems() {
   r.add({online::kOnlineSystem, online::online_system});
   r.add({updater::kSetupUpdateUi, updater::setup_update_ui});
   r.add({updater::kUpdateUiSystem, updater::update_ui_system});
+  r.add(land::systems());
   return r;
 }
 

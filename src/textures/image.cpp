@@ -2,6 +2,7 @@
 #include "textures/image.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "util/half.h"
 
@@ -97,6 +98,15 @@ uint8_t unit_byte(float t) {
   if (!(t > 0.0f)) return 0;  // also NaN
   const float v = std::min(t, 1.0f) * 255.0f + 0.5f;
   return static_cast<uint8_t>(std::min(v, 255.0f));
+}
+
+float srgb_encode(float c) {
+  return c <= 0.0031308f ? 12.92f * c : 1.055f * std::pow(c, 1.0f / 2.4f) - 0.055f;
+}
+
+uint8_t srgb_byte(float c) {
+  if (!(c > 0.0f)) return 0;  // also NaN
+  return unit_byte(srgb_encode(std::min(c, 1.0f)));
 }
 
 }  // namespace brunvalder::textures

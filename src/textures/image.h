@@ -60,4 +60,9 @@ Image make_half_float_image(uint32_t side, const CubeFaces& faces, uint32_t mip_
 // byte(t): clamp t to [0, 1], scale by 255 and round to nearest; NaN gives 0.
 uint8_t unit_byte(float t);
 
+// The sRGB transfer curve: 12.92·c up to 0.0031308, else 1.055·c^(1/2.4) − 0.055.
+float srgb_encode(float c);
+// A linear channel as an sRGB byte: unit_byte(srgb_encode(clamp(c, 0, 1))).
+uint8_t srgb_byte(float c);
+
 }  // namespace brunvalder::textures

@@ -5,10 +5,12 @@
 #include <array>
 #include <cstdint>
 
+#include "textures/curves.h"
+
 namespace brunvalder::textures::detail {
 
-inline float smooth(float t) { return t * t * (3.0f - 2.0f * t); }
-inline float clamp01(float t) { return t < 0.0f ? 0.0f : (t > 1.0f ? 1.0f : t); }
+using textures::clamp01;
+using textures::smooth;
 
 // D(N1; N2) = (0.5 N1 + 0.25 N2) / 0.75.
 float detail_noise(float n1, float n2);

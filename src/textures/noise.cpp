@@ -3,13 +3,13 @@
 
 #include <cmath>
 
+#include "textures/curves.h"
 #include "util/numeric.h"
 
 namespace brunvalder::textures {
 
 namespace {
 
-float smooth(float t) { return t * t * (3.0f - 2.0f * t); }
 float lerp(float a, float b, float w) { return a + (b - a) * w; }
 
 }  // namespace

@@ -44,15 +44,6 @@ BeamGeometry beam_geometry(glm::vec3 unit_pos, float radius, const WorkTarget& w
   return g;
 }
 
-glm::vec3 random_direction() {
-  for (;;) {
-    const float a = rand01(), b = rand01(), c = rand01();
-    const glm::vec3 w{2.0f * a - 1.0f, 2.0f * b - 1.0f, 2.0f * c - 1.0f};
-    const float l2 = w.x * w.x + w.y * w.y + w.z * w.z;
-    if (l2 > 0.01f && l2 <= 1.0f) return w / std::sqrt(l2);
-  }
-}
-
 namespace {
 
 // Particles from the far point, flying back toward the worker; the new timer.
@@ -64,7 +55,7 @@ float emit(SyncCtx& ctx, uint8_t kind, glm::vec3 at, glm::vec3 d) {
       const float reset = 0.1f + 0.08f * rand01();
       const size_t rock = static_cast<size_t>(std::floor(6.0f * rand01())) % ctx.prims.rocks.size();
       const float size = 0.1f + 0.12f * rand01();
-      const glm::vec3 w = random_direction();
+      const glm::vec3 w = rand_unit_dir();
       const float k = 3.0f + 4.0f * rand01();
       const float life = 0.8f + 0.5f * rand01();
       spawn_debris(ctx.commands, ctx.prims.rocks[rock], ctx.mats.stone, at, size,
@@ -87,7 +78,7 @@ float emit(SyncCtx& ctx, uint8_t kind, glm::vec3 at, glm::vec3 d) {
       const glm::vec4 spark{7.0f, 5.25f, 2.8f, 1.0f};
       const auto spark_mat = add_fx_material(mats, fx.streak_tex, spark, true);
       for (int i = 0; i < 2; ++i) {
-        const glm::vec3 w = random_direction();
+        const glm::vec3 w = rand_unit_dir();
         const float s = 5.0f + 6.0f * rand01();
         const float life = 0.25f + 0.2f * rand01();
         spawn_fx(ctx.commands, ctx.prims, at, 0.0f, spark_mat, spark, life, 0.0f,
@@ -143,6 +134,7 @@ void sync_beam(SyncCtx& ctx, const Unit& u, ObjSlot& slot, bool shown, float y) 
   }
   set_visibility(ctx.world, *slot.beam, render::Visibility::Visible);
   set_visibility(ctx.world, *slot.work_tip, render::Visibility::Visible);
+  if (ctx.paused) return;
   slot.emission_timer -= ctx.f.dt;
   if (slot.emission_timer <= 0.0f) slot.emission_timer = emit(ctx, target->particles, g.far_point, g.dir);
 }

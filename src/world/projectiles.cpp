@@ -156,7 +156,7 @@ void sync_projectiles(SyncCtx& ctx) {
       if (pose.direction) t->rotation = render::look_rotation(*pose.direction, {0, 1, 0});
       if (p.style == 6) t->rotation = t->rotation * rock_tumble(p.id, ctx.f.elapsed);
     }
-    if (shown) trail(ctx, p, pose.position);
+    if (shown && !ctx.paused) trail(ctx, p, pose.position);
   }
   // Shots gone from the game state lose their visual.
   std::sort(seen.begin(), seen.end());

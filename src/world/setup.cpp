@@ -88,7 +88,7 @@ void spawn_fog(ecs::World& world, render::Assets<render::Mesh>& meshes,
   t.rotation = render::quat_xyzw(-0.70710677f, 0.0f, 0.0f, 0.70710677f);
   world.commands().spawn_with(render::Mesh3d{meshes.add(render::rectangle_mesh(300.0f, 300.0f))},
                               render::Material3d{fog.fog_material}, t, render::Visibility::Hidden, FogPlane{},
-                              MapScaled{});
+                              MapScaled{}, kFogPlaneSortBias);
   world.insert_resource(std::move(fog));
 }
 

@@ -24,6 +24,9 @@ inline constexpr uint32_t kFogImageSide = 576;
 inline constexpr uint8_t kFogStartAlpha = 240;
 inline constexpr size_t kDecorRockCount = 420;
 inline constexpr float kReferenceHalfSize = 300.0f;
+// The fog plane veils everything under it: it draws after every other
+// transparent mesh (water, moors, swamps, effects).
+inline constexpr render::SortBias kFogPlaneSortBias{-1.0e7f};
 
 // The key light stands in the sun direction of the sky, 100 from the origin.
 inline constexpr glm::vec3 kKeyLightPosition{-62.024815f, 48.019207f, -62.024815f};

@@ -8,6 +8,7 @@
 
 #include "engine/ecs/app.h"
 #include "input/input.h"
+#include "main/phase.h"
 #include "sim/fog.h"
 #include "world/quat.h"
 #include "world/spawn_model.h"
@@ -240,6 +241,7 @@ void sync_world(ecs::World& world) {
               scratch,
               frame_values(game->sim.time, time ? time->delta : 0.0f,
                            time ? static_cast<float>(time->elapsed) : 0.0f)};
+  if (const auto* paused = world.try_resource<Paused>()) ctx.paused = paused->value;
   if (const auto* input = world.try_resource<input::InputState>()) {
     ctx.placing = input->build_kind;
     if (input->cursor_ground) ctx.cursor_ground = input->cursor_ground;

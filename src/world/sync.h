@@ -55,6 +55,7 @@ struct SyncCtx {
   FrameValues f;
   uint8_t placing = 255;                    // building kind being placed
   std::optional<glm::vec2> cursor_ground;   // (x, z)
+  bool paused = false;  // no particles are emitted: they would pile up frozen
 };
 
 // Resource: when present and enabled, sync_world measures itself.

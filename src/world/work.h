@@ -34,7 +34,4 @@ struct BeamGeometry {
 };
 BeamGeometry beam_geometry(glm::vec3 unit_pos, float radius, const WorkTarget& w);
 
-// A uniformly spread unit vector by rejection (three draws per try).
-glm::vec3 random_direction();
-
 }  // namespace brunvalder::world

@@ -202,14 +202,16 @@ TEST(EditorScreen, PlaceSaveTestGameAndDeleteThroughTheWindow) {
   });
   ASSERT_EQ(d.run(), 0);
 
-  // The panel stands at the left edge: its dark ground left, none right.
+  // The panel stands at the left edge: its dark ground there, much darker
+  // than the lit land to the right of it.
   const auto img = engine::read_png(d.shot_path("2_gesetzt").string());
   ASSERT_TRUE(img);
-  auto dark = [&](uint32_t x, uint32_t y) {
+  auto sum = [&](uint32_t x, uint32_t y) {
     const size_t i = (size_t{y} * img->width + x) * 4;
-    return img->rgba[i] + img->rgba[i + 1] + img->rgba[i + 2] < 40;
+    return img->rgba[i] + img->rgba[i + 1] + img->rgba[i + 2];
   };
-  EXPECT_TRUE(dark(20, 60));
+  EXPECT_LT(sum(20, 60), 100);
+  EXPECT_LT(sum(20, 60) * 3, sum(800, 60));
 }
 
 }  // namespace

@@ -152,5 +152,15 @@ TEST(UnitByte, RoundsToNearestAndClamps) {
   for (const auto& c : cases) EXPECT_EQ(unit_byte(c.in), c.out) << c.in;
 }
 
+TEST(SrgbByte, EncodesWithThePiecewiseCurve) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    float in;
+    uint8_t out;
+  } cases[] = {{-0.5f, 0},      {nan, 0},    {0.001f, 3}, {0.0031308f, 10}, {0.05f, 63},
+               {0.18f, 118},    {0.5f, 188}, {0.9f, 243}, {1.0f, 255},      {4.0f, 255}};
+  for (const auto& c : cases) EXPECT_EQ(srgb_byte(c.in), c.out) << c.in;
+}
+
 }  // namespace
 }  // namespace brunvalder::textures

@@ -118,14 +118,16 @@ class WorldScene : public ::testing::Test {
     return sim().units.back();
   }
 
-  // One frame of the world view: synchronisation, then its commands.
-  void frame(float dt = 1.0f / 60.0f) {
+  // One frame of `system` after the clock moved on by dt, then its commands.
+  void run_frame(void (*system)(ecs::World&), float dt) {
     auto& t = world.resource<ecs::Time>();
     t.delta = dt;
     t.elapsed += dt;
-    sync_world(world);
+    system(world);
     world.apply_commands();
   }
+  // One frame of the world view: synchronisation, then its commands.
+  void frame(float dt = 1.0f / 60.0f) { run_frame(sync_world, dt); }
 
   const ObjSlot& slot(size_t i) {
     auto& s = visuals().slots.at(i);

@@ -1,10 +1,13 @@
 // A running match pictured in the real game: the picture has the window's
 // size, shows a lit scene with the first player's blue models, and two runs
-// with the same options give the same bytes.
+// with the same options give the same bytes. A building-sized explosion
+// shines white-hot with a bloom halo around it
+// (tests/shots/explosion.png).
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <set>
@@ -21,7 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Runs world_shot with the test environment; its exit status.
-int take_picture(const fs::path& out, const fs::path& appdata) {
+int take_picture(const fs::path& out, const fs::path& appdata, std::vector<std::string> extra = {}) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     const std::string v = *e;
@@ -36,6 +39,7 @@ int take_picture(const fs::path& out, const fs::path& appdata) {
   envp.push_back(nullptr);
   std::vector<std::string> args = {std::string(BV_BINARY_DIR) + "/world_shot", "--shot", out.string(), "--map", "4",
                                    "--players", "4", "--minutes", "6", "--frames", "45", "--distance", "70"};
+  args.insert(args.end(), extra.begin(), extra.end());
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -79,6 +83,50 @@ TEST(WorldShot, RunningMatchIsDrawnTheSameWayTwice) {
 
   EXPECT_TRUE(first->rgba == second->rgba) << "two runs with the same options drew different pictures";
   if (!::testing::Test::HasFailure()) fs::remove_all(dir);
+}
+
+// Mean brightness (0..255) of the picture's pixels in [x0, x1) × [y0, y1).
+double mean_brightness(const engine::PngImage& img, uint32_t x0, uint32_t x1, uint32_t y0, uint32_t y1) {
+  double sum = 0.0;
+  for (uint32_t y = y0; y < y1; ++y)
+    for (uint32_t x = x0; x < x1; ++x) {
+      const uint8_t* p = &img.rgba[(size_t(y) * img.width + x) * 4];
+      sum += (p[0] + p[1] + p[2]) / 3.0;
+    }
+  return sum / static_cast<double>(size_t(x1 - x0) * (y1 - y0));
+}
+
+// Mean brightness of the square of half side `half` around (cx, cy), cut to the picture.
+double mean_around(const engine::PngImage& img, uint32_t cx, uint32_t cy, uint32_t half) {
+  return mean_brightness(img, cx > half ? cx - half : 0, std::min(cx + half, img.width), cy > half ? cy - half : 0,
+                         std::min(cy + half, img.height));
+}
+
+TEST(WorldShot, ExplosionShinesWithABloomHalo) {
+  if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (scripts/test.sh runs the tests under Xvfb)";
+  const fs::path dir = fs::temp_directory_path() / ("bv_world_boom_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const fs::path shot = fs::path(BV_BINARY_DIR) / "tests" / "shots" / "explosion.png";
+  fs::create_directories(shot.parent_path());
+  ASSERT_EQ(take_picture(shot, dir / "appdata", {"--distance", "60", "--explosion", "4", "--after", "8"}), 0);
+  std::string error;
+  const auto img = engine::read_png(shot.string(), &error);
+  ASSERT_TRUE(img) << error;
+  ASSERT_EQ(img->width, 1600u);
+  // Somewhere the explosion burns white (the brightest 80 × 80 block of the
+  // same scene without it stays near 150), and its glow lights a wide square
+  // around that place well above the picture's mean.
+  double core = 0.0;
+  uint32_t cx = 0, cy = 0;
+  for (uint32_t y = 40; y + 40 <= img->height; y += 20)
+    for (uint32_t x = 40; x + 40 <= img->width; x += 20)
+      if (const double m = mean_around(*img, x, y, 40); m > core) core = m, cx = x, cy = y;
+  const double halo = mean_around(*img, cx, cy, 200);
+  const double whole = mean_brightness(*img, 0, img->width, 0, img->height);
+  EXPECT_GT(core, 230.0);
+  EXPECT_GT(halo, whole + 50.0);
+  EXPECT_LT(halo, core);
+  fs::remove_all(dir);
 }
 
 }  // namespace

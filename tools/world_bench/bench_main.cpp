@@ -1,6 +1,7 @@
 // build/world_bench: the world view in a large match, timed.
 //
 //   world_bench [--units U] [--minutes M] [--frames F] [--soak-minutes S] [--profile] [--no-msaa]
+//               [--delta D] [--waves W] [--width W --height H]
 //
 // An eight-player computer match on "Lavakessel" is advanced headless for M
 // game minutes and topped up with armies to at least U live units and
@@ -8,7 +9,11 @@
 // After ten warm-up frames F frames are timed: frame time (median, worst) and
 // the time of world synchronisation. With --soak-minutes the game then plays
 // on for S minutes of game time while the heap in use and the allocations per
-// frame are sampled.
+// frame are sampled. Over the whole run the live entities, materials, point
+// lights and effects are counted every frame; their peaks are printed, and
+// one line per game minute. --delta fixes the frame time (effects then age
+// with the game); --waves sends every player a fresh army against its
+// nearest enemy every W seconds of game time, so the battle never dies down.
 #include <malloc.h>
 
 #include <algorithm>
@@ -24,6 +29,8 @@
 #include "engine/window/window.h"
 #include "match_scene.h"
 #include "settings/settings.h"
+#include "menu_bg/menu_bg.h"
+#include "world/fx.h"
 #include "world/sync.h"
 
 using namespace brunvalder;
@@ -67,6 +74,36 @@ struct Samples {
   uint64_t allocs_last = 0;
 };
 
+// Live counts of what effects make, with their peaks.
+struct Counts {
+  size_t entities = 0, materials = 0, lights = 0, effects = 0;
+  void peak_of(const Counts& c) {
+    entities = std::max(entities, c.entities);
+    materials = std::max(materials, c.materials);
+    lights = std::max(lights, c.lights);
+    effects = std::max(effects, c.effects);
+  }
+};
+struct Census {
+  Counts peak, minute_peak;
+  int minute = -1;
+  float next_wave = 0.0f;
+};
+
+Counts count_now(ecs::World& w) {
+  Counts c;
+  c.entities = w.entity_count();
+  c.materials = w.resource<render::Assets<render::StandardMaterial>>().len();
+  c.lights = w.query<render::PointLight>().count();
+  c.effects = w.query<world::FxLife>().count();
+  return c;
+}
+
+void print_counts(const char* label, const Counts& c) {
+  std::printf("%s entities %zu, materials %zu, point lights %zu, effects %zu\n", label, c.entities, c.materials,
+              c.lights, c.effects);
+}
+
 template <class T>
 T median(std::vector<T> v) {
   if (v.empty()) return T{};
@@ -87,6 +124,7 @@ int main(int argc, char** argv) {
   float soak_minutes = 0.0f;
   bool profile = false;
   bool msaa = true;
+  float delta = 0.0f, waves = 0.0f;
   const std::vector<std::string> args(argv + 1, argv + argc);
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -98,13 +136,19 @@ int main(int argc, char** argv) {
     else if (a == "--soak-minutes" && has) ok = worldbench::parse_float(args[++i], soak_minutes);
     else if (a == "--profile") profile = true;
     else if (a == "--no-msaa") msaa = false;
+    else if (a == "--delta" && has) ok = worldbench::parse_float(args[++i], delta) && delta > 0.0f && delta <= 0.1f;
+    else if (a == "--waves" && has) ok = worldbench::parse_float(args[++i], waves) && waves > 0.0f;
+    else if (a == "--width" && has) ok = worldbench::parse_u32(args[++i], o.width);
+    else if (a == "--height" && has) ok = worldbench::parse_u32(args[++i], o.height);
     else ok = false;
     if (!ok) {
-      std::fprintf(stderr, "usage: world_bench [--units U] [--minutes M] [--frames F] [--soak-minutes S] [--profile] [--no-msaa]\n");
+      std::fprintf(stderr, "usage: world_bench [--units U] [--minutes M] [--frames F] [--soak-minutes S] [--profile] "
+                           "[--no-msaa] [--delta D] [--waves W] [--width W --height H]\n");
       return 2;
     }
   }
 
+  if (delta > 0.0f) o.fixed_delta = delta;
   Sim match = worldbench::make_match(o);
   const uint64_t start_units = worldbench::alive_count(match);
   ecs::App app;
@@ -117,6 +161,33 @@ int main(int argc, char** argv) {
   app.insert_resource(world::SyncProfile{true});
   app.insert_resource(render::RenderProfile{profile});
   app.insert_resource(Samples{});
+  app.insert_resource(Census{});
+  app.add_update(ecs::Group::single("worldbench::census", [waves](ecs::World& w) {
+                   auto& c = w.resource<Census>();
+                   Sim& sim = w.resource<GameRes>().sim;
+                   if (waves > 0.0f && sim.time >= c.next_wave) {
+                     c.next_wave = sim.time + waves;
+                     for (Index p = 0; p < sim.players.size(); ++p) {
+                       const Vec2 at = p < sim.starts.size() ? sim.starts[p] : Vec2{};
+                       menu_bg::spawn_demo_army(sim, p, at.x * 0.7f, at.z * 0.7f, 0.5f);
+                     }
+                   }
+                   const Counts now = count_now(w);
+                   c.peak.peak_of(now);
+                   c.minute_peak.peak_of(now);
+                   const int minute = static_cast<int>(sim.time / 60.0f);
+                   if (minute != c.minute) {
+                     if (c.minute >= 0) {
+                       char label[64];
+                       std::snprintf(label, sizeof label, "game minute %d (%llu units) peaks:", c.minute,
+                                     static_cast<unsigned long long>(worldbench::alive_count(sim)));
+                       print_counts(label, c.minute_peak);
+                       std::fflush(stdout);
+                     }
+                     c.minute = minute;
+                     c.minute_peak = now;
+                   }
+                 }).after("brunvalder::world::fx_system"));
   app.add_update(ecs::Group::single("worldbench::sample", [frames, soak_minutes](ecs::World& w) {
     auto& s = w.resource<Samples>();
     const auto now = Clock::now();
@@ -181,6 +252,8 @@ int main(int argc, char** argv) {
   if (profile)
     std::printf("render passes (ms, with waits): gather %.1f, shadows %.1f, main %.1f, bloom+tone %.1f\n",
                 median(s.gather), median(s.shadow), median(s.main_pass), median(s.post));
+  print_counts("peak over the run:", w.resource<Census>().peak);
+  print_counts("at the end:", count_now(w));
   if (soak_minutes > 0.0f) {
     std::printf("soak: %llu frames over %.1f game minutes, median %llu allocations per frame\n",
                 static_cast<unsigned long long>(s.soak_frames), static_cast<double>(soak_minutes),

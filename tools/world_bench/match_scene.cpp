@@ -12,6 +12,8 @@
 #include "menu_bg/menu_bg.h"
 #include "settings/paths.h"
 #include "sim/new_game.h"
+#include "sim/orders.h"
+#include "sim/spawn.h"
 #include "sim/tick.h"
 #include "world/main_cam.h"
 
@@ -58,17 +60,52 @@ Sim make_match(const MatchOptions& o) {
   return sim;
 }
 
-void aim_camera(ecs::World& world, float distance) {
-  const auto* game = world.try_resource<GameRes>();
-  if (!game) return;
+namespace {
+
+// The mean place of a player's units and buildings.
+glm::vec3 focus_point(const Sim& sim, uint32_t player) {
   glm::vec3 focus{0.0f};
   float n = 0.0f;
-  for (const Unit& u : game->sim.units)
-    if (u.alive && u.owner == 0) {
+  for (const Unit& u : sim.units)
+    if (u.alive && u.owner == player) {
       focus += glm::vec3(u.x, -4.0f, u.z);
       n += 1.0f;
     }
-  if (n > 0.0f) focus /= n;
+  return n > 0.0f ? focus / n : focus;
+}
+
+}  // namespace
+
+void set_off_explosion(ecs::World& world, float size, uint32_t player) {
+  auto* game = world.try_resource<GameRes>();
+  if (!game) return;
+  const glm::vec3 p = focus_point(game->sim, player);
+  game->sim.events.push_back(SimEvent::explosion(p.x, p.y + 1.0f, p.z, size, 1.0f, 0.67f, 0.33f));
+  for (uint8_t cls = 0; cls < 9; ++cls) {
+    const float a = 0.7f * static_cast<float>(cls);
+    game->sim.events.push_back(SimEvent::impact(cls, cls % 3, p.x + 12.0f * std::cos(a), p.y + 1.5f,
+                                                p.z + 12.0f * std::sin(a), 1.2f));
+  }
+}
+
+void start_site(ecs::World& world, uint8_t kind, uint32_t player) {
+  auto* game = world.try_resource<GameRes>();
+  if (!game || !game->sim.valid_player(player)) return;
+  Sim& sim = game->sim;
+  const glm::vec3 p = focus_point(sim, player);
+  const Index site = spawn_building(sim, player, sim.players[player].faction, kind, p.x + 22.0f, p.z + 8.0f, false);
+  int workers = 0;
+  for (Index i = 0; i < sim.units.size() && workers < 3; ++i)
+    if (sim.units[i].alive && sim.units[i].owner == player && sim.units[i].kind == 0) {
+      assign_to_site(sim, i, site);
+      ++workers;
+    }
+}
+
+void aim_camera(ecs::World& world, float distance, uint32_t player) {
+  const auto* game = world.try_resource<GameRes>();
+  if (!game) return;
+  const glm::vec3 focus = focus_point(game->sim, player);
   world.each<world::MainCam, render::Transform>([&](ecs::Entity, world::MainCam&, render::Transform& t) {
     t.translation = focus + glm::vec3(0.35f, 0.8f, 0.6f) * distance;
     t.look_at(focus, {0, 1, 0});
@@ -96,7 +133,9 @@ void assemble(ecs::App& app, const MatchOptions& o, Sim match) {
     world.insert_resource(Phase::Playing);
   }
   const float distance = o.camera_distance;
-  app.add_update(ecs::Group::single("worldbench::camera", [distance](ecs::World& w) { aim_camera(w, distance); })
+  const uint32_t player = o.focus_player;
+  app.add_update(ecs::Group::single("worldbench::camera",
+                                    [distance, player](ecs::World& w) { aim_camera(w, distance, player); })
                      .after("brunvalder::world::sync_world"));
 }
 

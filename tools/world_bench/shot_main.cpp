@@ -2,15 +2,23 @@
 //
 //   world_shot --shot FILE [--map N] [--players K] [--minutes M] [--units U]
 //              [--frames F] [--seed S] [--distance D] [--width W --height H] [--menu]
+//              [--explosion SIZE [--after K]] [--player P] [--site KIND]
 //
 // With --menu the picture shows the battle behind the main menu instead.
+// With --explosion a building-sized explosion goes off where the camera looks,
+// K frames (default 8) before the picture, with a few weapon hits around it.
+// --player picks whose units and buildings the camera looks at (default 0);
+// --site lays out a construction site of that building kind for the player
+// on the first frame, beside the place the camera looks at.
 // Every frame lasts 1/60 s, so the same options give the same picture.
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "engine/window/window.h"
+#include "main/phase.h"
 #include "match_scene.h"
+#include "sim/sim.h"
 
 using namespace brunvalder;
 namespace window = brunvalder::engine::window;
@@ -22,6 +30,9 @@ int main(int argc, char** argv) {
   o.camera_distance = 160.0f;
   o.fixed_delta = 1.0f / 60.0f;
   uint32_t frames = 90;
+  float explosion = 0.0f;
+  uint32_t site = 0;
+  uint32_t after = 8;
   std::string shot;
   const std::vector<std::string> args(argv + 1, argv + argc);
   for (size_t i = 0; i < args.size(); ++i) {
@@ -40,6 +51,10 @@ int main(int argc, char** argv) {
     else if (a == "--width" && has) ok = worldbench::parse_u32(args[++i], o.width);
     else if (a == "--height" && has) ok = worldbench::parse_u32(args[++i], o.height);
     else if (a == "--menu") o.menu = true, ok = true;
+    else if (a == "--explosion" && has) ok = worldbench::parse_float(args[++i], explosion) && explosion > 0.0f;
+    else if (a == "--after" && has) ok = worldbench::parse_u32(args[++i], after);
+    else if (a == "--player" && has) ok = worldbench::parse_u32(args[++i], o.focus_player);
+    else if (a == "--site" && has) ok = worldbench::parse_u32(args[++i], site) && site >= 10 && site <= 16;
     else ok = false;
     if (!ok) {
       std::fprintf(stderr, "world_shot: bad option %s\n", a.c_str());
@@ -48,12 +63,26 @@ int main(int argc, char** argv) {
   }
   if (shot.empty() || frames == 0 || o.players < 2 || o.players > 8) {
     std::fprintf(stderr, "usage: world_shot --shot FILE [--map N] [--players 2..8] [--minutes M] [--units U] "
-                         "[--frames F] [--seed S] [--distance D] [--width W --height H] [--menu]\n");
+                         "[--frames F] [--seed S] [--distance D] [--width W --height H] [--menu] "
+                         "[--explosion SIZE [--after K]] [--player P] [--site KIND]\n");
     return 2;
   }
 
   ecs::App app;
   worldbench::assemble(app, o, o.menu ? Sim{} : worldbench::make_match(o));
+  if (site != 0) {
+    const uint32_t player = o.focus_player;
+    app.add_update(ecs::Group::single("worldbench::site", [site, player](ecs::World& w) {
+                     if (w.resource<ecs::Time>().frame == 0) worldbench::start_site(w, static_cast<uint8_t>(site), player);
+                   }).before("brunvalder::world::sync_world"));
+  }
+  if (explosion > 0.0f) {
+    const uint64_t at = frames > after ? frames - 1 - after : 0;
+    const uint32_t player = o.focus_player;
+    app.add_update(ecs::Group::single("worldbench::explosion", [at, explosion, player](ecs::World& w) {
+                     if (w.resource<ecs::Time>().frame == at) worldbench::set_off_explosion(w, explosion, player);
+                   }).before("brunvalder::world::sync_world"));
+  }
   app.add_update(ecs::Group::single("worldbench::shot", [frames, shot](ecs::World& w) {
     if (w.resource<ecs::Time>().frame + 1 >= frames) {
       window::request_screenshot(w, shot);

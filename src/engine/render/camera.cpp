@@ -11,13 +11,25 @@
 
 namespace brunvalder::engine::render {
 
+namespace {
+
+float usable_aspect(float aspect) { return aspect > 0.0f && std::isfinite(aspect) ? aspect : 1.0f; }
+
+}  // namespace
+
 glm::mat4 Projection::matrix(float aspect) const {
-  if (!(aspect > 0.0f) || !std::isfinite(aspect)) aspect = 1.0f;
-  if (orthographic) {
-    const float h = ortho.height * 0.5f, w = h * aspect;
-    return glm::ortho(-w, w, -h, h, ortho.near, ortho.far);
-  }
+  aspect = usable_aspect(aspect);
+  const float h = ortho.height * 0.5f, w = h * aspect;
+  if (orthographic) return glm::ortho(-w, w, -h, h, ortho.near, ortho.far);
   return glm::perspective(perspective.fov_y, aspect, perspective.near, perspective.far);
+}
+
+glm::mat4 Projection::reversed_depth_matrix(float aspect) const {
+  aspect = usable_aspect(aspect);
+  const float h = ortho.height * 0.5f, w = h * aspect;
+  // Far and near swapped: the near plane lands on depth 1.
+  if (orthographic) return glm::orthoRH_ZO(-w, w, -h, h, ortho.far, ortho.near);
+  return glm::perspectiveRH_ZO(perspective.fov_y, aspect, perspective.far, perspective.near);
 }
 
 float bloom_mip_weight(const Bloom& b, uint32_t mip, uint32_t mip_count) {

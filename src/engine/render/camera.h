@@ -66,6 +66,11 @@ struct Projection {
   }
   // Right-handed, OpenGL clip space.
   glm::mat4 matrix(float aspect) const;
+  // The same view with depth from 1 at the near plane to 0 at the far plane,
+  // for a zero-to-one clip space. With a float depth buffer this keeps depth
+  // fine-grained far from the camera, where the standard mapping has left
+  // too few values to keep layers 0.05 apart from fighting.
+  glm::mat4 reversed_depth_matrix(float aspect) const;
   float far_plane() const { return orthographic ? ortho.far : perspective.far; }
   float near_plane() const { return orthographic ? ortho.near : perspective.near; }
 };

@@ -187,6 +187,9 @@ class Renderer {
                    RenderStats& stats);
 
   float max_anisotropy_;
+  // Depth runs from 1 (near) to 0 (far) into float depth buffers; needs
+  // zero-to-one clip control (GL 4.5 or ARB_clip_control).
+  bool reversed_z_ = false;
   std::unordered_map<uint64_t, GpuMesh> meshes_;
   std::unordered_map<uint64_t, GpuImage> images_;
   std::map<uint32_t, MainProgram> programs_;

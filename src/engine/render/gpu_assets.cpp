@@ -310,7 +310,7 @@ ViewTargets& Renderer::targets_for(uint64_t key, glm::uvec2 size, uint32_t sampl
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glGenTextures(1, &t.depth);
   glBindTexture(GL_TEXTURE_2D, t.depth);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, w, h, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, w, h, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glGenFramebuffers(1, &t.fbo);
@@ -324,7 +324,7 @@ ViewTargets& Renderer::targets_for(uint64_t key, glm::uvec2 size, uint32_t sampl
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, static_cast<GLsizei>(samples), GL_RGBA16F, w, h);
     glGenRenderbuffers(1, &t.ms_depth);
     glBindRenderbuffer(GL_RENDERBUFFER, t.ms_depth);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, static_cast<GLsizei>(samples), GL_DEPTH_COMPONENT24, w, h);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, static_cast<GLsizei>(samples), GL_DEPTH_COMPONENT32F, w, h);
     glGenFramebuffers(1, &t.ms_fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, t.ms_fbo);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.ms_color);
@@ -433,6 +433,7 @@ void Renderer::bind_instances(size_t first) {
 
 Renderer::Renderer(float max_anisotropy) : max_anisotropy_(max_anisotropy) {
   glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
+  reversed_z_ = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
   std::string log;
   shadow_program_ = build_program("", kShadowVertex, kShadowFragment, &log);
   tonemap_program_ = build_program("", kFullscreenVertex, kTonemapFragment, &log);

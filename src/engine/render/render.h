@@ -39,6 +39,13 @@ struct Mesh3d {
 struct Material3d {
   Handle<StandardMaterial> material;
 };
+// Transparent meshes draw back to front by the view depth of their bounds'
+// centre; this is added to it. A large negative bias draws a mesh over every
+// other transparent one (a veil over the whole map, whose centre says
+// nothing about what lies under it).
+struct SortBias {
+  float view_depth = 0.0f;
+};
 
 // Resource: assets that always exist.
 struct DefaultAssets {

@@ -27,6 +27,7 @@ struct Renderer::SceneItem {
   float radius = 0.0f;
   bool casts = true;
   bool receives = true;
+  float sort_bias = 0.0f;
   const MeshLod* lod = nullptr;  // with its levels at lod_meshes_[lod_first...]
   uint32_t lod_first = 0;
 };
@@ -196,6 +197,7 @@ void Renderer::render_frame(ecs::World& world) {
     }
     it.casts = !it.material->transparent() && !world.has<NotShadowCaster>(e);
     it.receives = !world.has<NotShadowReceiver>(e);
+    if (const auto* bias = world.get<SortBias>(e)) it.sort_bias = bias->view_depth;
     // Shadows end on receivers: an unlit sky dome around everything must not
     // make every shadow reach to infinity.
     if (it.receives && !it.material->unlit) {
@@ -318,13 +320,18 @@ void Renderer::render_camera(ecs::World& world, const CameraJob& job, const std:
                                job.bloom ? &*job.bloom : nullptr);
   const float aspect = static_cast<float>(size.x) / static_cast<float>(size.y);
   glm::mat4 proj = job.projection.matrix(aspect);
+  glm::mat4 gpu_proj = reversed_z_ ? job.projection.reversed_depth_matrix(aspect) : proj;
   // Images keep row 0 at the top: render them upside down in GL terms.
-  if (!job.window) proj = glm::scale(glm::mat4(1.0f), glm::vec3(1, -1, 1)) * proj;
+  if (!job.window) {
+    const glm::mat4 flip = glm::scale(glm::mat4(1.0f), glm::vec3(1, -1, 1));
+    proj = flip * proj;
+    gpu_proj = flip * gpu_proj;
+  }
   const glm::mat4 view = view_matrix(job.transform);
 
   ViewBlock vb;
   vb.view = view;
-  vb.view_proj = proj * view;
+  vb.view_proj = proj * view;  // culling and shadows work in the standard clip space
   vb.camera_pos = glm::vec4(job.transform.translation(), job.exposure);
   const size_t ndir = lights.dirs.size();
   vb.dir_count = glm::vec4(static_cast<float>(ndir), 0, 0, 0);
@@ -378,6 +385,7 @@ void Renderer::render_camera(ecs::World& world, const CameraJob& job, const std:
 
   // New storage for every camera: writing into a buffer that queued draws of
   // the previous camera still read would make the driver wait for them.
+  vb.view_proj = gpu_proj * view;
   glBindBuffer(GL_UNIFORM_BUFFER, view_ubo_);
   glBufferData(GL_UNIFORM_BUFFER, sizeof(ViewBlock), &vb, GL_STREAM_DRAW);
   glBindBufferBase(GL_UNIFORM_BUFFER, 0, view_ubo_);
@@ -397,7 +405,8 @@ void Renderer::render_camera(ecs::World& world, const CameraJob& job, const std:
       if (!gm) continue;
     }
     draws.push_back({it.material_id, mesh_id, it.material->transparent(), it.receives ? 1u : 0u,
-                     glm::dot(it.center - eye, fwd), it.entity, static_cast<uint32_t>(instances_.size())});
+                     glm::dot(it.center - eye, fwd) + it.sort_bias, it.entity,
+                     static_cast<uint32_t>(instances_.size())});
     instances_.push_back({i, gm});
   }
   sort_draw_items(draws);
@@ -423,10 +432,11 @@ void Renderer::render_camera(ecs::World& world, const CameraJob& job, const std:
     glClearColor(0, 0, 0, 0);
   else
     glClearColor(job.clear.r, job.clear.g, job.clear.b, 1.0f);
-  glClearDepth(1.0);
+  if (reversed_z_) glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
+  glClearDepth(reversed_z_ ? 0.0 : 1.0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LESS);
+  glDepthFunc(reversed_z_ ? GL_GREATER : GL_LESS);
   glFrontFace(job.window ? GL_CCW : GL_CW);
 
   if (have_shadows)
@@ -519,6 +529,11 @@ void Renderer::render_camera(ecs::World& world, const CameraJob& job, const std:
     glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
   }
   glDisable(GL_DEPTH_TEST);
+  if (reversed_z_) {
+    glClipControl(GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+    glClearDepth(1.0);
+    glDepthFunc(GL_LESS);
+  }
   stats.main_ms += lap(profile_, t0);
   if (job.bloom) bloom(t, *job.bloom, stats);
 
@@ -735,7 +750,9 @@ void Renderer::draw_gizmos(ecs::World& world, const CameraJob& job, const ViewTa
 
   const glm::uvec2 size = job.viewport.size;
   const float aspect = static_cast<float>(size.x) / static_cast<float>(size.y);
-  const glm::mat4 vp = job.projection.matrix(aspect) * view_matrix(job.transform);
+  const glm::mat4 proj = reversed_z_ ? job.projection.reversed_depth_matrix(aspect) : job.projection.matrix(aspect);
+  const glm::mat4 vp = proj * view_matrix(job.transform);
+  if (reversed_z_) glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
   glUseProgram(gizmo_program_);
   glUniformMatrix4fv(glGetUniformLocation(gizmo_program_, "u_line_view_proj"), 1, GL_FALSE, glm::value_ptr(vp));
   glUniform2f(glGetUniformLocation(gizmo_program_, "u_viewport"), static_cast<float>(size.x), static_cast<float>(size.y));
@@ -743,6 +760,7 @@ void Renderer::draw_gizmos(ecs::World& world, const CameraJob& job, const ViewTa
   glUniform2f(glGetUniformLocation(gizmo_program_, "u_viewport_origin"),
               static_cast<float>(job.viewport.position.x), static_cast<float>(vp_y));
   glUniform1f(glGetUniformLocation(gizmo_program_, "u_depth_bias"), std::clamp(c.depth_bias, -1.0f, 0.0f));
+  glUniform1i(glGetUniformLocation(gizmo_program_, "u_reversed_z"), reversed_z_ ? 1 : 0);
   bind_texture(0, GL_TEXTURE_2D, t.depth);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -750,6 +768,7 @@ void Renderer::draw_gizmos(ecs::World& world, const CameraJob& job, const ViewTa
   glDisable(GL_CULL_FACE);
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts.size()));
   ++stats.post_draw_calls;
+  if (reversed_z_) glClipControl(GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
   glDisable(GL_BLEND);
   glBindVertexArray(0);
 }

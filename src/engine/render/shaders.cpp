@@ -451,11 +451,18 @@ in vec4 v_color;
 uniform sampler2D t_scene_depth;
 uniform vec2 u_viewport_origin;
 uniform float u_depth_bias;   // -1 .. 0
+uniform int u_reversed_z;     // depth runs from 1 (near) to 0 (far)
 out vec4 o_color;
 void main() {
   if (u_depth_bias > -1.0) {
     float scene = texelFetch(t_scene_depth, ivec2(gl_FragCoord.xy - u_viewport_origin), 0).r;
-    float z = gl_FragCoord.z * (1.0 + u_depth_bias);
+    float line = gl_FragCoord.z;
+    // 1 - reversed depth is the standard depth of the same point.
+    if (u_reversed_z != 0) {
+      scene = 1.0 - scene;
+      line = 1.0 - line;
+    }
+    float z = line * (1.0 + u_depth_bias);
     if (z > scene + 1e-6) discard;
   }
   o_color = v_color;

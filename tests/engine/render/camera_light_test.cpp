@@ -47,6 +47,41 @@ TEST(Camera, ScreenAndWorldAgree) {
   EXPECT_FALSE(world_to_viewport(cam, proj, g, size, 1.0f, {0, 300, 300}));
 }
 
+TEST(Camera, ReversedDepthRunsFromOneAtTheNearPlaneToZeroAtTheFar) {
+  struct Case {
+    const char* what;
+    Projection proj;
+    float near_z, far_z;  // view-space z of the two planes
+  };
+  Projection ortho;
+  ortho.orthographic = true;
+  ortho.ortho = {40.0f, -100.0f, 900.0f};
+  const Case cases[] = {
+      {"perspective", Projection::perspective_fov(0.87266463f, 0.1f, 9000.0f), -0.1f, -9000.0f},
+      {"orthographic", ortho, 100.0f, -900.0f},
+  };
+  for (const Case& c : cases) {
+    const glm::mat4 standard = c.proj.matrix(1.5f), reversed = c.proj.reversed_depth_matrix(1.5f);
+    auto depth = [&](float z) {
+      const glm::vec4 p = reversed * glm::vec4(3.0f, -2.0f, z, 1.0f);
+      return p.z / p.w;
+    };
+    EXPECT_NEAR(depth(c.near_z), 1.0f, 1e-5f) << c.what;
+    EXPECT_NEAR(depth(c.far_z), 0.0f, 1e-5f) << c.what;
+    EXPECT_GT(depth(c.near_z * 0.5f + c.far_z * 0.5f), depth(c.far_z * 0.9f + c.near_z * 0.1f)) << c.what;
+    // Only depth differs: the picture lands on the same pixels.
+    for (float z : {c.near_z * 0.7f + c.far_z * 0.3f, c.far_z * 0.5f}) {
+      const glm::vec4 a = standard * glm::vec4(5.0f, 7.0f, z, 1.0f), b = reversed * glm::vec4(5.0f, 7.0f, z, 1.0f);
+      EXPECT_NEAR(a.x / a.w, b.x / b.w, 1e-5f) << c.what;
+      EXPECT_NEAR(a.y / a.w, b.y / b.w, 1e-5f) << c.what;
+    }
+  }
+  // Two flat layers 0.04 apart, 330 away, get different float depths.
+  const glm::mat4 r = cases[0].proj.reversed_depth_matrix(1.0f);
+  const glm::vec4 lo = r * glm::vec4(0, 0, -330.0f, 1), hi = r * glm::vec4(0, 0, -329.96f, 1);
+  EXPECT_GT(hi.z / hi.w, lo.z / lo.w);
+}
+
 TEST(Camera, ViewportNarrowsTheViewAndIsClipped) {
   Camera cam;
   cam.viewport = Viewport{{0, 0}, {1186, 900}};  // window minus the HUD strip
