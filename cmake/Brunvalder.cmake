@@ -28,10 +28,11 @@ function(bv_library name)
   endif()
 endfunction()
 
-# bv_test(NAME LIBS ... [GL]): a GoogleTest executable from every .cpp in the
-# current folder (recursively). GL tests share one resource lock.
+# bv_test(NAME LIBS ... [GL] [NETNS]): a GoogleTest executable from every .cpp
+# in the current folder (recursively). GL tests share one resource lock.
+# NETNS tests run each in a private network namespace (scripts/netns.sh).
 function(bv_test name)
-  cmake_parse_arguments(ARG "GL" "" "LIBS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "GL;NETNS" "" "LIBS;PROPERTIES" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(SORT sources)
   add_executable(${name} ${sources})
@@ -42,6 +43,10 @@ function(bv_test name)
   target_compile_options(${name} PRIVATE -Wno-dangling-else -Wno-missing-field-initializers)
   target_compile_definitions(${name} PRIVATE
     BV_SOURCE_DIR="${CMAKE_SOURCE_DIR}" BV_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  if(ARG_NETNS)
+    # Test discovery and every test run go through the wrapper.
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/netns.sh)
+  endif()
   # One list element per property value: gtest_discover_tests re-splits lists,
   # so a two-variable ENVIRONMENT would swallow the properties after it.
   set(props ENVIRONMENT "BRUNVALDER_SERVER=http://127.0.0.1:9"

@@ -51,10 +51,6 @@ inline constexpr ui::Color kWarningRed = ui::Color::srgba(0.6f, 0.08f, 0.05f);
 // Whether the editor is open: a match runs and its game is the preview.
 bool editor_open(ecs::World& world);
 
-// The ground point (x, z) under a logical window position, seen through a
-// camera entity; nothing when the view ray misses the ground plane y = 0.
-std::optional<glm::vec2> cursor_ground_point(ecs::World& world, ecs::Entity camera, glm::vec2 logical);
-
 void setup_editor_ui(ecs::World& world);
 
 class EditorKeys {

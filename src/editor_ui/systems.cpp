@@ -12,6 +12,7 @@
 #include "settings_ui/nodes.h"
 #include "settings_ui/settings_ui.h"
 #include "ui/ui_state.h"
+#include "input/systems.h"
 #include "world/main_cam.h"
 
 namespace brunvalder::editor {
@@ -23,14 +24,6 @@ bool editor_open(ecs::World& world) {
   const auto* phase = world.try_resource<Phase>();
   const auto* game = world.try_resource<GameRes>();
   return phase && game && *phase == Phase::Playing && game->sim.editor_preview != 0;
-}
-
-std::optional<glm::vec2> cursor_ground_point(ecs::World& world, ecs::Entity camera, glm::vec2 logical) {
-  const auto ray = engine::render::viewport_to_world(world, camera, logical);
-  if (!ray || !(std::fabs(ray->direction.y) > 1e-6f)) return std::nullopt;
-  const float t = -ray->origin.y / ray->direction.y;
-  if (!(t > 0.0f) || !std::isfinite(t)) return std::nullopt;
-  return glm::vec2(ray->origin.x + t * ray->direction.x, ray->origin.z + t * ray->direction.z);
 }
 
 void EditorKeys::operator()(ecs::World& world) {
@@ -95,7 +88,7 @@ void editor_mouse(ecs::World& world) {
   if (!click_reaches_map(logical.x, logical.y, window->width())) return;
   const auto camera = world.query<brunvalder::world::MainCam>().single();
   if (!camera) return;
-  const auto ground = cursor_ground_point(world, *camera, logical);
+  const auto ground = input::cursor_ground_point(world, *camera, logical);
   if (!ground) return;
   if (editor_click(*state, right, ground->x, ground->y)) rebuild_preview(*state, *game);
 }

@@ -1,7 +1,15 @@
 // Input, orders and the strategy camera: the player's interaction state kept
-// between frames (selection helpers, control groups, the orders waiting for
-// the network step, armed order modes) and the camera record. The input and
-// camera systems build on these records.
+// between frames (control groups, the orders waiting for the network step,
+// armed order modes, the building being placed) and the camera record.
+//
+// The module's rules work on plain state and run without a window:
+//   selection.h  selection helpers, picking, click, box, groups, centring
+//   orders.h     right-click orders, placement, attack-move, patrol, minimap
+//   card.h       the command card and what pressing an entry does
+//   camera.h     zoom, pan, edge scrolling, turning, the menu orbit
+//   markers.h    selection circles, order lines, placement footprint
+//   frame.h      one frame of the input system over the devices' state
+// systems.h puts them on the engine as the camera, input and marker systems.
 #pragma once
 
 #include <array>

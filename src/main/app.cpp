@@ -14,6 +14,7 @@
 #include "lobbychat/lobbychat.h"
 #include "lobbychat/systems.h"
 #include "land/land.h"
+#include "input/systems.h"
 #include "main/apply_settings.h"
 #include "main/gizmo_setup.h"
 #include "main/phase.h"
@@ -23,6 +24,7 @@
 #include "maps/maps.h"
 #include "menu_bg/menu_bg.h"
 #include "net/net.h"
+#include "net/system/net_system.h"
 #include "online/online.h"
 #include "online/system.h"
 #include "settings/settings.h"
@@ -50,6 +52,7 @@ SystemRegistry game_systems() {
   r.add({menu_bg::kMenuBgSystem, menu_bg::MenuBgSystem{}});
   r.add({kSetWindowIcon, SetWindowIcon{}});
   r.add({kSimSystem, sim_system});
+  r.add({net::kNetSystem, net::NetSystem{}});
   r.add({settings::kApplySettings, settings::ApplySettings{}});
   r.add({kSetupGizmos, setup_gizmos});
   r.add({"brunvalder::world::model_io_system", world::model_io_system});
@@ -70,6 +73,9 @@ SystemRegistry game_systems() {
   r.add({thumbs::kThumbnailSystem, thumbs::ThumbnailSystem{}});
   r.add({world::kFogSystem, world::FogSystem{}});
   r.add({world::kTerrainSystem, world::TerrainSystem{}});
+  r.add({input::kCameraSystem, input::CameraSystem{}});
+  r.add({input::kInputSystem, input::input_system});
+  r.add({input::kGizmoSystem, input::gizmo_system});
   r.add(settings::settings_ui_systems());
   r.add(editor::editor_ui_systems());
   r.add(ui::ui_systems());

@@ -1,64 +1,146 @@
-// Session starts, reporting the connection failure until the transports exist.
+// Session starts: host, join, internet join, LAN search.
 #include "net/session.h"
 
-#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
-#include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <system_error>
+#include <thread>
+
+#include "net/discovery.h"
+#include "net/socket.h"
+#include "net/transport.h"
+#include "util/utf8.h"
 
 namespace brunvalder::net {
 
 namespace {
 
-constexpr std::string_view kNoLan = "LAN-Spiele sind in dieser Version noch nicht verfügbar";
-constexpr std::string_view kNoWeb = "Internet-Spiele sind in dieser Version noch nicht verfügbar";
+constexpr std::string_view kNoAddress = "unbekannt";
+// Any address beyond the LAN routes through the default gateway; connecting
+// a UDP socket to it sends nothing. A documentation address (TEST-NET-1).
+constexpr uint32_t kProbeTarget = 0xC0000201u;  // 192.0.2.1
+constexpr uint16_t kProbePort = 80;
+// A lobby closed a moment ago still holds the port until its accept thread
+// sees the stop flag (a tenth of a second).
+constexpr auto kPortHandover = std::chrono::milliseconds(300);
 
-std::string_view trim_ascii(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return s;
+// The typed address without blanks around it and without square brackets.
+std::string_view bare_address(std::string_view address) {
+  std::string_view a = utf8::trim(address);
+  while (!a.empty() && a.front() == '[') a.remove_prefix(1);
+  while (!a.empty() && a.back() == ']') a.remove_suffix(1);
+  return a;
+}
+
+Opened open_game_port() {
+  const SocketAddress any = SocketAddress::ipv4(INADDR_ANY, kGamePort);
+  Opened o = listen_tcp(any);
+  const auto until = std::chrono::steady_clock::now() + kPortHandover;
+  while (!o.socket && o.error == EADDRINUSE && live_listeners() > 0 &&
+         std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    o = listen_tcp(any);
+  }
+  return o;
+}
+
+// Starts a detached thread; false when the system refuses one.
+template <class F, class... A>
+bool spawn(F&& f, A&&... args) {
+  try {
+    std::thread(std::forward<F>(f), std::forward<A>(args)...).detach();
+    return true;
+  } catch (const std::system_error&) {
+    return false;
+  }
 }
 
 }  // namespace
 
-std::optional<std::string> socket_address_text(std::string_view address, uint16_t port) {
-  std::string_view a = trim_ascii(address);
-  while (!a.empty() && a.front() == '[') a.remove_prefix(1);
-  while (!a.empty() && a.back() == ']') a.remove_suffix(1);
-  const std::string text(a);
-  in_addr v4{};
-  if (inet_pton(AF_INET, text.c_str(), &v4) == 1) return text + ":" + std::to_string(port);
-  in6_addr v6{};
-  if (inet_pton(AF_INET6, text.c_str(), &v6) == 1) {
-    char buf[INET6_ADDRSTRLEN] = {};
-    inet_ntop(AF_INET6, &v6, buf, sizeof buf);
-    return "[" + std::string(buf) + "]:" + std::to_string(port);
-  }
-  return std::nullopt;
+std::string probe_local_ip() {
+  Socket s(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+  if (!s) return std::string(kNoAddress);
+  const SocketAddress any = SocketAddress::ipv4(INADDR_ANY, 0);
+  const SocketAddress target = SocketAddress::ipv4(kProbeTarget, kProbePort);
+  if (::bind(s.fd(), any.addr(), any.length) != 0 || ::connect(s.fd(), target.addr(), target.length) != 0)
+    return std::string(kNoAddress);
+  SocketAddress local;
+  local.length = sizeof local.storage;
+  if (getsockname(s.fd(), reinterpret_cast<sockaddr*>(&local.storage), &local.length) != 0)
+    return std::string(kNoAddress);
+  return local.ip_text();
 }
 
-void host_lan_game(Net& net, std::string_view /*payload*/) {
+std::optional<std::string> socket_address_text(std::string_view address, uint16_t port) {
+  const auto a = SocketAddress::parse_ip(bare_address(address), port);
+  if (!a) return std::nullopt;
+  return a->text();
+}
+
+void host_lan_game(Net& net, std::string_view payload) {
   net.shutdown();
-  net.local_ip = "unbekannt";
-  net.status = "Port " + std::to_string(kGamePort) + " ist belegt (" + std::string(kNoLan) +
-               "). Läuft das Spiel schon als Host?";
+  net.local_ip = probe_local_ip();
+  Opened port = open_game_port();
+  if (!port.socket) {
+    net.status = "Port " + std::to_string(kGamePort) + " ist belegt (" + error_text(port.error) +
+                 "). Läuft das Spiel schon als Host?";
+    return;
+  }
+  auto [events_tx, events_rx] = make_channel<NetEvent>();
+  StopFlag stop = new_stop_flag();
+  if (!spawn(accept_loop, std::move(port.socket), events_tx, stop, HeldListener())) {
+    net.status = "Die Lobby konnte nicht geöffnet werden.";
+    return;
+  }
+  if (!spawn(announce_loop, beacon_text(payload), stop, kDiscoveryPort)) {
+    // Without beacons the lobby is still reachable by its address.
+  }
+  net.events = std::move(events_rx);
+  net.event_tx = std::move(events_tx);
+  net.listener_stop = std::move(stop);
+  net.mode = net_mode::HostLobby;
+  net.status = "Lobby offen – Mitspieler können beitreten.  Deine IP: " + net.local_ip;
 }
 
 void join_lan_game(Net& net, std::string_view address, uint16_t port) {
   net.shutdown();
-  // Host names would need the name service; only addresses are taken.
-  const auto target = socket_address_text(address, port);
+  const std::string_view bare = bare_address(address);
+  std::optional<SocketAddress> target = SocketAddress::parse_ip(bare, port);
+  if (!target && !bare.empty()) target = SocketAddress::resolve(std::string(bare), port);
   if (!target) {
     net.status = "Ungültige Adresse: " + std::string(address);
     return;
   }
-  net.status = "Keine Verbindung zu " + *target + ": " + std::string(kNoLan);
+  auto [events_tx, events_rx] = make_channel<NetEvent>();
+  auto [bytes_tx, bytes_rx] = make_byte_channel();
+  if (!spawn(connect_to_host, *target, std::move(events_tx), std::move(bytes_rx))) {
+    net.status = "Keine Verbindung zu " + target->text() + ": " + error_text(EAGAIN);
+    return;
+  }
+  net.host_conn = std::move(bytes_tx);
+  net.events = std::move(events_rx);
+  net.mode = net_mode::ClientLobby;
+  net.status = "Verbinde mit " + target->text() + " …";
 }
 
 void join_web_game(Net& net, std::string_view /*room*/) {
+  // The relay join session belongs to the web services, which are not built
+  // yet; until then the join fails at once with this text.
   net.shutdown();
-  net.status = "Beitritt über den Webserver fehlgeschlagen: " + std::string(kNoWeb);
+  net.status = "Beitritt über den Webserver fehlgeschlagen: "
+               "Internet-Spiele sind in dieser Version noch nicht verfügbar";
 }
 
-void start_discovery(Net& /*net*/) {}
+void start_discovery(Net& net) {
+  net.stop_discovery();
+  auto [found_tx, found_rx] = make_channel<Beacon>();
+  StopFlag stop = new_stop_flag();
+  if (!spawn(discovery_loop, std::move(found_tx), stop, kDiscoveryPort)) return;
+  net.discovery_rx = std::move(found_rx);
+  net.discovery_stop = std::move(stop);
+}
 
 }  // namespace brunvalder::net

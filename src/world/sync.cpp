@@ -142,10 +142,11 @@ void sync_units(SyncCtx& ctx) {
         const float forward = forward_speed(u);
         const float target = intensity_target(u, forward, slot->prev_speed, ctx.f.dt);
         slot->prev_speed = forward;
-        float& level = ctx.visuals.intensity[slot->root];
-        level = approach_intensity(level, target, ctx.f.dt);
+        if (!slot->intensity) slot->intensity = &ctx.visuals.intensity[slot->root];
+        *slot->intensity = approach_intensity(*slot->intensity, target, ctx.f.dt);
       }
-      advance_walk(ctx.visuals.walk[slot->root], u, ctx.f.t, ctx.f.dt);
+      if (!slot->walk) slot->walk = &ctx.visuals.walk[slot->root];
+      advance_walk(*slot->walk, u, ctx.f.t, ctx.f.dt);
     }
     if (auto* t = ctx.world.get<render::Transform>(slot->root)) {
       if (building) {
@@ -240,7 +241,10 @@ void sync_world(ecs::World& world) {
               defaults ? defaults->material : kNoMaterial,
               scratch,
               frame_values(game->sim.time, time ? time->delta : 0.0f,
-                           time ? static_cast<float>(time->elapsed) : 0.0f)};
+                           time ? static_cast<float>(time->elapsed) : 0.0f),
+              255,
+              std::nullopt,
+              false};
   if (const auto* paused = world.try_resource<Paused>()) ctx.paused = paused->value;
   if (const auto* input = world.try_resource<input::InputState>()) {
     ctx.placing = input->build_kind;

@@ -18,6 +18,8 @@
 
 namespace brunvalder::world {
 
+struct WalkState;
+
 // The scene of one unit.
 struct ObjSlot {
   std::vector<std::pair<ecs::Entity, std::array<float, 3>>> turret_limbs;  // with rest position
@@ -28,6 +30,10 @@ struct ObjSlot {
   std::optional<ecs::Entity> shield;
   float emission_timer = 0.0f;          // until the next work particle
   float prev_speed = 0.0f;              // forward speed of the previous frame
+  // The root's entries in Visuals::intensity and Visuals::walk, found once:
+  // the tables keep their elements in place and drop them only with the slot.
+  float* intensity = nullptr;
+  WalkState* walk = nullptr;
 };
 
 // The scene of one resource node.
@@ -49,8 +55,10 @@ struct EntityHash {
   size_t operator()(ecs::Entity e) const noexcept { return std::hash<uint64_t>{}(e.bits()); }
 };
 
-// The per-model tables are looked up once per unit and limb every frame and
-// never walked; the projectile table is walked in id order.
+// The per-model tables are looked up once per limb every frame and never
+// walked (the unit's own slot keeps its entries); the projectile table is
+// walked in id order. Node-based maps: an entry stays where it is until it is
+// erased, which happens only when its unit's slot goes.
 struct Visuals {
   std::vector<std::optional<ObjSlot>> slots;         // entry i: unit i of the game state
   std::vector<std::optional<NodeSlot>> node_slots;   // entry i: resource node i

@@ -230,19 +230,24 @@ TEST(Buttons, PagesAndTheLanButtons) {
   press(u, {act::SearchLan});
   EXPECT_EQ(u.ui().lobby_role, 2);
   EXPECT_EQ(u.res<net::Net>().status, "Suche Spiele im LAN … oder IP eingeben.");
+  // The connection is made by a worker thread; in the test's private
+  // network namespace nothing answers, which the network step would report.
   u.ui().host_ip = "10.1.2.3";
   press(u, {act::Connect});
-  EXPECT_EQ(u.res<net::Net>().status.rfind("Keine Verbindung zu 10.1.2.3:47820: ", 0), 0u);
+  EXPECT_EQ(u.res<net::Net>().mode, net_mode::ClientLobby);
+  EXPECT_EQ(u.res<net::Net>().status, "Verbinde mit 10.1.2.3:47820 …");
 
   u.res<net::Net>().found_games = {{"10.9.9.9", "", 0}};
   press(u, {act::JoinFound, 0, 0});
   EXPECT_EQ(u.ui().host_ip, "10.9.9.9") << "joining a found game copies its address";
+  EXPECT_EQ(u.res<net::Net>().status, "Verbinde mit 10.9.9.9:47820 …");
   press(u, {act::JoinFound, 0, 5});  // no such game
+  EXPECT_EQ(u.res<net::Net>().status, "Verbinde mit 10.9.9.9:47820 …");
 
   press(u, {act::HostLobby});
   EXPECT_EQ(u.ui().lobby_role, 1);
-  // Pretend the lobby opened, with a guest and a closed slot.
-  u.res<net::Net>().mode = net_mode::HostLobby;
+  EXPECT_EQ(u.res<net::Net>().mode, net_mode::HostLobby) << u.res<net::Net>().status;
+  // A guest and a closed slot.
   u.ui().slots[2] = {"Gast", 4, false, 1, kSlotHuman, 2};
   u.ui().slots[3].state = kSlotClosed;
   press(u, {act::MenuPage, kPageLan});

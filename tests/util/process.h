@@ -24,6 +24,7 @@ struct ProcessOptions {
   std::vector<std::string> env;  // "NAME=value", replacing the inherited variable of that name
   std::filesystem::path cwd;     // empty: the test's own
   std::filesystem::path out;     // standard output; empty: the test's own
+  std::filesystem::path err;     // standard error; empty: the test's own
 };
 
 class Process {
@@ -46,6 +47,7 @@ class Process {
     posix_spawn_file_actions_init(&fa);
     if (!options.cwd.empty()) posix_spawn_file_actions_addchdir_np(&fa, options.cwd.c_str());
     if (!options.out.empty()) posix_spawn_file_actions_addopen(&fa, 1, options.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (!options.err.empty()) posix_spawn_file_actions_addopen(&fa, 2, options.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (posix_spawnp(&pid_, args[0], &fa, nullptr, args.data(), envp.data()) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&fa);
   }
@@ -59,6 +61,11 @@ class Process {
   Process& operator=(const Process&) = delete;
 
   bool started() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
+  // Sends a signal while it runs.
+  void signal(int sig) {
+    if (pid_ > 0 && !poll()) ::kill(pid_, sig);
+  }
   // The exit status once it has ended (128 + signal when killed).
   std::optional<int> poll() {
     if (!status_ && pid_ > 0) {

@@ -1,13 +1,14 @@
 // build/world_bench: the world view in a large match, timed.
 //
 //   world_bench [--units U] [--minutes M] [--frames F] [--soak-minutes S] [--profile] [--no-msaa]
-//               [--delta D] [--waves W] [--width W --height H]
+//               [--no-shadows] [--no-bloom] [--delta D] [--waves W] [--width W --height H]
 //
 // An eight-player computer match on "Lavakessel" is advanced headless for M
 // game minutes and topped up with armies to at least U live units and
 // buildings; the real game then draws it at 1600 × 900 with shadows and bloom.
-// After ten warm-up frames F frames are timed: frame time (median, worst) and
-// the time of world synchronisation. With --soak-minutes the game then plays
+// After ten warm-up frames F frames are timed: frame time (median, worst), the
+// CPU time per frame (less sensitive to a loaded machine than the wall clock)
+// and the time of world synchronisation. With --soak-minutes the game then plays
 // on for S minutes of game time while the heap in use and the allocations per
 // frame are sampled. Over the whole run the live entities, materials, point
 // lights and effects are counted every frame; their peaks are printed, and
@@ -15,18 +16,18 @@
 // with the game); --waves sends every player a fresh army against its
 // nearest enemy every W seconds of game time, so the battle never dies down.
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "engine/render/render.h"
 #include "engine/window/window.h"
+#include "alloc_count.h"
 #include "match_scene.h"
 #include "settings/settings.h"
 #include "menu_bg/menu_bg.h"
@@ -39,23 +40,6 @@ namespace window = brunvalder::engine::window;
 
 namespace {
 
-std::atomic<uint64_t> g_allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t n) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-
-namespace {
-
 using Clock = std::chrono::steady_clock;
 constexpr uint64_t kWarmUp = 10;  // the first frames compile shaders
 
@@ -65,6 +49,8 @@ struct Samples {
   std::vector<float> gather, shadow, main_pass, post;
   Clock::time_point last{};
   uint64_t timed = 0;
+  // CPU seconds over the timed frames: every thread (the rasterizer's too) and the frame thread.
+  double cpu_all_start = 0.0, cpu_all_end = 0.0, cpu_main_start = 0.0, cpu_main_end = 0.0;
   // Soak.
   float soak_start_time = -1.0f;
   size_t heap_start = 0, heap_end = 0;
@@ -113,6 +99,20 @@ T median(std::vector<T> v) {
 
 size_t heap_in_use() { return mallinfo2().uordblks; }
 
+// The machine's load over the last minute; 0 when unknown.
+double load_average() {
+  double l[1] = {0.0};
+  return getloadavg(l, 1) == 1 ? l[0] : 0.0;
+}
+
+// User and system CPU seconds of the process (who = RUSAGE_SELF) or the calling thread (RUSAGE_THREAD).
+double cpu_seconds(int who) {
+  rusage r{};
+  getrusage(who, &r);
+  const auto sec = [](const timeval& t) { return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec); };
+  return sec(r.ru_utime) + sec(r.ru_stime);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
   uint32_t frames = 300;
   float soak_minutes = 0.0f;
   bool profile = false;
-  bool msaa = true;
+  bool msaa = true, shadows = true, bloom = true;
   float delta = 0.0f, waves = 0.0f;
   const std::vector<std::string> args(argv + 1, argv + argc);
   for (size_t i = 0; i < args.size(); ++i) {
@@ -136,6 +136,8 @@ int main(int argc, char** argv) {
     else if (a == "--soak-minutes" && has) ok = worldbench::parse_float(args[++i], soak_minutes);
     else if (a == "--profile") profile = true;
     else if (a == "--no-msaa") msaa = false;
+    else if (a == "--no-shadows") shadows = false;
+    else if (a == "--no-bloom") bloom = false;
     else if (a == "--delta" && has) ok = worldbench::parse_float(args[++i], delta) && delta > 0.0f && delta <= 0.1f;
     else if (a == "--waves" && has) ok = worldbench::parse_float(args[++i], waves) && waves > 0.0f;
     else if (a == "--width" && has) ok = worldbench::parse_u32(args[++i], o.width);
@@ -143,7 +145,7 @@ int main(int argc, char** argv) {
     else ok = false;
     if (!ok) {
       std::fprintf(stderr, "usage: world_bench [--units U] [--minutes M] [--frames F] [--soak-minutes S] [--profile] "
-                           "[--no-msaa] [--delta D] [--waves W] [--width W --height H]\n");
+                           "[--no-msaa] [--no-shadows] [--no-bloom] [--delta D] [--waves W] [--width W --height H]\n");
       return 2;
     }
   }
@@ -153,10 +155,10 @@ int main(int argc, char** argv) {
   const uint64_t start_units = worldbench::alive_count(match);
   ecs::App app;
   worldbench::assemble(app, o, std::move(match));
-  // Shadows and bloom on, multisampling as the player's settings say unless switched off.
+  // Shadows, bloom and multisampling on unless switched off.
   auto& settings = app.world().resource<settings::Settings>();
-  settings.schatten = true;
-  settings.leuchten = true;
+  settings.schatten = shadows;
+  settings.leuchten = bloom;
   settings.kantenglaettung = msaa;
   app.insert_resource(world::SyncProfile{true});
   app.insert_resource(render::RenderProfile{profile});
@@ -193,6 +195,10 @@ int main(int argc, char** argv) {
     const auto now = Clock::now();
     const uint64_t frame = w.resource<ecs::Time>().frame;
     const Sim& sim = w.resource<GameRes>().sim;
+    if (frame == kWarmUp) {
+      s.cpu_all_start = cpu_seconds(RUSAGE_SELF);
+      s.cpu_main_start = cpu_seconds(RUSAGE_THREAD);
+    }
     if (frame > kWarmUp && s.timed < frames) {
       s.frame_ms.push_back(std::chrono::duration<float, std::milli>(now - s.last).count());
       s.sync_ms.push_back(w.resource<world::SyncProfile>().last_ms);
@@ -205,9 +211,12 @@ int main(int argc, char** argv) {
       s.shadow.push_back(st.shadow_ms);
       s.main_pass.push_back(st.main_ms);
       s.post.push_back(st.post_ms);
-      ++s.timed;
+      if (++s.timed == frames) {
+        s.cpu_all_end = cpu_seconds(RUSAGE_SELF);
+        s.cpu_main_end = cpu_seconds(RUSAGE_THREAD);
+      }
     } else if (s.timed >= frames) {
-      const uint64_t allocs = g_allocations.load(std::memory_order_relaxed);
+      const uint64_t allocs = worldbench::allocation_count();
       if (s.soak_start_time < 0.0f) {
         s.soak_start_time = sim.time;
         s.allocs_start = allocs;
@@ -235,8 +244,10 @@ int main(int argc, char** argv) {
   auto& w = app.world();
   const auto& s = w.resource<Samples>();
   const auto& win = w.resource<window::Window>();
-  std::printf("world_bench: %zu frames at %ux%u (%s), shadows and bloom on\n", s.frame_ms.size(),
-              win.physical_width, win.physical_height, w.resource<window::GlInfo>().renderer.c_str());
+  std::printf("world_bench: %zu frames at %ux%u (%s), shadows %s, bloom %s, multisampling %s\n",
+              s.frame_ms.size(), win.physical_width, win.physical_height,
+              w.resource<window::GlInfo>().renderer.c_str(), shadows ? "on" : "off", bloom ? "on" : "off",
+              msaa ? "on" : "off");
   std::printf("live units and buildings: %llu at the start, median %llu while timed\n",
               static_cast<unsigned long long>(start_units), static_cast<unsigned long long>(median(s.units)));
   const float med = median(s.frame_ms);
@@ -244,6 +255,12 @@ int main(int argc, char** argv) {
   const float sync = median(s.sync_ms);
   const float sync_worst = s.sync_ms.empty() ? 0.0f : *std::max_element(s.sync_ms.begin(), s.sync_ms.end());
   std::printf("frame time: median %.2f ms, worst %.2f ms\n", med, worst);
+  if (!s.frame_ms.empty()) {
+    const double n = static_cast<double>(s.frame_ms.size());
+    std::printf("CPU per frame: %.1f ms in all threads, %.1f ms in the frame thread (load average %.1f)\n",
+                1000.0 * (s.cpu_all_end - s.cpu_all_start) / n, 1000.0 * (s.cpu_main_end - s.cpu_main_start) / n,
+                load_average());
+  }
   std::printf("world sync: median %.3f ms (%.1f %% of the median frame), worst %.3f ms\n", sync,
               med > 0.0f ? 100.0f * sync / med : 0.0f, sync_worst);
   std::printf("objects drawn: median %llu (%llu triangles)\n", static_cast<unsigned long long>(median(s.instances)),

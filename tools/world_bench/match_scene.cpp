@@ -134,7 +134,8 @@ void assemble(ecs::App& app, const MatchOptions& o, Sim match) {
   }
   const float distance = o.camera_distance;
   const uint32_t player = o.focus_player;
-  app.add_update(ecs::Group::single("worldbench::camera",
+  if (!o.menu)
+    app.add_update(ecs::Group::single("worldbench::camera",
                                     [distance, player](ecs::World& w) { aim_camera(w, distance, player); })
                      .after("brunvalder::world::sync_world"));
 }

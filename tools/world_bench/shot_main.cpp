@@ -55,6 +55,11 @@ int main(int argc, char** argv) {
     else if (a == "--after" && has) ok = worldbench::parse_u32(args[++i], after);
     else if (a == "--player" && has) ok = worldbench::parse_u32(args[++i], o.focus_player);
     else if (a == "--site" && has) ok = worldbench::parse_u32(args[++i], site) && site >= 10 && site <= 16;
+    else if (a == "--delta" && has) {
+      float d = 0.0f;
+      ok = worldbench::parse_float(args[++i], d) && d > 0.0f;
+      o.fixed_delta = d;
+    }
     else ok = false;
     if (!ok) {
       std::fprintf(stderr, "world_shot: bad option %s\n", a.c_str());

@@ -11,8 +11,11 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cassert>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,6 +25,7 @@
 #include <type_traits>
 #include <typeindex>
 #include <unordered_map>
+#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -59,6 +63,13 @@ struct PoolBase {
 };
 
 // Sparse set: dense arrays of (entity index, value), sorted lazily.
+//
+// Removal moves the last element into the hole, and entities spawned into
+// reused indices land behind larger ones; both mark the element as moved.
+// The elements never marked stay in ascending order among themselves, so a
+// sort with few moved elements takes them out, sorts just those and merges
+// them back in one pass: a frame in which a few models come and go does not
+// sort tens of thousands of elements.
 template <class T>
 class Pool final : public PoolBase {
  public:
@@ -75,9 +86,18 @@ class Pool final : public PoolBase {
       data_[sparse_[index] - 1] = std::move(value);
       return data_[sparse_[index] - 1];
     }
-    if (!dense_.empty() && dense_.back() > index) sorted_ = false;
+    // In order when above every element not marked moved (bound_ is at least their largest).
+    const bool in_order = !has_bound_ || index > bound_;
+    if (in_order) {
+      bound_ = index;
+      has_bound_ = true;
+    } else {
+      ++moved_count_;
+      sorted_ = false;
+    }
     dense_.push_back(index);
     data_.push_back(std::move(value));
+    moved_.push_back(in_order ? 0 : 1);
     sparse_[index] = static_cast<uint32_t>(dense_.size());
     return data_.back();
   }
@@ -85,14 +105,18 @@ class Pool final : public PoolBase {
     if (!contains(index)) return;
     const uint32_t pos = sparse_[index] - 1;
     const uint32_t last = static_cast<uint32_t>(dense_.size() - 1);
+    moved_count_ -= moved_[pos];
     if (pos != last) {
+      moved_count_ += 1 - moved_[last];
       dense_[pos] = dense_[last];
       data_[pos] = std::move(data_[last]);
+      moved_[pos] = 1;
       sparse_[dense_[pos]] = pos + 1;
       sorted_ = false;
     }
     dense_.pop_back();
     data_.pop_back();
+    moved_.pop_back();
     sparse_[index] = 0;
   }
   size_t size() const { return dense_.size(); }
@@ -104,27 +128,94 @@ class Pool final : public PoolBase {
 
  private:
   void sort() {
-    std::vector<uint32_t> order(dense_.size());
-    for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(),
-              [&](uint32_t a, uint32_t b) { return dense_[a] < dense_[b]; });
-    std::vector<uint32_t> nd;
-    std::vector<T> ndata;
-    nd.reserve(dense_.size());
-    ndata.reserve(dense_.size());
-    for (uint32_t o : order) {
-      nd.push_back(dense_[o]);
-      ndata.push_back(std::move(data_[o]));
-    }
-    dense_ = std::move(nd);
-    data_ = std::move(ndata);
+    if (moved_count_ * 8 <= dense_.size())
+      merge_moved();
+    else
+      sort_all();
     for (uint32_t i = 0; i < dense_.size(); ++i) sparse_[dense_[i]] = i + 1;
+    std::fill(moved_.begin(), moved_.end(), uint8_t{0});
+    moved_count_ = 0;
+    has_bound_ = !dense_.empty();
+    bound_ = has_bound_ ? dense_.back() : 0;
     sorted_ = true;
+  }
+
+  // The moved elements out, the rest closed up, the moved ones sorted and merged back from the end.
+  void merge_moved() {
+    const auto n = static_cast<uint32_t>(dense_.size());
+    side_index_.clear();
+    side_data_.clear();
+    uint32_t kept = 0;
+    for (uint32_t i = 0; i < n; ++i) {
+      if (moved_[i]) {
+        side_index_.push_back(dense_[i]);
+        side_data_.push_back(std::move(data_[i]));
+      } else {
+        if (kept != i) {
+          dense_[kept] = dense_[i];
+          data_[kept] = std::move(data_[i]);
+        }
+        ++kept;
+      }
+    }
+    const auto k = static_cast<uint32_t>(side_index_.size());
+    order_.resize(k);
+    std::iota(order_.begin(), order_.end(), 0u);
+    std::sort(order_.begin(), order_.end(), [&](uint32_t a, uint32_t b) { return side_index_[a] < side_index_[b]; });
+    int64_t i = static_cast<int64_t>(kept) - 1, j = static_cast<int64_t>(k) - 1;
+    for (int64_t out = static_cast<int64_t>(n) - 1; j >= 0; --out) {
+      const uint32_t s = order_[static_cast<size_t>(j)];
+      if (i >= 0 && dense_[static_cast<size_t>(i)] > side_index_[s]) {
+        dense_[static_cast<size_t>(out)] = dense_[static_cast<size_t>(i)];
+        data_[static_cast<size_t>(out)] = std::move(data_[static_cast<size_t>(i)]);
+        --i;
+      } else {
+        dense_[static_cast<size_t>(out)] = side_index_[s];
+        data_[static_cast<size_t>(out)] = std::move(side_data_[s]);
+        --j;
+      }
+    }
+    side_data_.clear();
+  }
+
+  // In place, through a permutation kept between calls: no allocation once
+  // the pool has reached its size.
+  void sort_all() {
+    const auto n = static_cast<uint32_t>(dense_.size());
+    order_.resize(n);
+    std::iota(order_.begin(), order_.end(), 0u);
+    std::sort(order_.begin(), order_.end(), [&](uint32_t a, uint32_t b) { return dense_[a] < dense_[b]; });
+    // order_[k] is the old position of the element that belongs at k; walk each cycle once.
+    for (uint32_t start = 0; start < n; ++start) {
+      if (order_[start] == start) continue;
+      T held = std::move(data_[start]);
+      const uint32_t held_index = dense_[start];
+      uint32_t at = start;
+      for (;;) {
+        const uint32_t from = order_[at];
+        order_[at] = at;
+        if (from == start) {
+          data_[at] = std::move(held);
+          dense_[at] = held_index;
+          break;
+        }
+        data_[at] = std::move(data_[from]);
+        dense_[at] = dense_[from];
+        at = from;
+      }
+    }
   }
 
   std::vector<uint32_t> sparse_;
   std::vector<uint32_t> dense_;
   std::vector<T> data_;
+  std::vector<uint8_t> moved_;  // per dense slot: 1 when out of place since the last sort
+  size_t moved_count_ = 0;
+  uint32_t bound_ = 0;          // at least the largest index not marked moved
+  bool has_bound_ = false;
+  // sort() scratch
+  std::vector<uint32_t> order_, side_index_;
+  std::vector<T> side_data_;
   bool sorted_ = true;
 };
 
@@ -149,6 +240,92 @@ struct Children {
 
 class World;
 
+namespace detail {
+
+// Records of deferred commands, packed into blocks that are kept and reused:
+// once the blocks have grown to a frame's needs, recording allocates nothing
+// (a component that owns memory still copies it). Records never move.
+class CommandArena {
+ public:
+  CommandArena() = default;
+  CommandArena(const CommandArena&) = delete;
+  CommandArena& operator=(const CommandArena&) = delete;
+  ~CommandArena() { clear(); }
+
+  // `command(world)` runs it.
+  template <class P>
+  void push(P command) {
+    static_assert(alignof(P) <= kAlign, "command too strictly aligned");
+    constexpr size_t need = round_up(sizeof(Record)) + round_up(sizeof(P));
+    std::byte* at = reserve(need);
+    new (at + round_up(sizeof(Record))) P(std::move(command));
+    new (at) Record{need, [](void* p, World& w) { (*static_cast<P*>(p))(w); },
+                    [](void* p) { static_cast<P*>(p)->~P(); }};
+    ++count_;
+  }
+  bool empty() const { return count_ == 0; }
+  // Runs every record in order, then drops them (the blocks stay), also when one throws.
+  void run_all(World& w) {
+    struct Drop {
+      CommandArena& arena;
+      ~Drop() { arena.clear(); }
+    } drop{*this};
+    for_each([&](Record& r, std::byte* command) { r.run(command, w); });
+  }
+  void clear() {
+    for_each([](Record& r, std::byte* payload) { r.destroy(payload); });
+    for (Block& b : blocks_) b.used = 0;
+    current_ = 0;
+    count_ = 0;
+  }
+  void swap(CommandArena& other) noexcept {
+    blocks_.swap(other.blocks_);
+    std::swap(current_, other.current_);
+    std::swap(count_, other.count_);
+  }
+
+ private:
+  static constexpr size_t kAlign = alignof(std::max_align_t);
+  static_assert(kAlign <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "blocks from new[] must hold any record");
+  static constexpr size_t kBlockSize = 64 * 1024;
+  static constexpr size_t round_up(size_t n) { return (n + kAlign - 1) / kAlign * kAlign; }
+  struct Record {
+    size_t size = 0;  // header and command
+    void (*run)(void*, World&) = nullptr;
+    void (*destroy)(void*) = nullptr;
+  };
+  struct Block {
+    std::unique_ptr<std::byte[]> bytes;
+    size_t capacity = 0, used = 0;
+  };
+  std::byte* reserve(size_t n) {
+    while (current_ < blocks_.size() && blocks_[current_].capacity - blocks_[current_].used < n) ++current_;
+    if (current_ == blocks_.size()) {
+      const size_t cap = std::max(kBlockSize, n);
+      blocks_.push_back({std::unique_ptr<std::byte[]>(new std::byte[cap]), cap, 0});  // aligned to kAlign
+    }
+    Block& b = blocks_[current_];
+    std::byte* at = b.bytes.get() + b.used;
+    b.used += n;
+    return at;
+  }
+  template <class F>
+  void for_each(F&& f) {
+    for (Block& b : blocks_)
+      for (size_t off = 0; off < b.used;) {
+        auto* r = reinterpret_cast<Record*>(b.bytes.get() + off);
+        f(*r, b.bytes.get() + off + round_up(sizeof(Record)));
+        off += r->size;
+      }
+  }
+
+  std::vector<Block> blocks_;
+  size_t current_ = 0;  // first block that may still have room
+  size_t count_ = 0;
+};
+
+}  // namespace detail
+
 // Deferred structural changes, applied in the order they were recorded.
 class Commands {
  public:
@@ -165,14 +342,16 @@ class Commands {
   void despawn_recursive(Entity e);
   void set_parent(Entity child, Entity parent);
   // Any change to the world, run on apply.
-  void add(std::function<void(World&)> f) { queue_.push_back(std::move(f)); }
+  void add(std::function<void(World&)> f) { queue_.push(std::move(f)); }
 
   bool empty() const { return queue_.empty(); }
+  // Applies what was recorded so far; commands recorded meanwhile wait for the next call.
   void apply();
 
  private:
   World& world_;
-  std::vector<std::function<void(World&)>> queue_;
+  detail::CommandArena queue_, running_;
+  bool applying_ = false;
 };
 
 // Double-buffered event queue, a resource of the world. Events live for two
@@ -326,7 +505,9 @@ class World {
   // Removes the entity and all its descendants.
   void despawn_recursive(Entity e) {
     if (!alive(e)) return;
-    std::vector<Entity> stack{e}, order;
+    auto& stack = borrow_entity_list();
+    auto& order = borrow_entity_list();
+    stack.push_back(e);
     while (!stack.empty()) {
       Entity x = stack.back();
       stack.pop_back();
@@ -336,6 +517,8 @@ class World {
         for (Entity c : ch->list) stack.push_back(c);
     }
     for (auto it = order.rbegin(); it != order.rend(); ++it) despawn(*it);
+    release_entity_list();
+    release_entity_list();
   }
   void despawn_descendants(Entity e) {
     if (auto* ch = get<Children>(e)) {
@@ -411,6 +594,20 @@ class World {
     return id < pools_.size() && pools_[id] && pools_[id]->contains(index);
   }
 
+  // An empty entity list for a query's snapshot, kept for reuse so that a
+  // steady frame allocates nothing; one per nesting level of query callbacks.
+  // Give it back with release_entity_list, innermost first.
+  std::vector<Entity>& borrow_entity_list() {
+    if (lists_in_use_ == entity_lists_.size()) entity_lists_.emplace_back();
+    auto& list = entity_lists_[lists_in_use_++];
+    list.clear();
+    return list;
+  }
+  void release_entity_list() {
+    assert(lists_in_use_ > 0 && "entity list released twice");
+    --lists_in_use_;
+  }
+
  private:
   std::unordered_map<std::type_index, std::unique_ptr<detail::ResourceBase>> resources_;
   std::vector<std::function<void(World&)>> event_updaters_;
@@ -419,6 +616,8 @@ class World {
   std::vector<bool> alive_;
   std::vector<uint32_t> free_;
   size_t alive_count_ = 0;
+  std::deque<std::vector<Entity>> entity_lists_;  // a deque: growing it keeps lent lists in place
+  size_t lists_in_use_ = 0;
   Commands commands_;
 };
 
@@ -431,28 +630,31 @@ class Query {
   explicit Query(World& w) : world_(w) {}
   template <class C>
   Query& with() {
-    with_.push_back(detail::type_id<C>());
+    add_filter(with_, detail::type_id<C>());
     world_.pool<C>();
     return *this;
   }
   template <class C>
   Query& without() {
-    without_.push_back(detail::type_id<C>());
+    add_filter(without_, detail::type_id<C>());
     world_.pool<C>();
     return *this;
   }
   // Matching entities in ascending index order.
   std::vector<Entity> entities() {
-    (world_.pool<Ts>(), ...);
-    using First = std::tuple_element_t<0, std::tuple<Ts...>>;
     std::vector<Entity> out;
-    for (uint32_t idx : world_.pool<First>().indices())
-      if (matches(idx)) out.push_back(world_.entity_at(idx));
+    collect(out);
     return out;
   }
   template <class F>
   void each(F&& f) {
-    for (Entity e : entities()) {
+    struct Lease {
+      World& w;
+      std::vector<Entity>& list;
+      ~Lease() { w.release_entity_list(); }
+    } lease{world_, world_.borrow_entity_list()};
+    collect(lease.list);
+    for (Entity e : lease.list) {
       if (!world_.alive(e)) continue;
       auto ptrs = std::make_tuple(world_.pool<Ts>().get(e.index)...);
       if (!all_present(ptrs)) continue;
@@ -468,21 +670,37 @@ class Query {
   }
 
  private:
+  // At most this many with / without filters per query.
+  static constexpr size_t kMaxFilters = 4;
+  struct Filters {
+    std::array<size_t, kMaxFilters> ids{};
+    size_t count = 0;
+  };
+  static void add_filter(Filters& f, size_t id) {
+    if (f.count == kMaxFilters) throw std::logic_error("a query takes at most four with / without filters");
+    f.ids[f.count++] = id;
+  }
+  void collect(std::vector<Entity>& out) {
+    (world_.pool<Ts>(), ...);
+    using First = std::tuple_element_t<0, std::tuple<Ts...>>;
+    for (uint32_t idx : world_.pool<First>().indices())
+      if (matches(idx)) out.push_back(world_.entity_at(idx));
+  }
   template <class Tuple>
   static bool all_present(const Tuple& t) {
     return std::apply([](auto*... p) { return ((p != nullptr) && ...); }, t);
   }
   bool matches(uint32_t idx) {
     if (!(world_.pool<Ts>().contains(idx) && ...)) return false;
-    for (size_t id : with_)
-      if (!world_.has_component_id(id, idx)) return false;
-    for (size_t id : without_)
-      if (world_.has_component_id(id, idx)) return false;
+    for (size_t i = 0; i < with_.count; ++i)
+      if (!world_.has_component_id(with_.ids[i], idx)) return false;
+    for (size_t i = 0; i < without_.count; ++i)
+      if (world_.has_component_id(without_.ids[i], idx)) return false;
     return true;
   }
 
   World& world_;
-  std::vector<size_t> with_, without_;
+  Filters with_, without_;
 };
 
 // --- Commands templates ---
@@ -495,31 +713,69 @@ Entity Commands::spawn_with(C... components) {
   return e;
 }
 
+namespace detail {
+
+template <class C>
+struct InsertCommand {
+  Entity e;
+  C component;
+  void operator()(World& w) {
+    if (w.alive(e)) w.insert(e, std::move(component));
+  }
+};
+template <class C>
+struct RemoveCommand {
+  Entity e;
+  void operator()(World& w) { w.remove<C>(e); }
+};
+struct DespawnCommand {
+  Entity e;
+  bool recursive;
+  void operator()(World& w) {
+    if (recursive)
+      w.despawn_recursive(e);
+    else
+      w.despawn(e);
+  }
+};
+struct SetParentCommand {
+  Entity child, parent;
+  void operator()(World& w) { w.set_parent(child, parent); }
+};
+
+}  // namespace detail
+
 template <class C>
 void Commands::insert(Entity e, C component) {
-  queue_.push_back([e, c = std::make_shared<C>(std::move(component))](World& w) {
-    if (w.alive(e)) w.insert(e, std::move(*c));
-  });
+  queue_.push(detail::InsertCommand<C>{e, std::move(component)});
 }
 
 template <class C>
 void Commands::remove(Entity e) {
-  queue_.push_back([e](World& w) { w.remove<C>(e); });
+  queue_.push(detail::RemoveCommand<C>{e});
 }
 
-inline void Commands::despawn(Entity e) {
-  queue_.push_back([e](World& w) { w.despawn(e); });
-}
-inline void Commands::despawn_recursive(Entity e) {
-  queue_.push_back([e](World& w) { w.despawn_recursive(e); });
-}
+inline void Commands::despawn(Entity e) { queue_.push(detail::DespawnCommand{e, false}); }
+inline void Commands::despawn_recursive(Entity e) { queue_.push(detail::DespawnCommand{e, true}); }
 inline void Commands::set_parent(Entity child, Entity parent) {
-  queue_.push_back([child, parent](World& w) { w.set_parent(child, parent); });
+  queue_.push(detail::SetParentCommand{child, parent});
 }
 inline void Commands::apply() {
-  auto q = std::move(queue_);
-  queue_.clear();
-  for (auto& f : q) f(world_);
+  // Commands recorded while these run go to the (now empty) queue.
+  if (applying_) {
+    // Applied from inside a command: the running records stay where they are.
+    detail::CommandArena nested;
+    nested.swap(queue_);
+    nested.run_all(world_);
+    return;
+  }
+  applying_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{applying_};
+  running_.swap(queue_);
+  running_.run_all(world_);
 }
 
 }  // namespace brunvalder::ecs

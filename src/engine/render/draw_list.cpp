@@ -29,6 +29,12 @@ void sort_by_mesh(std::vector<DrawItem>& items) {
 
 std::vector<Batch> make_batches(const std::vector<DrawItem>& sorted, bool ignore_material) {
   std::vector<Batch> out;
+  make_batches(sorted, out, ignore_material);
+  return out;
+}
+
+void make_batches(const std::vector<DrawItem>& sorted, std::vector<Batch>& out, bool ignore_material) {
+  out.clear();
   for (uint32_t i = 0; i < sorted.size(); ++i) {
     const DrawItem& it = sorted[i];
     if (!out.empty()) {
@@ -41,7 +47,6 @@ std::vector<Batch> make_batches(const std::vector<DrawItem>& sorted, bool ignore
     }
     out.push_back({i, 1});
   }
-  return out;
 }
 
 }  // namespace brunvalder::engine::render

@@ -30,5 +30,7 @@ struct Batch {
 // runs keep their order, so batching them changes nothing on screen.
 // With `ignore_material`, only the mesh decides (depth-only passes).
 std::vector<Batch> make_batches(const std::vector<DrawItem>& sorted, bool ignore_material = false);
+// The same into `out` (cleared first), reusing its storage.
+void make_batches(const std::vector<DrawItem>& sorted, std::vector<Batch>& out, bool ignore_material = false);
 
 }  // namespace brunvalder::engine::render

@@ -15,6 +15,7 @@
 #include <glm/mat4x4.hpp>
 
 #include "engine/ecs/world.h"
+#include "engine/render/draw_list.h"
 #include "engine/render/render.h"
 
 namespace brunvalder::engine::render::detail {
@@ -148,14 +149,40 @@ class Renderer {
   GLuint texture(const Handle<Image>& h);
 
  private:
-  struct SceneItem;
+  // One drawable entity of this frame.
+  struct SceneItem {
+    uint32_t entity = 0;
+    const GpuMesh* mesh = nullptr;
+    uint64_t mesh_id = 0;
+    const StandardMaterial* material = nullptr;
+    uint64_t material_id = 0;
+    const glm::mat4* model = nullptr;  // the entity's GlobalTransform (no structural change while rendering)
+    glm::vec3 center{0.0f};
+    float radius = 0.0f;
+    bool casts = true;
+    bool receives = true;
+    float sort_bias = 0.0f;        // added to the view depth of a blended draw
+    const MeshLod* lod = nullptr;  // its levels' meshes are looked up only when one is drawn
+  };
+
   struct LightSet;
   struct CameraJob;
-  struct ShadowPlan;
-  // A coarser level of an item, resolved for this frame.
-  struct LodMesh {
-    const GpuMesh* mesh = nullptr;  // nullptr: malformed (id != 0) or an empty level (id == 0)
-    uint64_t id = 0;
+  // One camera's shadow cascades and what is drawn into them.
+  struct ShadowPlan {
+    std::vector<Cascade> cascades;
+    std::vector<int> tile;  // per cascade: its tile in the map, -1 when no receiver can look it up
+    uint32_t tiles = 0;
+    uint32_t size = 0;
+    std::vector<DrawItem> casters;  // by cascade (variant / 4), then mesh
+    std::vector<Batch> batches;
+
+    void clear() {
+      cascades.clear();
+      tile.clear();
+      tiles = size = 0;
+      casters.clear();
+      batches.clear();
+    }
   };
   // One instance of a camera's frame: the item and the mesh it draws.
   struct Instance {
@@ -178,7 +205,7 @@ class Renderer {
   void render_camera(ecs::World& world, const CameraJob& job, const std::vector<SceneItem>& items,
                      const LightSet& lights, RenderStats& stats);
   // The mesh an item draws when it is `size` pixels (texels) across; nullptr: none.
-  const GpuMesh* pick_mesh(const SceneItem& it, float size, uint64_t& id) const;
+  const GpuMesh* pick_mesh(const SceneItem& it, float size, uint64_t& id);
   void plan_shadows(const CameraJob& job, const std::vector<SceneItem>& items, const LightSet& lights,
                     ViewBlock& view, ShadowPlan& plan);
   void draw_shadows(const ShadowPlan& plan, size_t first_instance, RenderStats& stats);
@@ -191,6 +218,7 @@ class Renderer {
   // zero-to-one clip control (GL 4.5 or ARB_clip_control).
   bool reversed_z_ = false;
   std::unordered_map<uint64_t, GpuMesh> meshes_;
+  std::vector<GpuMesh*> mesh_index_;  // by asset id (ids are small and never reused): entries of meshes_
   std::unordered_map<uint64_t, GpuImage> images_;
   std::map<uint32_t, MainProgram> programs_;
   std::unordered_map<uint64_t, ViewTargets> targets_;
@@ -201,7 +229,13 @@ class Renderer {
   GLuint brdf_tex_ = 0, white_tex_ = 0, white_cube_ = 0;
   size_t instance_capacity_ = 0;
   std::vector<InstanceData> instance_scratch_;
-  std::vector<LodMesh> lod_meshes_;  // this frame's levels of every item with a MeshLod
+  std::vector<SceneItem> items_;      // this frame's drawable entities
+  // The current camera's lists, kept so that a steady frame allocates nothing.
+  std::vector<DrawItem> draws_;
+  std::vector<Batch> batches_;
+  std::vector<std::pair<float, uint32_t>> near_points_;  // distance, point light
+  ShadowPlan shadow_plan_;
+  uint32_t invalid_levels_ = 0;       // malformed level-of-detail meshes picked this frame
   std::vector<Instance> instances_;  // the current camera's
   uint32_t reported_invalid_ = 0;
   bool profile_ = false;

@@ -112,9 +112,16 @@ GLuint build_program(const std::string& prelude, const char* vs, const char* fs,
 }
 
 const GpuMesh* Renderer::mesh(const Handle<Mesh>& h) {
+  // Every drawn entity comes here each frame: an index by id first, no hashing.
+  const uint64_t id = h.id();
+  if (id < mesh_index_.size())
+    if (const GpuMesh* known = mesh_index_[id]; known && known->version == h.version())
+      return known->valid ? known : nullptr;
   const Mesh* m = h.get();
   if (!m) return nullptr;
-  GpuMesh& g = meshes_[h.id()];
+  GpuMesh& g = meshes_[id];
+  if (id >= mesh_index_.size()) mesh_index_.resize(id + 1, nullptr);
+  mesh_index_[id] = &g;
   if (g.version == h.version()) return g.valid ? &g : nullptr;
   g.version = h.version();
   const std::string err = validate(*m);
@@ -225,6 +232,7 @@ void Renderer::release(ecs::World& world) {
       glDeleteBuffers(1, &it->second.vbo);
       if (it->second.ibo) glDeleteBuffers(1, &it->second.ibo);
       meshes_.erase(it);
+      if (id < mesh_index_.size()) mesh_index_[id] = nullptr;
     }
   if (auto* s = world.try_resource<Assets<Image>>())
     for (uint64_t id : s->take_released()) {

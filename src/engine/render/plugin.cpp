@@ -22,13 +22,25 @@ void add_render_resources(ecs::World& world) {
   if (!world.has_resource<RenderStats>()) world.insert_resource(RenderStats{});
 }
 
+bool software_rasterizer(std::string_view gl_renderer) {
+  for (std::string_view name : {"llvmpipe", "softpipe", "swrast", "SWR"})
+    if (gl_renderer.find(name) != std::string_view::npos) return true;
+  return false;
+}
+
+float usable_anisotropy(std::string_view gl_renderer, float driver_max) {
+  if (software_rasterizer(gl_renderer) || !(driver_max > 1.0f)) return 1.0f;
+  return driver_max;
+}
+
 void add_render_plugin(ecs::App& app) {
   auto& world = app.world();
   add_render_resources(world);
   window::add_window_resources(world);
   auto& hooks = window::frame_hooks(world);
   hooks.add_gl_init("render::init", 0, [](ecs::World& w) {
-    const float aniso = w.has_resource<window::GlInfo>() ? w.resource<window::GlInfo>().max_anisotropy : 1.0f;
+    const auto* info = w.try_resource<window::GlInfo>();
+    const float aniso = info ? usable_anisotropy(info->renderer, info->max_anisotropy) : 1.0f;
     w.insert_resource(detail::RendererSlot{std::make_shared<detail::Renderer>(aniso)});
   });
   hooks.add_after_update("render::propagate_transforms", 0, [](ecs::World& w) { propagate_transforms(w); });

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "engine/ecs/app.h"
 #include "engine/ecs/world.h"
@@ -72,6 +73,15 @@ struct RenderStats {
 struct RenderProfile {
   bool enabled = false;
 };
+
+// Whether GL_RENDERER names a CPU rasterizer (Mesa's llvmpipe, softpipe, swrast, SWR).
+bool software_rasterizer(std::string_view gl_renderer);
+
+// The anisotropic filtering the renderer asks for: what the driver offers,
+// but none on a CPU rasterizer. There it costs about a third of a frame's CPU
+// time, and llvmpipe's sampler can spend seconds on one tile of thin distant
+// parts; the pictures differ only in slightly softer textures at steep angles.
+float usable_anisotropy(std::string_view gl_renderer, float driver_max);
 
 // Inserts the stores, default assets and renderer resources (ClearColor,
 // AmbientLight, ShadowMapSettings, GizmoConfig, Gizmos, RenderStats) when

@@ -16,31 +16,6 @@
 
 namespace brunvalder::engine::render::detail {
 
-struct Renderer::SceneItem {
-  uint32_t entity = 0;
-  const GpuMesh* mesh = nullptr;
-  uint64_t mesh_id = 0;
-  const StandardMaterial* material = nullptr;
-  uint64_t material_id = 0;
-  glm::mat4 model{1.0f};
-  glm::vec3 center{0.0f};
-  float radius = 0.0f;
-  bool casts = true;
-  bool receives = true;
-  float sort_bias = 0.0f;
-  const MeshLod* lod = nullptr;  // with its levels at lod_meshes_[lod_first...]
-  uint32_t lod_first = 0;
-};
-
-struct Renderer::ShadowPlan {
-  std::vector<Cascade> cascades;
-  std::vector<int> tile;  // per cascade: its tile in the map, -1 when no receiver can look it up
-  uint32_t tiles = 0;
-  uint32_t size = 0;
-  std::vector<DrawItem> casters;  // by cascade (variant / 4), then mesh
-  std::vector<Batch> batches;
-};
-
 struct Renderer::LightSet {
   struct Dir {
     glm::vec3 to_light{0, 1, 0};
@@ -155,21 +130,39 @@ void Renderer::render_frame(ecs::World& world) {
   static const StandardMaterial kFallback;
   if (!default_material) default_material = &kFallback;
 
-  std::vector<SceneItem> items;
-  lod_meshes_.clear();
+  // Most entities of a big match are never drawn (outside the view, or too
+  // small): only what culling needs is worked out here.
+  auto& items = items_;
+  items.clear();
+  invalid_levels_ = 0;
   LightSet lights;
+  auto grow = [](Bounds& b, glm::vec3 lo, glm::vec3 hi) {
+    if (b.empty) {
+      b = {lo, hi, false};
+    } else {
+      b.min = glm::min(b.min, lo);
+      b.max = glm::max(b.max, hi);
+    }
+  };
+  auto& visibility = world.pool<InheritedVisibility>();
+  auto& materials = world.pool<Material3d>();
+  auto& lods = world.pool<MeshLod>();
+  auto& not_casters = world.pool<NotShadowCaster>();
+  auto& not_receivers = world.pool<NotShadowReceiver>();
+  auto& sort_biases = world.pool<SortBias>();
   world.each<Mesh3d, GlobalTransform>([&](ecs::Entity e, Mesh3d& m, GlobalTransform& g) {
-    if (const auto* v = world.get<InheritedVisibility>(e); v && !v->visible) return;
+    if (const auto* v = visibility.get(e.index); v && !v->visible) return;
     const GpuMesh* gm = mesh(m.mesh);
     if (!gm) {
       if (m.mesh) ++stats.invalid_assets;
       return;
     }
-    SceneItem it;
+    if (gm->bounds.empty) return;
+    SceneItem& it = items.emplace_back();
     it.entity = e.index;
     it.mesh = gm;
     it.mesh_id = m.mesh.id();
-    const auto* mat = world.get<Material3d>(e);
+    const auto* mat = materials.get(e.index);
     if (mat && mat->material) {
       it.material = mat->material.get();
       it.material_id = mat->material.id();
@@ -177,48 +170,27 @@ void Renderer::render_frame(ecs::World& world) {
       it.material = default_material;
       it.material_id = default_material_id;
     }
-    it.model = g.matrix;
-    if (gm->bounds.empty) return;
-    it.center = g.transform_point(gm->bounds.center());
-    const glm::vec3 s = g.scale();
-    it.radius = glm::length(gm->bounds.half_extents()) * std::max({s.x, s.y, s.z});
-    // World box: |M| applied to the local half extents.
-    const glm::mat3 abs_m(glm::abs(glm::vec3(g.matrix[0])), glm::abs(glm::vec3(g.matrix[1])),
-                          glm::abs(glm::vec3(g.matrix[2])));
-    const glm::vec3 ext = abs_m * gm->bounds.half_extents();
-    if (const auto* lod = world.get<MeshLod>(e); lod && !lod->levels.empty()) {
-      it.lod = lod;
-      it.lod_first = static_cast<uint32_t>(lod_meshes_.size());
-      for (const auto& level : lod->levels) {
-        const GpuMesh* lm = mesh(level.mesh);
-        if (!lm && level.mesh) ++stats.invalid_assets;
-        lod_meshes_.push_back({lm, level.mesh.id()});
-      }
-    }
-    it.casts = !it.material->transparent() && !world.has<NotShadowCaster>(e);
-    it.receives = !world.has<NotShadowReceiver>(e);
-    if (const auto* bias = world.get<SortBias>(e)) it.sort_bias = bias->view_depth;
+    it.model = &g.matrix;
+    const glm::mat4& mm = g.matrix;
+    const glm::vec3 half = gm->bounds.half_extents();
+    it.center = glm::vec3(mm * glm::vec4(gm->bounds.center(), 1.0f));
+    const glm::vec3 c0(mm[0]), c1(mm[1]), c2(mm[2]);
+    const float s2 = std::max({glm::dot(c0, c0), glm::dot(c1, c1), glm::dot(c2, c2)});
+    it.radius = glm::length(half) * std::sqrt(s2);
+    if (const auto* lod = lods.get(e.index); lod && !lod->levels.empty()) it.lod = lod;
+    it.casts = !it.material->transparent() && !not_casters.contains(e.index);
+    it.receives = !not_receivers.contains(e.index);
+    if (const auto* bias = sort_biases.get(e.index)) it.sort_bias = bias->view_depth;
     // Shadows end on receivers: an unlit sky dome around everything must not
     // make every shadow reach to infinity.
-    if (it.receives && !it.material->unlit) {
+    const bool lit_receiver = it.receives && !it.material->unlit;
+    if (lit_receiver || it.casts) {
+      // World box: |M| applied to the local half extents.
+      const glm::vec3 ext = glm::mat3(glm::abs(c0), glm::abs(c1), glm::abs(c2)) * half;
       const glm::vec3 lo = it.center - ext, hi = it.center + ext;
-      if (lights.scene.empty) {
-        lights.scene = {lo, hi, false};
-      } else {
-        lights.scene.min = glm::min(lights.scene.min, lo);
-        lights.scene.max = glm::max(lights.scene.max, hi);
-      }
+      if (lit_receiver) grow(lights.scene, lo, hi);
+      if (it.casts) grow(lights.casters, lo, hi);
     }
-    if (it.casts) {
-      const glm::vec3 lo = it.center - ext, hi = it.center + ext;
-      if (lights.casters.empty) {
-        lights.casters = {lo, hi, false};
-      } else {
-        lights.casters.min = glm::min(lights.casters.min, lo);
-        lights.casters.max = glm::max(lights.casters.max, hi);
-      }
-    }
-    items.push_back(it);
   });
 
   bool shadowed_taken = false;
@@ -297,6 +269,7 @@ void Renderer::render_frame(ecs::World& world) {
   });
   for (const auto& j : jobs) render_camera(world, j, items, lights, stats);
   stats.cameras = static_cast<uint32_t>(jobs.size());
+  stats.invalid_assets += invalid_levels_;
 
   if (auto* gz = world.try_resource<Gizmos>()) gz->clear();
   for (auto it = targets_.begin(); it != targets_.end();) {
@@ -342,7 +315,9 @@ void Renderer::render_camera(ecs::World& world, const CameraJob& job, const std:
   const bool shadows = ndir > 0 && lights.dirs[0].shadows && !lights.casters.empty;
   instances_.clear();
   auto t0 = Clock::now();
-  ShadowPlan shadow_plan;
+  // The plan and the draw lists keep their storage from frame to frame.
+  ShadowPlan& shadow_plan = shadow_plan_;
+  shadow_plan.clear();
   if (shadows) plan_shadows(job, items, lights, vb, shadow_plan);
   const bool have_shadows = vb.dir_count.y > 0.0f;
 
@@ -368,17 +343,19 @@ void Renderer::render_camera(ecs::World& world, const CameraJob& job, const std:
 
   // Point lights whose range reaches the view, nearest first.
   const Planes planes = frustum_planes(vb.view_proj);
-  std::vector<std::pair<float, const LightSet::Point*>> near_points;
+  auto& near_points = near_points_;
+  near_points.clear();
   const glm::vec3 eye = job.transform.translation();
-  for (const auto& p : lights.points)
-    if (sphere_visible(planes, p.position, p.range))
-      near_points.push_back({glm::length(p.position - eye) - p.range, &p});
+  for (uint32_t i = 0; i < lights.points.size(); ++i) {
+    const auto& p = lights.points[i];
+    if (sphere_visible(planes, p.position, p.range)) near_points.push_back({glm::length(p.position - eye) - p.range, i});
+  }
   std::sort(near_points.begin(), near_points.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
   const size_t npoint = std::min<size_t>(near_points.size(), kMaxPointLights);
   vb.point_count = glm::vec4(static_cast<float>(npoint), 0, 0, 0);
   for (size_t i = 0; i < npoint; ++i) {
-    const auto* p = near_points[i].second;
+    const auto* p = &lights.points[near_points[i].second];
     vb.point_pos_range[i] = glm::vec4(p->position, p->range);
     vb.point_intensity[i] = glm::vec4(p->candela * job.exposure, p->radius);
   }
@@ -391,7 +368,8 @@ void Renderer::render_camera(ecs::World& world, const CameraJob& job, const std:
   glBindBufferBase(GL_UNIFORM_BUFFER, 0, view_ubo_);
 
   // --- visible draws at their level of detail, sorted and batched ---
-  std::vector<DrawItem> draws;
+  auto& draws = draws_;
+  draws.clear();
   const glm::vec3 fwd = job.transform.forward();
   const float viewport_h = static_cast<float>(size.y);
   for (uint32_t i = 0; i < items.size(); ++i) {
@@ -410,11 +388,12 @@ void Renderer::render_camera(ecs::World& world, const CameraJob& job, const std:
     instances_.push_back({i, gm});
   }
   sort_draw_items(draws);
-  const auto batches = make_batches(draws);
+  auto& batches = batches_;
+  make_batches(draws, batches);
   // Every instance of the camera (main pass, then the cascades) in one upload.
   instance_scratch_.clear();
   for (const auto* list : {&draws, &shadow_plan.casters})
-    for (const auto& d : *list) instance_scratch_.push_back(instance(items[instances_[d.index].item].model));
+    for (const auto& d : *list) instance_scratch_.push_back(instance(*items[instances_[d.index].item].model));
   upload_instances(instance_scratch_);
 
   if (have_shadows) draw_shadows(shadow_plan, draws.size(), stats);
@@ -578,15 +557,20 @@ void Renderer::render_camera(ecs::World& world, const CameraJob& job, const std:
   stats.post_ms += lap(profile_, t0);
 }
 
-const GpuMesh* Renderer::pick_mesh(const SceneItem& it, float size, uint64_t& id) const {
+const GpuMesh* Renderer::pick_mesh(const SceneItem& it, float size, uint64_t& id) {
   id = it.mesh_id;
   if (!it.lod) return it.mesh;
   const int k = select_lod(*it.lod, size);
   if (k < 0) return it.mesh;
-  const LodMesh& level = lod_meshes_[it.lod_first + static_cast<uint32_t>(k)];
-  if (!level.mesh) return level.id == 0 ? nullptr : it.mesh;
-  id = level.id;
-  return level.mesh;
+  const Handle<Mesh>& level = it.lod->levels[static_cast<size_t>(k)].mesh;
+  if (!level) return nullptr;  // nothing is drawn at this size
+  const GpuMesh* gm = mesh(level);
+  if (!gm) {  // a malformed level: the entity's own mesh
+    ++invalid_levels_;
+    return it.mesh;
+  }
+  id = level.id();
+  return gm;
 }
 
 void Renderer::plan_shadows(const CameraJob& job, const std::vector<SceneItem>& items, const LightSet& lights,
@@ -651,7 +635,7 @@ void Renderer::plan_shadows(const CameraJob& job, const std::vector<SceneItem>& 
     }
   }
   sort_by_mesh(plan.casters);
-  plan.batches = make_batches(plan.casters, true);
+  make_batches(plan.casters, plan.batches, true);
 }
 
 void Renderer::draw_shadows(const ShadowPlan& plan, size_t first_instance, RenderStats& stats) {

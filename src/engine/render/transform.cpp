@@ -64,41 +64,70 @@ glm::vec3 GlobalTransform::forward() const {
   return l > 0 ? f / l : glm::vec3(0, 0, -1);
 }
 
+namespace {
+
+struct PropagationItem {
+  ecs::Entity e;
+  uint32_t parent;  // index into PropagationStack::globals
+  bool parent_visible;
+};
+
+// Resource: the walk's stack and the world matrices of the parents on it,
+// kept between frames. A parent's matrix is stored once for all its children.
+struct PropagationStack {
+  std::vector<PropagationItem> items;
+  std::vector<glm::mat4> globals;
+};
+
+}  // namespace
+
 void propagate_transforms(ecs::World& world) {
-  struct Item {
-    ecs::Entity e;
-    glm::mat4 parent;
-    bool parent_visible;
-  };
-  std::vector<Item> stack;
-  // Roots: a Transform and no Parent.
-  for (ecs::Entity e : world.query<Transform>().without<ecs::Parent>().entities())
-    stack.push_back({e, glm::mat4(1.0f), true});
-  // Children are pushed in reverse so they are visited in list order.
-  std::reverse(stack.begin(), stack.end());
+  // Pools by reference: tens of thousands of entities a frame, each touched once.
+  auto& transforms = world.pool<Transform>();
+  auto& parents = world.pool<ecs::Parent>();
+  auto& children = world.pool<ecs::Children>();
+  auto& visibilities = world.pool<Visibility>();
+  auto& globals = world.pool<GlobalTransform>();
+  auto& inherited = world.pool<InheritedVisibility>();
+  if (!world.has_resource<PropagationStack>()) world.insert_resource(PropagationStack{});
+  auto& scratch = world.resource<PropagationStack>();
+  auto& stack = scratch.items;
+  auto& parent_globals = scratch.globals;
+  stack.clear();
+  parent_globals.assign(1, glm::mat4(1.0f));  // 0: the roots' parent
+  // Roots: a Transform and no Parent, pushed in reverse so that they (and
+  // children, below) are visited in order.
+  const auto& indices = transforms.indices();
+  for (auto i = indices.rbegin(); i != indices.rend(); ++i)
+    if (!parents.contains(*i)) stack.push_back({world.entity_at(*i), 0, true});
   while (!stack.empty()) {
-    const Item it = stack.back();
+    const PropagationItem it = stack.back();
     stack.pop_back();
-    const Transform* t = world.get<Transform>(it.e);
-    const glm::mat4 global = t ? it.parent * t->matrix() : it.parent;
-    const Visibility* v = world.get<Visibility>(it.e);
+    const uint32_t index = it.e.index;
+    const Transform* t = transforms.get(index);
+    const glm::mat4& parent = parent_globals[it.parent];
+    const glm::mat4 global = t ? parent * t->matrix() : parent;
+    const Visibility* v = visibilities.get(index);
     const Visibility vis = v ? *v : Visibility::Inherited;
     const bool visible = vis == Visibility::Visible || (vis == Visibility::Inherited && it.parent_visible);
 
-    if (auto* g = world.get<GlobalTransform>(it.e))
+    if (auto* g = globals.get(index))
       g->matrix = global;
     else
-      world.insert(it.e, GlobalTransform{global});
-    if (auto* iv = world.get<InheritedVisibility>(it.e))
+      globals.put(index, GlobalTransform{global});
+    if (auto* iv = inherited.get(index))
       iv->visible = visible;
     else
-      world.insert(it.e, InheritedVisibility{visible});
+      inherited.put(index, InheritedVisibility{visible});
 
-    if (const auto* ch = world.get<ecs::Children>(it.e)) {
+    if (const auto* ch = children.get(index); ch && !ch->list.empty()) {
+      const auto slot = static_cast<uint32_t>(parent_globals.size());
+      parent_globals.push_back(global);
       for (auto c = ch->list.rbegin(); c != ch->list.rend(); ++c) {
-        // Only children that still name this entity as their parent.
-        const auto* p = world.get<ecs::Parent>(*c);
-        if (p && p->entity == it.e) stack.push_back({*c, global, visible});
+        // Only live children that still name this entity as their parent.
+        if (!world.alive(*c)) continue;
+        const auto* p = parents.get(c->index);
+        if (p && p->entity == it.e) stack.push_back({*c, slot, visible});
       }
     }
   }

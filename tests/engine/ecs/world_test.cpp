@@ -75,6 +75,72 @@ TEST(World, StructuralChangesInsideAQueryAreSafe) {
   EXPECT_EQ(w.query<Pos>().count(), 100u);  // 100 - 50 despawned + 50 spawned
 }
 
+TEST(World, ValuesStayWithTheirEntitiesThroughRemovalsAndReuse) {
+  // Swap-removal, reused indices and component values that own memory: the
+  // pool must come back into entity order with every value on its entity.
+  struct Named {
+    std::vector<int> owner;
+  };
+  World w;
+  std::vector<Entity> es;
+  for (int i = 0; i < 300; ++i) es.push_back(w.spawn_with(Named{{i}}));
+  for (int round = 0; round < 3; ++round) {
+    for (size_t i = (round * 7) % 5; i < es.size(); i += 3 + round) w.despawn(es[i]);
+    for (int k = 0; k < 40; ++k) {
+      const Entity e = w.spawn();
+      w.insert(e, Named{{static_cast<int>(e.index)}});
+      es.push_back(e);
+    }
+    uint32_t last = 0;
+    size_t visited = 0;
+    w.each<Named>([&](Entity e, Named& n) {
+      EXPECT_TRUE(visited == 0 || e.index > last) << "round " << round;
+      ASSERT_EQ(n.owner.size(), 1u);
+      EXPECT_EQ(static_cast<uint32_t>(n.owner[0]), e.index) << "round " << round;
+      last = e.index;
+      ++visited;
+    });
+    EXPECT_EQ(visited, w.entity_count());
+  }
+  // Few changes in a big pool (the merging sort) as well as many (the full one).
+  for (int i = 0; i < 3000; ++i) es.push_back(w.spawn_with(Named{{static_cast<int>(w.entity_count())}}));
+  w.each<Named>([&](Entity e, Named& n) { n.owner = {static_cast<int>(e.index)}; });
+  for (int round = 0; round < 20; ++round) {
+    for (int k = 0; k < 1 + round % 4; ++k) w.despawn(es[(static_cast<size_t>(round) * 151 + k * 977) % es.size()]);
+    for (int k = 0; k < 2; ++k) {
+      const Entity e = w.spawn();
+      w.insert(e, Named{{static_cast<int>(e.index)}});
+      es.push_back(e);
+    }
+    int64_t last = -1;
+    size_t visited = 0;
+    w.each<Named>([&](Entity e, Named& n) {
+      EXPECT_GT(static_cast<int64_t>(e.index), last) << "round " << round;
+      EXPECT_EQ(static_cast<uint32_t>(n.owner.at(0)), e.index) << "round " << round;
+      last = e.index;
+      ++visited;
+    });
+    EXPECT_EQ(visited, w.entity_count());
+  }
+}
+
+TEST(World, NestedQueriesEachKeepTheirOwnSnapshot) {
+  World w;
+  for (int i = 0; i < 5; ++i) w.spawn_with(Pos{i});
+  std::vector<int> outer;
+  int inner_visits = 0;
+  w.each<Pos>([&](Entity, Pos& p) {
+    outer.push_back(p.x);
+    // Deeper levels borrow further lists; a new level must not disturb this one.
+    w.each<Pos>([&](Entity, Pos&) {
+      ++inner_visits;
+      w.query<Pos>().each([&](Entity, Pos&) {});
+    });
+  });
+  EXPECT_EQ(outer, (std::vector<int>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(inner_visits, 25);
+}
+
 TEST(Commands, AreDeferredUntilApplied) {
   World w;
   auto& c = w.commands();
@@ -92,6 +158,60 @@ TEST(Commands, AreDeferredUntilApplied) {
   EXPECT_TRUE(w.alive(e));
   w.apply_commands();
   EXPECT_FALSE(w.alive(e));
+}
+
+// Counts its live copies, to see that queued commands release what they hold.
+struct Tracked {
+  static inline int live = 0;
+  std::vector<int> payload;
+  explicit Tracked(int v) : payload(100, v) { ++live; }
+  Tracked(const Tracked& o) : payload(o.payload) { ++live; }
+  Tracked(Tracked&& o) noexcept : payload(std::move(o.payload)) { ++live; }
+  Tracked& operator=(const Tracked&) = default;
+  Tracked& operator=(Tracked&&) noexcept = default;
+  ~Tracked() { --live; }
+};
+
+TEST(Commands, ManyCommandsRunInRecordedOrderAndReleaseWhatTheyHold) {
+  Tracked::live = 0;
+  {
+    World w;
+    auto& c = w.commands();
+    // Far more than one block of records, with owning payloads.
+    std::vector<Entity> es;
+    for (int i = 0; i < 3000; ++i) {
+      const Entity e = c.spawn();
+      es.push_back(e);
+      c.insert(e, Tracked{i});
+      c.insert(e, Pos{i});
+      c.insert(e, Pos{i + 1});  // the later insert wins
+      if (i % 3 == 0) c.despawn(e);
+      if (i % 3 == 2) c.set_parent(e, es[static_cast<size_t>(i) - 1]);
+    }
+    c.add([&](World& world) {
+      // Recorded while applying: runs in the same apply_commands, after the rest.
+      world.commands().insert(es[1], Tag{});
+    });
+    w.apply_commands();
+    EXPECT_TRUE(c.empty());
+    for (int i = 0; i < 3000; ++i) {
+      const Entity e = es[static_cast<size_t>(i)];
+      if (i % 3 == 0) {
+        EXPECT_FALSE(w.alive(e)) << i;
+        continue;
+      }
+      ASSERT_TRUE(w.has<Pos>(e)) << i;
+      EXPECT_EQ(w.get<Pos>(e)->x, i + 1);
+      EXPECT_EQ(w.get<Tracked>(e)->payload.front(), i);
+      if (i % 3 == 2) EXPECT_EQ(w.get<Parent>(e)->entity, es[static_cast<size_t>(i) - 1]);
+    }
+    EXPECT_TRUE(w.has<Tag>(es[1]));
+    EXPECT_EQ(Tracked::live, 2000);  // the components of the entities still alive
+
+    // Commands never applied are released with the world.
+    for (int i = 0; i < 10; ++i) c.insert(es[1], Tracked{i});
+  }
+  EXPECT_EQ(Tracked::live, 0);
 }
 
 TEST(Hierarchy, DespawnRecursiveRemovesDescendantsAndUnlinks) {

@@ -30,7 +30,9 @@ struct Fixture {
     win::add_window_resources(app.world());
     app.add_update(ecs::Group::single(kApplySettings, ApplySettings{}));
     app.insert_resource(GameRes{std::move(sim), nullptr, 1});
-    app.insert_resource(net::Net{net_mode});
+    net::Net net;
+    net.mode = net_mode;
+    app.insert_resource(std::move(net));
     app.insert_resource(std::move(s));
   }
   win::Window& window() { return app.world().resource<win::Window>(); }

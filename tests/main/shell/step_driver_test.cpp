@@ -44,7 +44,9 @@ TEST(SimSystem, TicksOnlyARunningUnpausedMatchThatIsNoClientOrPreview) {
     app.insert_resource(std::move(game));
     app.insert_resource(c.phase);
     app.insert_resource(Paused{c.paused});
-    app.insert_resource(net::Net{c.net});
+    net::Net net;
+    net.mode = c.net;
+    app.insert_resource(std::move(net));
     settings::Settings s;
     s.tempo = c.speed;
     app.insert_resource(s);

@@ -1,0 +1,50 @@
+// Orders by mouse: right-click orders (`smart_order`), building placement,
+// armed attack-move and patrol clicks, the disarming of modes, and the
+// minimap's mapping from pixels to the ground. Each order appends `Command`s
+// to the pending list and usually a ground marker event to the game state.
+#pragma once
+
+#include <optional>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include "input/input.h"
+#include "input/selection.h"
+#include "sim/sim.h"
+
+namespace brunvalder::input {
+
+// Ground marker colours (sRGB).
+inline constexpr glm::vec3 kMarkMove{0.3f, 1.0f, 0.55f};
+inline constexpr glm::vec3 kMarkAttack{1.0f, 0.25f, 0.25f};
+inline constexpr glm::vec3 kMarkGather{1.0f, 0.82f, 0.38f};  // gather, help build, rally point
+inline constexpr glm::vec3 kMarkPatrol{0.4f, 0.8f, 1.0f};
+
+// A ground marker at (x, 0, z) for the world view.
+void add_marker(Sim& sim, float x, float z, glm::vec3 colour);
+
+// The right-click order for the own selection at a picked unit, resource node
+// or the ground point.
+void smart_order(Sim& sim, InputState& input, Pick pick, std::optional<glm::vec2> ground);
+
+// A left click in the world while a building is being placed, while patrol
+// is armed, or while attack-move is armed.
+void placement_click(Sim& sim, InputState& input, bool shift);
+void patrol_click(Sim& sim, InputState& input, bool shift);
+void attack_move_click(Sim& sim, InputState& input, const View& view, glm::vec2 cursor, bool shift);
+
+// A right click in the world: ends a placement, else disarms the modes, else
+// gives the right-click order.
+void right_click(Sim& sim, InputState& input, const View& view, glm::vec2 cursor);
+
+// Drops armed modes without units to order, and a placement without a worker
+// or without the gold for it.
+void disarm(const Sim& sim, InputState& input);
+
+// The minimap in the side panel: 200 × 200 px at x W − 307 .. W − 107 and
+// y 50 .. 250, turned with the camera's yaw.
+bool in_minimap(glm::vec2 cursor, float width);
+glm::vec2 minimap_to_world(glm::vec2 cursor, float width, float half_size, float yaw);
+
+}  // namespace brunvalder::input

@@ -1,0 +1,235 @@
+// The host's side of the network step: new connections, JOIN, lobby
+// choices, commands and chat from clients, the lobby broadcast, the game
+// start and the snapshots.
+#include <algorithm>
+#include <string>
+
+#include "chat/submit.h"
+#include "maps/maps.h"
+#include "net/frame_detail.h"
+#include "sim/commands.h"
+#include "sim/new_game.h"
+#include "util/utf8.h"
+
+namespace brunvalder::net::detail {
+
+namespace {
+
+// Far more than a lobby of eight needs; connections beyond it are closed at
+// once, so nobody can make the host keep threads for thousands of them.
+constexpr size_t kMaxConnections = 32;
+
+constexpr std::string_view kHostSender = chat::kHostSender;
+
+NetConn* find_conn(Net& net, uint32_t id) {
+  for (NetConn& c : net.conns)
+    if (c.id == id) return &c;
+  return nullptr;
+}
+
+void remove_conn(Net& net, uint32_t id) {
+  std::erase_if(net.conns, [id](const NetConn& c) { return c.id == id; });
+}
+
+// The first slot bound to a connection.
+std::optional<size_t> slot_of(const std::vector<LobbySlot>& slots, uint32_t id) {
+  for (size_t i = 0; i < slots.size(); ++i)
+    if (slots[i].connection == id) return i;
+  return std::nullopt;
+}
+
+// A host message to one connection, then LEAVE.
+void refuse(const ByteSender& tx, std::string_view text) {
+  tx.send(encode_message(msg::Chat{std::string(kHostSender), std::string(text)}));
+  tx.send(encode_message(msg::Leave{}));
+}
+
+// The name a joining player gets: the JOIN name cleaned of control
+// characters, cut to a player name's length and trimmed; an empty name or one
+// of the host's own sender names becomes "Mitspieler {id}".
+std::string accepted_name(std::string_view wanted, uint32_t id) {
+  std::string name(utf8::trim(chat::clean_chat_text(wanted, settings::kNameMaxChars)));
+  if (name.empty() || chat::is_reserved_sender(name)) return "Mitspieler " + std::to_string(id);
+  return name;
+}
+
+void on_join(NetFrame& f, NetConn& conn, const msg::Join& join) {
+  Net& net = f.net;
+  const uint32_t id = conn.id;
+  // One connection, one seat: a second JOIN, of any version, would take
+  // another seat or drop the connection while its seat stays taken.
+  if (conn.joined) return;
+  if (join.version != PROTOCOL_VERSION) {
+    refuse(conn.tx, "Andere Spielversion – bitte aktualisieren.");
+    remove_conn(net, id);
+    net.status = "Ein Mitspieler hat eine andere Spielversion.";
+    return;
+  }
+  const auto open = std::find_if(f.slots.begin(), f.slots.end(),
+                                 [](const LobbySlot& s) { return s.state == slot_state::Open; });
+  if (open == f.slots.end()) {
+    refuse(conn.tx, "Die Lobby ist voll.");
+    remove_conn(net, id);
+    return;
+  }
+  const std::string name = accepted_name(join.name, id);
+  open->name = name;
+  open->connection = id;
+  open->random_faction = false;
+  open->faction = join.faction;
+  open->state = slot_state::Human;
+  conn.joined = true;
+  conn.name = name;
+  net.last_lobby.reset();
+  f.chat.push_line(name + " ist der Lobby beigetreten.", chat::kNoticeColour);
+}
+
+void on_lobby_choice(NetFrame& f, uint32_t id, const msg::LobbyChoice& c) {
+  const auto slot = slot_of(f.slots, id);
+  if (!slot) return;
+  f.slots[*slot].faction = c.faction;
+  f.slots[*slot].team = std::min<uint8_t>(c.team, 7);
+}
+
+void on_chat(NetFrame& f, const NetConn& from, msg::Chat c) {
+  const auto slot = slot_of(f.slots, from.id);
+  c.sender = chat::peer_chat_sender(from.name, slot.value_or(from.player.value_or(0)));
+  show_chat(f, c);
+  const Bytes bytes = encode_message(c);
+  for (const NetConn& other : f.net.conns)
+    if (other.joined && other.id != from.id) other.tx.send(bytes);
+}
+
+}  // namespace
+
+void host_connected(NetFrame& f, event::Connected& e) {
+  Net& net = f.net;
+  if (net.mode == net_mode::HostGame) {
+    refuse(*e.sender, "Das Spiel läuft bereits.");
+    return;
+  }
+  // Ids are never reused within a session; one that is already here would
+  // make two connections one, so the newcomer is closed.
+  if (net.conns.size() >= kMaxConnections || find_conn(net, e.id)) return;
+  NetConn c;
+  c.tx = std::move(*e.sender);
+  c.id = e.id;
+  net.conns.push_back(std::move(c));
+}
+
+void host_message(NetFrame& f, uint32_t id, NetMsg& m) {
+  NetConn* conn = find_conn(f.net, id);
+  if (!conn) return;
+  if (auto* join = std::get_if<msg::Join>(&m)) {
+    on_join(f, *conn, *join);
+  } else if (auto* choice = std::get_if<msg::LobbyChoice>(&m)) {
+    on_lobby_choice(f, id, *choice);
+  } else if (auto* command = std::get_if<Command>(&m)) {
+    // The player comes from the connection, never from the message.
+    if (conn->player) apply_command(f.game.sim, *conn->player, *command);
+  } else if (auto* c = std::get_if<msg::Chat>(&m)) {
+    if (conn->joined) on_chat(f, *conn, std::move(*c));
+  }
+}
+
+void host_lobby(NetFrame& f) {
+  Net& net = f.net;
+  const maps::MapDef fallback;
+  const maps::MapDef& map = f.selected_map ? *f.selected_map : fallback;
+  std::string map_text = lobby_map_text(map.name, map.half_size);
+  if (net.last_lobby && net.last_lobby->first == f.slots && net.last_lobby->second == map_text) return;
+  for (const NetConn& c : net.conns) {
+    if (!c.joined) continue;
+    const uint8_t own = static_cast<uint8_t>(slot_of(f.slots, c.id).value_or(0));
+    c.tx.send(encode_message(msg::Lobby{own, f.slots, map_text}));
+  }
+  net.last_lobby.emplace(f.slots, std::move(map_text));
+}
+
+void host_start(NetFrame& f) {
+  const bool requested = f.start_request;
+  f.start_request = false;
+  if (!requested) return;
+  Net& net = f.net;
+  if (auto reason = check_lobby_start(f.slots)) {
+    net.status = std::move(*reason);
+    return;
+  }
+
+  const uint64_t t = start_micros(f.elapsed);
+  const uint64_t seed = t ^ 0x5eedull;
+  const std::vector<PlayerSetup> setups = slots_to_players(f.slots, seed);
+  const maps::MapDef none;
+  // The shuffle draws from t ^ 0x9e3779b97f4a22f8; shuffle_starts mixes its
+  // seed with 0x9e3779b97f4a7c15 itself, so that constant is taken out first.
+  const maps::MapDef map = maps::shuffle_starts(f.selected_map ? *f.selected_map : none,
+                                                t ^ 0x9e3779b97f4a22f8ull ^ 0x9e3779b97f4a7c15ull);
+  Sim sim = new_game(lobby_player_list(setups), f.settings.ki, seed, map);
+  sim.local_player = 0;
+  sim.notice_players.clear();
+  for (size_t k = 0; k < setups.size(); ++k) {
+    const auto& id = setups[k].connection;
+    if (!id || *id == 0) continue;
+    if (NetConn* c = find_conn(net, *id)) c->player = k;
+    sim.notice_players.push_back(k);
+  }
+
+  msg::Start start;
+  for (size_t k = 0; k < sim.players.size(); ++k) {
+    const Player& p = sim.players[k];
+    const std::string& name = k < sim.player_names.size() ? sim.player_names[k] : std::string();
+    start.players.push_back({name, p.computer, p.faction, p.team});
+    // A client tells itself when its START arrives; the host's copy would
+    // reach it a second time with the first snapshot.
+    const bool remote = std::find(sim.notice_players.begin(), sim.notice_players.end(), k) != sim.notice_players.end();
+    if (p.computer || remote) continue;
+    std::string others;
+    for (size_t j = 0; j < sim.player_names.size(); ++j) {
+      if (j == k) continue;
+      if (!others.empty()) others += ", ";
+      others += sim.player_names[j];
+    }
+    sim.notify(k, "LAN-Spiel mit " + others + " gestartet – viel Erfolg!");
+  }
+  start.map_text = maps::map_to_text(map);
+  for (const NetConn& c : net.conns) {
+    if (!c.player) continue;
+    start.player = static_cast<uint8_t>(*c.player);
+    c.tx.send(encode_message(start));
+  }
+  for (const NetConn& c : net.conns)
+    if (!c.player) c.tx.send(encode_message(msg::Leave{}));
+  std::erase_if(net.conns, [](const NetConn& c) { return !c.player; });
+
+  const Vec2 first = sim.starts.empty() ? Vec2{-215.0f, -215.0f} : sim.starts.front();
+  f.game.replace(std::move(sim));
+  net.mode = net_mode::HostGame;
+  // The accept thread and the announcer see the flag within a beacon interval.
+  raise_stop(net.listener_stop);
+  net.status = "LAN-Spiel läuft (Host)";
+  f.phase = Phase::Playing;
+  f.paused.value = false;
+  reset_input(f.input);
+  camera_at_start(f.cam, first.x, first.z);
+}
+
+void host_snapshots(NetFrame& f, const Clock& c) {
+  Net& net = f.net;
+  Sim& sim = f.game.sim;
+  net.outgoing_events.insert(net.outgoing_events.end(), sim.events.begin(), sim.events.end());
+  net.snapshot_timer -= c.dt;
+  if (net.snapshot_timer > 0.0f) return;
+  net.snapshot_timer = kSnapshotInterval;
+  const std::vector<SimEvent> events = std::move(net.outgoing_events);
+  net.outgoing_events.clear();
+  bool sent = false;
+  for (const NetConn& conn : net.conns) {
+    if (!conn.player) continue;
+    const std::vector<std::string> notices = take_notices(sim, *conn.player);
+    conn.tx.send(encode_snapshot(sim_view(sim, events, notices, *conn.player)));
+    sent = true;
+  }
+  if (sent && f.log) f.log(NetLogKind::SnapshotSent, sim.time, replicated_state_hash(sim), f.log_context);
+}
+
+}  // namespace brunvalder::net::detail

@@ -1,0 +1,121 @@
+// Snapshot playback on a client: a smoothed copy of the host's clock kept an
+// adaptive delay behind it, snapshots applied when the clock reaches them,
+// unit poses interpolated toward the next one, or carried on along their
+// velocity for a moment when none is queued.
+#include <algorithm>
+#include <cmath>
+
+#include "net/frame_detail.h"
+#include "sim/fog.h"
+
+namespace brunvalder::net::detail {
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+constexpr float kTwoPi = 6.28318531f;
+// A unit that moved farther between two snapshots jumps instead of sliding.
+constexpr float kMaxSlide = 60.0f;
+constexpr float kFogInterval = 0.15f;
+
+void apply_next(NetFrame& f) {
+  Playback& p = f.net.playback;
+  Snapshot s = std::move(p.queue.front());
+  p.queue.pop_front();
+  Net::apply_snapshot(p, f.game.sim, std::move(s));
+  if (f.log)
+    f.log(NetLogKind::SnapshotApplied, f.game.sim.time, replicated_state_hash(f.game.sim), f.log_context);
+}
+
+// The shorter turn from a to b.
+float turn(float a, float b) {
+  float d = std::fmod(b - a, kTwoPi);
+  if (d > kPi) d -= kTwoPi;
+  else if (d < -kPi) d += kTwoPi;
+  return d;
+}
+
+void interpolate(Sim& sim, const Playback& p, const Snapshot& next) {
+  const float e = std::max(p.clock - p.applied_time, 0.0f);
+  const float t = std::min(e / std::max(next.time - p.applied_time, 0.001f), 1.0f);
+  const size_t n = std::min({p.unit_bases.size(), next.units.size(), sim.units.size()});
+  for (size_t i = 0; i < n; ++i) {
+    Unit& u = sim.units[i];
+    const Unit& to = next.units[i];
+    const UnitBase& b = p.unit_bases[i];
+    if (!u.alive || !to.alive || u.kind != to.kind || is_building(u.kind)) continue;
+    const float dx = to.x - b.x, dz = to.z - b.z;
+    if (!(std::sqrt(dx * dx + dz * dz) <= kMaxSlide)) continue;
+    u.x = b.x + dx * t;
+    u.z = b.z + dz * t;
+    u.facing = b.facing + turn(b.facing, to.facing) * t;
+    u.height = b.height + (to.height - b.height) * t;
+    u.bank = b.bank + (to.bank - b.bank) * t;
+  }
+}
+
+void extrapolate(Sim& sim, const Playback& p) {
+  const float k = std::min(std::max(p.clock - p.applied_time, 0.0f), 0.3f);
+  const size_t n = std::min(p.unit_bases.size(), sim.units.size());
+  for (size_t i = 0; i < n; ++i) {
+    Unit& u = sim.units[i];
+    if (!u.alive || is_building(u.kind) || u.docked) continue;
+    u.x = p.unit_bases[i].x + u.velocity.x * k;
+    u.z = p.unit_bases[i].z + u.velocity.z * k;
+  }
+}
+
+void fly_projectiles(Sim& sim, const Playback& p) {
+  const float k = std::min(std::max(p.clock - p.applied_time, 0.0f), 0.5f);
+  const size_t n = std::min(p.shot_bases.size(), sim.projectiles.size());
+  for (size_t j = 0; j < n; ++j) {
+    Projectile& s = sim.projectiles[j];
+    const ShotBase& b = p.shot_bases[j];
+    const float d = s.speed * k;
+    s.x = b.x + s.dx * d;
+    s.y = b.y + s.dy * d;
+    s.z = b.z + s.dz * d;
+  }
+}
+
+}  // namespace
+
+void client_playback(NetFrame& f, const Clock& c) {
+  Playback& p = f.net.playback;
+  Sim& sim = f.game.sim;
+  if (!p.started) {
+    if (p.queue.empty()) return;
+    p.started = true;
+    p.clock = p.queue.front().time;
+    apply_next(f);
+    return;
+  }
+
+  const float target = static_cast<float>(c.now64 + p.clock_offset) - p.delay;
+  const float advanced = p.clock + c.dt;
+  float candidate = advanced + std::min(2.0f * c.dt, 1.0f) * (target - advanced);
+  if (std::fabs(target - candidate) > 1.0f) candidate = target;
+  p.clock = std::isnan(p.clock) ? candidate : std::max(p.clock, candidate);
+
+  bool interpolated = false;
+  while (!p.queue.empty()) {
+    if (p.queue.front().time <= p.clock) {
+      apply_next(f);
+      continue;
+    }
+    interpolate(sim, p, p.queue.front());
+    interpolated = true;
+    break;
+  }
+  if (!interpolated) extrapolate(sim, p);
+  fly_projectiles(sim, p);
+  sim.time = p.clock;
+
+  p.fog_timer -= c.dt;
+  if (p.fog_timer <= 0.0f) {
+    p.fog_timer = kFogInterval;
+    update_fog(sim);
+  }
+}
+
+}  // namespace brunvalder::net::detail

@@ -1,0 +1,63 @@
+// The network step's engine system.
+#include "net/system/net_system.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "chat/submit.h"
+#include "engine/ecs/app.h"
+#include "input/input.h"
+#include "main/phase.h"
+#include "maps/map_list.h"
+#include "maps/maps.h"
+#include "net/frame.h"
+#include "settings/paths.h"
+#include "settings/settings.h"
+#include "ui/map_preview.h"
+#include "ui/ui_state.h"
+#include "util/log.h"
+#include "util/numeric.h"
+
+namespace brunvalder::net {
+
+namespace {
+
+void log_line(NetLogKind kind, float time, uint64_t hash, void*) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(hash));
+  log_info("brunvalder::net", std::string("Schnappschuss ") +
+                                  (kind == NetLogKind::SnapshotSent ? "gesendet" : "angewandt") +
+                                  " t=" + float_text(time) + " hash=" + buf);
+}
+
+}  // namespace
+
+void NetSystem::operator()(ecs::World& world) {
+  auto* net = world.try_resource<Net>();
+  auto* game = world.try_resource<GameRes>();
+  auto* phase = world.try_resource<Phase>();
+  auto* paused = world.try_resource<Paused>();
+  auto* cam = world.try_resource<input::CamState>();
+  auto* inputs = world.try_resource<input::InputState>();
+  auto* ui = world.try_resource<ui::UiState>();
+  auto* player = world.try_resource<settings::Settings>();
+  auto* lines = world.try_resource<chat::ChatState>();
+  auto* outbox = world.try_resource<chat::ChatOutbox>();
+  auto* map_list = world.try_resource<maps::MapList>();
+  auto* time = world.try_resource<ecs::Time>();
+  if (!net || !game || !phase || !paused || !cam || !inputs || !ui || !player || !lines || !outbox || !map_list ||
+      !time)
+    return;
+  // The map list knows the folder it was read from; received maps go there.
+  if (!asset_root) asset_root = map_list->asset_root.empty() ? settings::asset_root() : map_list->asset_root;
+
+  std::optional<maps::MapDef> map;
+  if (net->mode == net_mode::HostLobby) map = ui::selected_map(*ui, map_list->maps);
+  NetFrame f{*net,     *game,     *phase,      *paused, *cam,        *inputs,      ui->slots,
+             ui->start_request, ui->local_faction, map ? &*map : nullptr, *player, *lines, *outbox,
+             *map_list, *asset_root, time->delta, time->elapsed};
+  if (std::getenv(kNetLogVar)) f.log = log_line;
+  net_frame(f);
+}
+
+}  // namespace brunvalder::net

@@ -1,0 +1,262 @@
+// The input system's frame order over synthetic keys, buttons and cursor:
+// guards, pause, Escape, hotkeys and card presses, the cursor, the minimap,
+// the HUD region, drags and right clicks.
+#include <gtest/gtest.h>
+
+#include "input/frame.h"
+#include "input/orders.h"
+#include "input_fixture.h"
+#include "sim/step_driver.h"
+
+namespace brunvalder::input {
+namespace {
+
+using namespace test;
+using engine::window::KeyCode;
+using engine::window::MouseButton;
+
+struct Harness {
+  Sim sim = explored({{faction::Menschen, 0}, {faction::Orks, 1}});
+  InputState input;
+  CamState cam;
+  bool paused = false;
+  engine::window::Keys keys;
+  engine::window::MouseButtons mouse;
+  std::optional<glm::vec2> cursor = glm::vec2(100, 100);
+  uint8_t net_mode = 0;
+  bool playing = true, settings_open = false, chat_open = false;
+  float now = 1.0f;
+  View view = top_down();
+
+  // One frame with what was pressed since the last one.
+  void frame() {
+    FrameState f{sim, input, cam, paused, net_mode, playing, settings_open, chat_open, now};
+    input_frame(f, Devices{keys, mouse, cursor, 1600.0f, 900.0f}, view);
+    keys.end_frame();
+    mouse.end_frame();
+    now += 0.1f;
+  }
+  void tap(KeyCode k) {
+    keys.press(k);
+    frame();
+    keys.release(k);
+  }
+  void click(glm::vec2 at, MouseButton b = MouseButton::Left) {
+    cursor = at;
+    mouse.press(b);
+    mouse.release(b);
+    frame();
+  }
+};
+
+TEST(InputFrame, NothingHappensBehindTheGuards) {
+  struct Case {
+    const char* name;
+    void (*set)(Harness&);
+  };
+  const Case cases[] = {
+      {"chat open", [](Harness& h) { h.chat_open = true; }},
+      {"settings open", [](Harness& h) { h.settings_open = true; }},
+      {"menu or game over", [](Harness& h) { h.playing = false; }},
+      {"no local player", [](Harness& h) { h.sim.local_player = 5; }},
+  };
+  for (const Case& c : cases) {
+    Harness h;
+    const Index w = unit(h.sim, 0, kind::Worker, 0, 0);
+    set_selection(h.sim, {w});
+    // A drag began before the guard closed.
+    h.cursor = screen_of(-20, -20);
+    h.mouse.press(MouseButton::Left);
+    h.frame();
+    ASSERT_TRUE(h.input.drag_start) << c.name;
+    c.set(h);
+    h.keys.press(KeyCode::KeyI);  // pause
+    h.keys.press(KeyCode::KeyX);  // stop
+    h.keys.press(KeyCode::Digit1);
+    h.cursor = screen_of(20, 20);
+    h.mouse.release(MouseButton::Left);
+    h.mouse.press(MouseButton::Right);
+    h.frame();
+    EXPECT_FALSE(h.paused) << c.name;
+    EXPECT_TRUE(h.input.pending.empty()) << c.name;
+    EXPECT_EQ(h.sim.selection, UnitList{w}) << c.name;
+    if (std::string(c.name) != "no local player") EXPECT_FALSE(h.input.drag_start) << c.name << ": the drag is dropped";
+  }
+}
+
+TEST(InputFrame, PauseKeyAndEscape) {
+  Harness h;
+  const Index w = unit(h.sim, 0, kind::Worker, 0, 0);
+  set_selection(h.sim, {w});
+  h.tap(KeyCode::KeyI);
+  EXPECT_TRUE(h.paused);
+  h.input.build_kind = kind::Depot;
+  h.input.attack_move_armed = true;
+  h.tap(KeyCode::Escape);
+  EXPECT_EQ(h.input.build_kind, kNoPlacement) << "Escape works while paused";
+  EXPECT_FALSE(h.input.attack_move_armed);
+  h.tap(KeyCode::KeyX);
+  h.tap(KeyCode::Space);
+  h.click(screen_of(100, 100));
+  EXPECT_TRUE(h.input.pending.empty()) << "nothing else while paused";
+  EXPECT_EQ(h.sim.selection, UnitList{w});
+  h.tap(KeyCode::KeyI);
+  EXPECT_FALSE(h.paused) << "the same key ends the pause";
+
+  for (uint8_t mode : {net_mode::HostGame, net_mode::ClientGame}) {
+    Harness lan;
+    lan.net_mode = mode;
+    lan.tap(KeyCode::KeyI);
+    EXPECT_FALSE(lan.paused);
+    EXPECT_EQ(notice_texts(lan.sim), std::vector<std::string>{"Im LAN-Spiel gibt es keine Pause."});
+  }
+  Harness digit;
+  settings::set_key({settings::KeyKind::Pause}, U'5');  // no letter: no key
+  digit.tap(KeyCode::KeyI);
+  digit.tap(KeyCode::Digit5);
+  EXPECT_FALSE(digit.paused);
+  settings::set_default_keys();
+}
+
+TEST(InputFrame, HotkeysPressTheFirstMatchingEntryUnlessCtrlIsHeld) {
+  Harness h;
+  const Index yard = building(h.sim, 0, kind::Yard, 0, 0);
+  set_selection(h.sim, {yard});
+  settings::set_key(settings::KeyAction::train(kind::Frigate), U'J');  // same letter as Train(2)
+  h.tap(KeyCode::KeyJ);
+  EXPECT_EQ(texts(h.input.pending), std::vector<std::string>{"train [" + std::to_string(yard) + "] 2"});
+  h.input.pending.clear();
+  h.keys.press(KeyCode::ControlLeft);
+  h.tap(KeyCode::KeyJ);
+  EXPECT_TRUE(h.input.pending.empty()) << "Ctrl held";
+  CardButton stop;
+  stop.action = CardAction::Cancel;
+  h.input.card_press = stop;
+  h.frame();
+  EXPECT_EQ(texts(h.input.pending), std::vector<std::string>{"cancel [" + std::to_string(yard) + "]"})
+      << "a clicked entry works with Ctrl held";
+  EXPECT_FALSE(h.input.card_press);
+  settings::set_default_keys();
+}
+
+TEST(InputFrame, ControlGroupKeys) {
+  Harness h;
+  const Index a = unit(h.sim, 0, kind::Fighter, 10, 10);
+  set_selection(h.sim, {a});
+  h.keys.press(KeyCode::ControlRight);
+  h.tap(KeyCode::Digit3);
+  h.tap(KeyCode::Digit0);
+  h.keys.release(KeyCode::ControlRight);
+  EXPECT_EQ(h.input.groups[3], UnitList{a});
+  EXPECT_TRUE(h.input.groups[0].empty());
+  EXPECT_EQ(notice_texts(h.sim), std::vector<std::string>{"Gruppe 3 gespeichert"});
+  set_selection(h.sim, {});
+  h.tap(KeyCode::Digit0);
+  EXPECT_TRUE(h.sim.selection.empty()) << "Digit0 does nothing";
+  h.tap(KeyCode::Digit3);
+  EXPECT_EQ(h.sim.selection, UnitList{a});
+  h.tap(KeyCode::Digit3);  // 0.1 s later
+  EXPECT_EQ(h.cam.focus, glm::vec3(10, 0, 10));
+}
+
+TEST(InputFrame, CursorGroundAndHudRegion) {
+  Harness h;
+  h.cursor = screen_of(30, 40);
+  h.frame();
+  EXPECT_EQ(h.input.cursor_ground, glm::vec2(30, 40));
+  EXPECT_FALSE(h.input.over_hud);
+  h.cursor = glm::vec2(1600 - 413, 500);
+  h.frame();
+  EXPECT_TRUE(h.input.over_hud);
+  h.cursor = glm::vec2(500, 39);
+  h.frame();
+  EXPECT_TRUE(h.input.over_hud);
+  h.cursor.reset();
+  h.frame();
+  EXPECT_FALSE(h.input.cursor_ground);
+  h.tap(KeyCode::KeyI);
+  EXPECT_TRUE(h.paused) << "keys still work without a cursor";
+}
+
+TEST(InputFrame, ClicksOverTheHudDoNotReachTheMap) {
+  Harness h;
+  const Index w = unit(h.sim, 0, kind::Worker, 0, 0);
+  set_selection(h.sim, {w});
+  h.click({1500, 600});  // side panel, below the minimap
+  h.click({1500, 600}, MouseButton::Right);
+  h.click({600, 20});    // top bar
+  h.click({600, 20}, MouseButton::Right);
+  EXPECT_EQ(h.sim.selection, UnitList{w});
+  EXPECT_TRUE(h.input.pending.empty());
+}
+
+TEST(InputFrame, DragsBoxAndClickSelect) {
+  Harness h;
+  const Index a = unit(h.sim, 0, kind::Fighter, 0, 0);
+  const Index b = unit(h.sim, 0, kind::Fighter, 20, 20);
+  unit(h.sim, 0, kind::Fighter, 100, 100);
+  h.cursor = screen_of(-10, -10);
+  h.mouse.press(MouseButton::Left);
+  h.frame();
+  EXPECT_EQ(h.input.drag_start, screen_of(-10, -10));
+  h.cursor = screen_of(30, 30);
+  h.frame();
+  EXPECT_EQ(h.input.drag_now, screen_of(30, 30));
+  h.cursor = glm::vec2(1500, 800);  // the release may be anywhere
+  h.frame();
+  h.cursor = screen_of(30, 30);
+  h.mouse.release(MouseButton::Left);
+  h.frame();
+  EXPECT_FALSE(h.input.drag_start);
+  EXPECT_EQ(h.sim.selection, (UnitList{a, b}));
+
+  h.click(screen_of(20, 20));
+  EXPECT_EQ(h.sim.selection, UnitList{b}) << "press and release in one frame: a click";
+  h.click(screen_of(60, 60), MouseButton::Right);
+  EXPECT_EQ(texts(h.input.pending), std::vector<std::string>{"move [1] 60 60"});
+}
+
+TEST(InputFrame, ArmedModesTakeTheLeftClick) {
+  Harness h;
+  const Index a = unit(h.sim, 0, kind::Fighter, 0, 0);
+  set_selection(h.sim, {a});
+  h.input.attack_move_armed = true;
+  h.click(screen_of(50, 50));
+  EXPECT_EQ(texts(h.input.pending), std::vector<std::string>{"move [0] 50 50 attack"});
+  EXPECT_FALSE(h.input.drag_start) << "an order click begins no drag";
+  EXPECT_EQ(h.sim.selection, UnitList{a});
+  h.input.pending.clear();
+  h.input.patrol_armed = true;
+  h.keys.press(KeyCode::ShiftLeft);
+  h.click(screen_of(50, 60));
+  h.click(screen_of(50, 70));
+  EXPECT_EQ(texts(h.input.pending), (std::vector<std::string>{"patrol [0] 50 60", "patrol [0] 50 70"}));
+  EXPECT_TRUE(h.input.patrol_armed);
+  set_selection(h.sim, {});
+  h.frame();
+  EXPECT_FALSE(h.input.patrol_armed) << "disarmed without units";
+}
+
+TEST(InputFrame, Minimap) {
+  Harness h;
+  const Index a = unit(h.sim, 0, kind::Fighter, 0, 0);
+  set_selection(h.sim, {a});
+  const float w = 1600.0f;
+  h.cursor = glm::vec2(w - 157, 150);  // 50 px right of the centre
+  h.mouse.press(MouseButton::Left);
+  h.frame();
+  EXPECT_NEAR(h.cam.focus.x, 50.0f * 870.0f / 200.0f, 1e-3f);
+  EXPECT_TRUE(h.input.minimap_drag);
+  h.cursor = glm::vec2(w - 400, 150);  // left of the minimap, still held
+  h.frame();
+  EXPECT_EQ(h.cam.focus.x, -300.0f) << "follows outside the area, clamped";
+  EXPECT_FALSE(h.input.drag_start);
+  h.mouse.release(MouseButton::Left);
+  h.frame();
+  EXPECT_FALSE(h.input.minimap_drag);
+  h.click(glm::vec2(w - 107, 150), MouseButton::Right);
+  EXPECT_EQ(texts(h.input.pending), std::vector<std::string>{"move [0] 435 0"}) << "beyond the clamp limit";
+}
+
+}  // namespace
+}  // namespace brunvalder::input

@@ -1,0 +1,232 @@
+// Window-less peers (build/lan_peer) in a private network namespace: eight
+// players play a whole match to its end, and a raw socket peer misbehaves
+// in every way a broken or hostile client can while a host and a normal
+// client go on.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+
+#include <random>
+#include <thread>
+
+#include "net/net_fixture.h"
+#include "net/peer_process.h"
+#include "net/socket.h"
+#include "net/transport.h"
+
+namespace brunvalder::net {
+namespace {
+
+using namespace testing;
+using namespace std::chrono_literals;
+
+const std::vector<std::string> kLog = {"BRUNVALDER_NETLOG=1"};
+
+// Every peer gets its own settings folder.
+std::vector<std::string> env_for(const fs::path& dir, const std::string& name) {
+  fs::create_directories(dir / ("appdata_" + name));
+  return {"BRUNVALDER_NETLOG=1", "APPDATA=" + (dir / ("appdata_" + name)).string()};
+}
+
+TEST(LanPeers, EightPlayersPlayAWholeMatch) {
+  TempDir dir;
+  PeerProcess host(dir.path(), "host",
+                   {"--host", "--name", "Hanna", "--humans", "8", "--teams", "0,1,1,1,1,1,1,1", "--stats",
+                    "--limit", "240"},
+                   env_for(dir.path(), "host"));
+  std::vector<std::unique_ptr<PeerProcess>> clients;
+  for (int i = 1; i <= 7; ++i) {
+    const std::string name = "Spieler" + std::to_string(i);
+    // Half of them find the host by its beacon, half type its address.
+    std::vector<std::string> args = {"--name", name, "--attack", "--limit", "240"};
+    if (i % 2 == 0) args.insert(args.end(), {"--join", "127.0.0.1"});
+    clients.push_back(std::make_unique<PeerProcess>(dir.path(), name, args, env_for(dir.path(), name)));
+  }
+  ASSERT_TRUE(host.wait_line("START ", 30.0)) << host.out();
+  EXPECT_EQ(host.line("START "), "START local=0 players=8 map=" + maps::builtin_maps().front().name);
+  ASSERT_TRUE(host.wait_line("END ", 220.0)) << host.out();
+  EXPECT_EQ(host.line("END "), "END winner=1 local_team=0");
+  ASSERT_TRUE(host.wait_line("STATS ", 10.0));
+  std::cout << "[ host ] " << host.line("STATS ") << "\n";
+  for (auto& c : clients) {
+    ASSERT_TRUE(c->wait_line("BYE ", 30.0)) << c->out();
+    EXPECT_EQ(c->line("END "), "END winner=1 local_team=1") << c->out();
+    std::cout << "[ " << c->line("START ") << " ] " << c->line("RATE ") << "\n";
+    // Every state the client showed is one the host sent.
+    const auto sent = logged_hashes(host.err(), "gesendet");
+    const std::map<std::string, std::string> by_time(sent.begin(), sent.end());
+    const auto applied = logged_hashes(c->err(), "angewandt");
+    EXPECT_GT(applied.size(), 100u);
+    for (const auto& [t, h] : applied) {
+      const auto it = by_time.find(t);
+      ASSERT_NE(it, by_time.end()) << "t=" << t;
+      EXPECT_EQ(it->second, h) << "t=" << t;
+    }
+  }
+  EXPECT_EQ(host.wait_exit(10.0), 0);
+}
+
+// A client that speaks the protocol by hand.
+class RawPeer {
+ public:
+  // A connection to the host; `receive_buffer` shrinks what this side's
+  // system takes in for it (set before connecting, so the window is small).
+  static RawPeer dial(int receive_buffer = 0) {
+    RawPeer p;
+    const SocketAddress host = SocketAddress::loopback(kGamePort);
+    for (int i = 0; i < 50 && !p.s_; ++i) {
+      Socket s(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+      if (receive_buffer > 0) setsockopt(s.fd(), SOL_SOCKET, SO_RCVBUF, &receive_buffer, sizeof receive_buffer);
+      if (::connect(s.fd(), host.addr(), host.length) == 0)
+        p.s_ = std::move(s);
+      else
+        std::this_thread::sleep_for(100ms);
+    }
+    EXPECT_TRUE(p.s_) << "no host";
+    return p;
+  }
+  void send_bytes(const Bytes& b) const { EXPECT_TRUE(write_all(s_.fd(), b.data(), b.size(), 100, nullptr)); }
+  void send_frame(const Bytes& body) const {
+    Bytes out;
+    push_frame_header(out, static_cast<uint32_t>(body.size()));
+    out.insert(out.end(), body.begin(), body.end());
+    send_bytes(out);
+  }
+  void send(const NetMsg& m) const { send_frame(encode_message(m)); }
+  // The next message the host sent; none at the end of the stream or after
+  // `seconds` without one. Bodies that do not decode are skipped.
+  std::optional<NetMsg> next(double seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+      while (pending_.size() >= 4) {
+        const uint32_t n = pending_[0] | pending_[1] << 8 | pending_[2] << 16 | uint32_t{pending_[3]} << 24;
+        if (pending_.size() < 4 + size_t{n}) break;
+        const Bytes body(pending_.begin() + 4, pending_.begin() + 4 + n);
+        pending_.erase(pending_.begin(), pending_.begin() + 4 + n);
+        if (auto m = decode_message(body)) return m;
+      }
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+      if (left.count() <= 0 || closed_) return std::nullopt;
+      pollfd p{s_.fd(), POLLIN, 0};
+      if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+      uint8_t buf[65536];
+      const ssize_t r = ::recv(s_.fd(), buf, sizeof buf, 0);
+      if (r <= 0) {
+        closed_ = true;
+        return std::nullopt;
+      }
+      pending_.insert(pending_.end(), buf, buf + r);
+    }
+  }
+  // Reads until a message of type T arrives.
+  template <class T>
+  std::optional<T> next_of(double seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < until) {
+      auto m = next(std::chrono::duration<double>(until - std::chrono::steady_clock::now()).count());
+      if (!m) return std::nullopt;
+      if (auto* t = std::get_if<T>(&*m)) return *t;
+    }
+    return std::nullopt;
+  }
+  // Whether the host closed the connection within `seconds`.
+  bool closed_within(double seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!closed_ && std::chrono::steady_clock::now() < until) next(0.1);
+    return closed_;
+  }
+  const Socket& socket() const { return s_; }
+
+ private:
+  Socket s_;
+  Bytes pending_;
+  bool closed_ = false;
+};
+
+uint64_t count_lines(const std::string& text, const std::string& needle) {
+  uint64_t n = 0;
+  for (size_t p = text.find(needle); p != std::string::npos; p = text.find(needle, p + 1)) ++n;
+  return n;
+}
+
+TEST(LanPeers, ARawPeerThatMisbehavesHurtsNobody) {
+  TempDir dir;
+  PeerProcess host(dir.path(), "host",
+                   {"--host", "--name", "Hanna", "--humans", "3", "--teams", "0,1,1", "--seconds", "45"},
+                   env_for(dir.path(), "host"));
+  PeerProcess karl(dir.path(), "karl", {"--name", "Karl", "--join", "127.0.0.1", "--seconds", "45"},
+                   env_for(dir.path(), "karl"));
+  ASSERT_TRUE(karl.wait_line("LOBBY ", 20.0)) << karl.out() << host.out();
+
+  {  // Closing inside a frame's length and inside a body.
+    RawPeer a = RawPeer::dial();
+    a.send_bytes({7, 0});
+    RawPeer b = RawPeer::dial();
+    b.send_bytes({100, 0, 0, 0, 1, 2, 3});
+  }
+  {  // A length over 64 MiB ends the connection without a reply.
+    RawPeer p = RawPeer::dial();
+    p.send_bytes({0x01, 0x00, 0x00, 0x04});
+    EXPECT_TRUE(p.closed_within(5.0));
+  }
+  {  // Another version is refused with its text, then the host says goodbye.
+    RawPeer p = RawPeer::dial();
+    p.send_frame({wire::Join, 16});
+    const auto chat = p.next_of<msg::Chat>(5.0);
+    ASSERT_TRUE(chat) << host.out();
+    EXPECT_EQ(*chat, (msg::Chat{"Host", "Andere Spielversion – bitte aktualisieren."}));
+    EXPECT_TRUE(p.next_of<msg::Leave>(5.0));
+    EXPECT_TRUE(p.closed_within(5.0));
+  }
+
+  // Unknown kinds, empty bodies and messages only a host sends are ignored;
+  // the connection stays usable and joins.
+  RawPeer roh = RawPeer::dial(4096);
+  for (const Bytes& b : {Bytes{}, Bytes{0}, Bytes{9}, Bytes{200, 1, 2, 3}, Bytes{wire::Start, 0, 0, 0, 0, 0}})
+    roh.send_frame(b);
+  roh.send(msg::Lobby{0, default_lobby_slots(), "x|300"});
+  roh.send(msg::Join{PROTOCOL_VERSION, 2, "Roh"});
+  const auto lobby = roh.next_of<msg::Lobby>(5.0);
+  ASSERT_TRUE(lobby) << host.out();
+  EXPECT_EQ(lobby->slots[lobby->own_slot].name, "Roh");
+
+  // Garbage after the handshake: well-framed bodies of random bytes (but no
+  // goodbye), then the game starts as usual.
+  std::mt19937 rng(12345);
+  for (int i = 0; i < 400; ++i) {
+    Bytes body(rng() % 64);
+    for (auto& x : body) x = static_cast<uint8_t>(rng());
+    if (!body.empty() && body[0] == wire::Leave) body[0] = wire::Chat;
+    roh.send_frame(body);
+  }
+  const auto start = roh.next_of<msg::Start>(10.0);
+  ASSERT_TRUE(start) << host.out();
+  ASSERT_TRUE(karl.wait_line("START ", 10.0));
+  EXPECT_TRUE(host.running());
+
+  // The lobby closed with the start: nobody gets in any more.
+  std::this_thread::sleep_for(300ms);
+  EXPECT_FALSE(connect_tcp(SocketAddress::loopback(kGamePort), 1000).socket);
+
+  // Now Roh stops reading. The host's memory stays bounded, it gives up on
+  // Roh in the end and hands its side to the computer, and Karl plays on.
+  const uint64_t rss_before = host.rss_kib();
+  uint64_t rss_peak = rss_before;
+  const std::string dropped = "NOTICE Roh hat das Spiel verlassen – der Computer übernimmt.";
+  const auto until = std::chrono::steady_clock::now() + 40s;
+  while (!host.has_line(dropped) && std::chrono::steady_clock::now() < until) {
+    rss_peak = std::max(rss_peak, host.rss_kib());
+    std::this_thread::sleep_for(250ms);
+  }
+  ASSERT_TRUE(host.has_line(dropped)) << host.out();
+  std::cout << "[ host ] resident before the stall " << rss_before << " KiB, peak " << rss_peak << " KiB\n";
+  EXPECT_LT(rss_peak, rss_before + 64 * 1024) << "the host kept what Roh did not read";
+  EXPECT_TRUE(karl.wait_line("CHAT Host: Roh hat das Spiel verlassen – der Computer übernimmt.", 5.0));
+  const uint64_t applied = count_lines(karl.err(), "angewandt");
+  std::this_thread::sleep_for(2s);
+  EXPECT_GT(count_lines(karl.err(), "angewandt"), applied + 10) << "Karl's game goes on";
+  EXPECT_TRUE(host.running());
+}
+
+}  // namespace
+}  // namespace brunvalder::net

@@ -1,0 +1,245 @@
+// Snapshot playback on a client and applying a snapshot to the game state.
+#include <gtest/gtest.h>
+
+#include "net/frame_detail.h"
+#include "net/net_fixture.h"
+
+namespace brunvalder::net {
+namespace {
+
+using namespace testing;
+
+Unit walker(float x, float z, UnitKind k = kind::Worker) {
+  Unit u;
+  u.kind = k;
+  u.x = x;
+  u.z = z;
+  return u;
+}
+
+Snapshot at(float time, std::vector<Unit> units = {}) {
+  Snapshot s;
+  s.time = time;
+  s.players.resize(2);
+  s.units = std::move(units);
+  return s;
+}
+
+// A client in a running match, fed snapshots through its event channel.
+struct ClientMatch : StepFixture {
+  ClientMatch() {
+    become_client(net_mode::ClientGame);
+    phase = Phase::Playing;
+    game.sim.local_player = 1;
+  }
+  void arrive(const Snapshot& s) { receive(0, msg::SnapshotBox(s)); }
+};
+
+TEST(Playback, TheFirstSnapshotIsAppliedInTheFrameItArrives) {
+  ClientMatch t;
+  t.arrive(at(5.0f, {walker(1, 2)}));
+  t.step();
+  EXPECT_TRUE(t.net.playback.started);
+  EXPECT_EQ(t.net.playback.clock, 5.0f);
+  EXPECT_EQ(t.game.sim.time, 5.0f);
+  ASSERT_EQ(t.game.sim.units.size(), 1u);
+  EXPECT_EQ(t.game.sim.units[0].x, 1.0f);
+  ASSERT_EQ(t.logged.size(), 1u);
+  EXPECT_EQ(t.logged[0].first, 5.0f);
+  EXPECT_EQ(t.logged[0].second, replicated_state_hash(t.game.sim));
+}
+
+TEST(Playback, OutOfOrderSnapshotsAreQueuedInTimeOrderAndDuplicatesIgnored) {
+  Playback p;
+  for (float time : {0.3f, 0.1f, 0.2f, 0.2f}) detail::queue_snapshot(p, at(time), 1.0);
+  ASSERT_EQ(p.queue.size(), 3u);
+  EXPECT_EQ(p.queue[0].time, 0.1f);
+  EXPECT_EQ(p.queue[1].time, 0.2f);
+  EXPECT_EQ(p.queue[2].time, 0.3f);
+}
+
+TEST(Playback, TheQueueHoldsThirtyAndDropsTheOldest) {
+  Playback p;
+  p.started = true;
+  for (int i = 1; i <= 31; ++i) detail::queue_snapshot(p, at(static_cast<float>(i)), i);
+  ASSERT_EQ(p.queue.size(), kMaxQueuedSnapshots);
+  EXPECT_EQ(p.queue.front().time, 2.0f);
+  EXPECT_EQ(p.applied_time, 1.0f);
+  detail::queue_snapshot(p, at(1.0f), 40.0);  // not after the dropped one
+  EXPECT_EQ(p.queue.front().time, 2.0f);
+  EXPECT_EQ(p.queue.size(), kMaxQueuedSnapshots);
+
+  // Snapshots of huge unit lists are held only as far as their units fit.
+  Playback big;
+  for (int i = 1; i <= 3; ++i)
+    detail::queue_snapshot(big, at(static_cast<float>(i), std::vector<Unit>(kMaxQueuedUnits / 2)), i);
+  ASSERT_EQ(big.queue.size(), 2u);
+  EXPECT_EQ(big.queue.front().time, 2.0f);
+  EXPECT_EQ(big.applied_time, 1.0f);
+}
+
+TEST(Playback, TheDelayFollowsArrivalsWithinItsBounds) {
+  struct Case {
+    const char* what;
+    std::vector<double> gaps;  // between arrivals, repeated
+    float delay;
+  };
+  const std::vector<Case> cases = {
+      {"steady 0.05 s", {0.05}, 0.07f},
+      {"jitter of 0.2 s", {0.05, 0.45}, 0.6f},
+      {"faster than 0.04 s", {0.01}, 0.06f},
+  };
+  for (const Case& c : cases) {
+    Playback p;
+    double now = 0.0;
+    for (int i = 0; i < 800; ++i) {
+      now += c.gaps[i % c.gaps.size()];
+      detail::queue_snapshot(p, at(static_cast<float>(i) * 0.05f), now);
+      p.queue.clear();
+    }
+    EXPECT_NEAR(p.delay, c.delay, 0.002f) << c.what;
+  }
+}
+
+TEST(Playback, UnitsSlideTowardTheNextSnapshotTheShortWayRound) {
+  ClientMatch t;
+  Unit turner = walker(0, 0);
+  turner.facing = 3.1f;
+  std::vector<Unit> first = {turner, walker(0, 0), walker(0, 0, kind::Yard)};
+  t.arrive(at(1.0f, first));
+  t.step();
+  std::vector<Unit> second = first;
+  second[0].x = 10.0f;
+  second[0].facing = -3.1f;
+  second[1].x = 61.0f;  // too far to slide
+  second[2].x = 5.0f;   // buildings never slide
+  t.arrive(at(1.1f, second));
+  t.step(0.0f);
+  // Halfway between the two snapshot times.
+  Playback& p = t.net.playback;
+  p.clock = 1.05f;
+  p.queue.front().time = 1.1f;
+  p.clock_offset = 1.05 - t.elapsed;
+  p.delay = 0.0f;
+  t.step(0.0f);
+  const Sim& sim = t.game.sim;
+  EXPECT_NEAR(sim.units[0].x, 5.0f, 1e-3f);
+  // From 3.1 to -3.1 the short way passes through pi.
+  const float expected = 3.1f + (2.0f * 3.14159265f - 6.2f) * 0.5f;
+  EXPECT_NEAR(sim.units[0].facing, expected, 1e-3f);
+  EXPECT_EQ(sim.units[1].x, 0.0f);
+  EXPECT_EQ(sim.units[2].x, 0.0f);
+
+  // Once the clock reaches the snapshot it is applied and the far unit jumps.
+  p.clock_offset = 2.2 - t.elapsed;
+  t.step(0.0f);
+  EXPECT_EQ(sim.units[1].x, 61.0f);
+  EXPECT_EQ(sim.units[2].x, 5.0f);
+}
+
+TEST(Playback, WithoutANewerSnapshotUnitsAndShotsGoOnBriefly) {
+  ClientMatch t;
+  Unit runner = walker(0, 0);
+  runner.velocity = {10.0f, 0.0f};
+  Unit docked = runner;
+  docked.docked = 1;
+  Snapshot s = at(2.0f, {runner, docked});
+  Projectile shot;
+  shot.dx = 1.0f;
+  shot.speed = 100.0f;
+  s.projectiles.push_back(shot);
+  t.arrive(s);
+  t.step();
+  Playback& p = t.net.playback;
+  p.delay = 0.0f;
+  p.clock = 2.1f;  // 0.1 s on
+  p.clock_offset = 2.1 - t.elapsed;
+  t.step(0.0f);
+  EXPECT_NEAR(t.game.sim.units[0].x, 1.0f, 1e-4f);
+  EXPECT_NEAR(t.game.sim.projectiles[0].x, 10.0f, 1e-3f);
+  EXPECT_EQ(t.game.sim.units[1].x, 0.0f) << "a docked unit stays";
+  p.clock = 4.0f;  // long after: at most 0.3 s and 0.5 s
+  p.clock_offset = 4.0 - t.elapsed;
+  t.step(0.0f);
+  EXPECT_NEAR(t.game.sim.units[0].x, 3.0f, 1e-4f);
+  EXPECT_NEAR(t.game.sim.projectiles[0].x, 50.0f, 1e-3f);
+}
+
+TEST(Playback, AfterAStallTheClockJumpsAndCatchesUpInOneFrame) {
+  ClientMatch t;
+  t.arrive(at(1.0f));
+  t.step();
+  for (float time : {1.05f, 1.1f, 1.15f}) t.arrive(at(time));
+  t.step(0.0f);
+  Playback& p = t.net.playback;
+  p.delay = 0.0f;
+  p.clock_offset = 4.0 - t.elapsed;  // the host's clock ran 3 s ahead
+  t.step(1.0f / 60.0f);
+  EXPECT_NEAR(p.clock, 4.0f, 0.02f);
+  EXPECT_TRUE(p.queue.empty());
+  EXPECT_EQ(p.applied_time, 1.15f);
+}
+
+TEST(Playback, NothingIsAppliedOnceTheMatchIsDecided) {
+  ClientMatch t;
+  t.phase = Phase::Over;
+  t.arrive(at(1.0f));
+  t.step();
+  EXPECT_FALSE(t.net.playback.started);
+  EXPECT_EQ(t.net.playback.queue.size(), 1u);
+}
+
+TEST(ApplySnapshot, ReplacesTheHostsStateAndKeepsTheClientsOwn) {
+  Sim sim;
+  sim.local_player = 3;
+  sim.stats.resize(1);
+  sim.selection = {0, 1, 50};
+  sim.events.push_back(SimEvent::marker(9, 0, 9, 1, 1, 1));  // the client's own order marker
+  sim.notices.push_back({3, "alt"});
+  sim.map_name = "bleibt";
+
+  Snapshot s = at(7.5f, {walker(1, 1), walker(2, 2), walker(3, 3)});
+  s.players.resize(4);
+  s.units[1].alive = 0;
+  s.units.resize(40, Unit{});
+  s.events.push_back(SimEvent::explosion(1, 2, 3, 4, 1, 1, 1));
+  s.notices = {"eins", "zwei"};
+  s.stats.kills = 5;
+  Projectile shot;
+  shot.x = 4;
+  s.projectiles = {shot, shot};
+  s.result = 2;
+
+  Playback p;
+  Net::apply_snapshot(p, sim, s);
+  EXPECT_EQ(sim.time, 7.5f);
+  EXPECT_EQ(p.applied_time, 7.5f);
+  EXPECT_EQ(sim.winner, 2u);
+  EXPECT_EQ(sim.units.size(), 40u);
+  EXPECT_EQ(sim.selection, std::vector<Index>{0}) << "dead and missing units leave the selection";
+  EXPECT_EQ(sim.units[0].selected, 1);
+  ASSERT_EQ(sim.events.size(), 2u);
+  EXPECT_EQ(sim.events[0].kind, SimEvent::Marker);
+  ASSERT_EQ(sim.notices.size(), 3u);
+  EXPECT_EQ(sim.notices[2].text, "zwei");
+  ASSERT_EQ(sim.stats.size(), 4u);
+  EXPECT_EQ(sim.stats[2], PlayerStats{});
+  EXPECT_EQ(sim.stats[3].kills, 5u);
+  EXPECT_EQ(sim.map_name, "bleibt");
+  EXPECT_EQ(p.unit_bases.size(), 40u);
+  EXPECT_EQ(p.unit_bases[2].x, 3.0f);
+  EXPECT_EQ(p.shot_bases.size(), 2u);
+
+  // A second snapshot in the same frame appends its events after the first's.
+  Snapshot next = at(7.55f, {walker(1, 1)});
+  next.players.resize(4);
+  next.events.push_back(SimEvent::explosion(5, 5, 5, 1, 1, 1, 1));
+  Net::apply_snapshot(p, sim, next);
+  ASSERT_EQ(sim.events.size(), 3u);
+  EXPECT_EQ(sim.events[2].f[0], 5.0f);
+  EXPECT_EQ(p.unit_bases.size(), 1u);
+  EXPECT_TRUE(p.shot_bases.empty());
+}
+
+}  // namespace
+}  // namespace brunvalder::net
