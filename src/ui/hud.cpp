@@ -140,8 +140,4 @@ void build_hud(ScreenFonts fonts, eui::ImageHandle minimap, const Spawner& root)
   build_side_panel(root, fonts, minimap);
 }
 
-// The command card and the selection panel are drawn from the input module's
-// card and selection rules; until they are here the HUD keeps its start-up look.
-size_t refresh_hud(ecs::World& /*world*/) { return 0; }
-
 }  // namespace brunvalder::ui
