@@ -105,25 +105,31 @@ void build_card_button(const Spawner& grid, ScreenFonts fonts, uint64_t i) {
   n.width = eui::px(128);
   n.height = eui::px(46);
   n.margin = all_sides(2);
-  n.padding = sides(4, 10, 3, 3);
+  n.padding = sides(4, 3, 3, 3);
   n.border = all_sides(1);
   n.align_items = eui::Align::Center;
   n.justify_content = eui::Justify::Start;
   const ecs::Entity b = grid.button(n, white(0.04f), accent(0.45f), UiButton{act::CardEntry, 0, i});
   grid.world().insert(b, eui::Visibility::Hidden);
   const Spawner s = grid.under(b);
-  eui::Node key;
-  key.position = eui::PositionType::Absolute;
-  key.right = eui::px(4);
-  key.top = eui::px(2);
-  s.text("", style(fonts.bold, 10, accent(1.0f)), key, UiText{txt::CardKey, i});
   eui::Node icon = sized(eui::px(28), eui::px(28));
   icon.flex_shrink = 0;
   s.node(icon, eui::ImageNode{}, UiImg{img::CardIcon, i});
+  // The hotkey as a small badge on the icon's lower right corner, so the
+  // label keeps the button's whole width.
+  eui::Node badge = sized(eui::px(11), eui::px(12));
+  badge.position = eui::PositionType::Absolute;
+  badge.left = eui::px(24);
+  badge.bottom = eui::px(3);
+  badge.align_items = eui::Align::Center;
+  badge.justify_content = eui::Justify::Center;
+  const Spawner k = s.under(s.node(badge, eui::BackgroundColor{Color::srgba(0.0f, 0.0f, 0.0f, 0.72f)}));
+  k.text("", style(fonts.bold, 9, accent(1.0f)), {}, UiText{txt::CardKey, i});
   eui::Node texts = column();
   texts.align_items = eui::Align::Start;
   texts.flex_grow = 1;
   texts.min_width = eui::px(0);
+  texts.clip();
   const Spawner t = s.under(s.node(texts));
   t.text("", style(fonts.bold, 10, kLightText), {}, UiText{txt::CardLabel, i});
   t.text("", style(fonts.regular, 10, Color::srgba(1.0f, 0.82f, 0.48f, 1.0f)), {}, UiText{txt::CardCost, i});
@@ -137,7 +143,7 @@ void build_command_area(const Spawner& panel, ScreenFonts fonts) {
   n.flex_shrink = 0;
   const Spawner area = panel.under(panel.node(n, eui::BorderColor{accent(0.3f)}));
   eui::Node tip;
-  tip.height = eui::px(16);
+  tip.height = eui::px(30);  // room for a wrapped second line
   area.text("", style(fonts.regular, 12, Color::srgba(1.0f, 0.85f, 0.5f, 1.0f)), tip, UiText{txt::Tooltip});
   eui::Node grid;
   grid.wrap = eui::FlexWrap::Wrap;
