@@ -11,6 +11,7 @@
 #include "ui/bars.h"
 #include "ui/palette.h"
 #include "ui_fixture.h"
+#include "unit_record.h"
 #include "world/main_cam.h"
 
 namespace brunvalder::ui {
@@ -40,10 +41,7 @@ Sim match() {
 }
 
 Unit unit(Index owner, UnitKind k = 2) {
-  Unit u;
-  u.owner = owner;
-  u.kind = k;
-  u.hp = u.hp_max = 100.0f;
+  Unit u = unit_record(owner, k);
   u.radius = 20.0f;
   u.base_height = -4.0f;
   u.visible = 1;

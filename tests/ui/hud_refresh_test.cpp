@@ -12,6 +12,7 @@
 #include "ui/palette.h"
 #include "ui/selection_card.h"
 #include "ui_fixture.h"
+#include "unit_record.h"
 
 namespace brunvalder::ui {
 namespace {
@@ -70,14 +71,7 @@ struct Match {
   }
 };
 
-Unit unit(Index owner, UnitKind k, Faction f = 1) {
-  Unit u;
-  u.owner = owner;
-  u.kind = k;
-  u.faction = f;
-  u.hp = u.hp_max = 100;
-  return u;
-}
+Unit unit(Index owner, UnitKind k, Faction f = 1) { return unit_record(owner, k, f); }
 
 TEST(HudRefresh, TopBarAndStatusTexts) {
   Match m;

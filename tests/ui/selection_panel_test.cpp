@@ -5,6 +5,7 @@
 #include "input/card_texts.h"
 #include "sim/tables.h"
 #include "ui/selection_panel.h"
+#include "unit_record.h"
 
 namespace brunvalder::ui {
 namespace {
@@ -19,14 +20,7 @@ Sim match() {
   return sim;
 }
 
-Unit unit(Index owner, UnitKind k, Faction f = 0) {
-  Unit u;
-  u.owner = owner;
-  u.kind = k;
-  u.faction = f;
-  u.hp = u.hp_max = 100;
-  return u;
-}
+Unit unit(Index owner, UnitKind k, Faction f = 0) { return unit_record(owner, k, f); }
 
 template <class F>
 Unit with(Unit u, F change) {
