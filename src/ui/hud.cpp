@@ -63,9 +63,6 @@ void build_top_bar(const Spawner& root, ScreenFonts fonts) {
 
 void build_player_panel(const Spawner& root, ScreenFonts fonts) {
   eui::Node panel = column(3);
-  panel.position = eui::PositionType::Absolute;
-  panel.left = eui::px(10);
-  panel.top = eui::px(48);
   panel.padding = sides(9, 9, 7, 7);
   panel.border = all_sides(1);
   const Spawner p = root.under(root.node(panel, eui::BackgroundColor{Color::srgba(0.02f, 0.02f, 0.03f, 0.62f)},
@@ -89,19 +86,24 @@ void build_player_panel(const Spawner& root, ScreenFonts fonts) {
 }  // namespace
 
 void build_hud(ScreenFonts fonts, eui::ImageHandle minimap, const Spawner& root) {
-  build_player_panel(root, fonts);
+  // The top left corner stacks the mission goal over the player list, so
+  // that in a campaign mission the two never cover each other.
+  eui::Node corner = column(8);
+  corner.position = eui::PositionType::Absolute;
+  corner.left = eui::px(10);
+  corner.top = eui::px(48);
+  corner.align_items = eui::Align::Start;
+  const Spawner left = root.under(root.node(corner));
   build_top_bar(root, fonts);
 
   eui::Node goal;
-  goal.position = eui::PositionType::Absolute;
-  goal.left = eui::px(10);
-  goal.top = eui::px(48);
   goal.max_width = eui::px(420);
   goal.padding = sides(10, 10, 6, 6);
   goal.border = eui::Sides::only_left(eui::px(3));
-  const ecs::Entity goal_box = root.node(goal, eui::BackgroundColor{Color::srgba(0, 0, 0, 0.55f)},
+  const ecs::Entity goal_box = left.node(goal, eui::BackgroundColor{Color::srgba(0, 0, 0, 0.55f)},
                                          eui::BorderColor{accent(1.0f)}, UiNode{pane::GoalBox});
-  root.under(goal_box).text("", style(fonts.bold, 13, Color::srgba(1.0f, 0.88f, 0.6f, 1.0f)), {},
+  build_player_panel(left, fonts);
+  left.under(goal_box).text("", style(fonts.bold, 13, Color::srgba(1.0f, 0.88f, 0.6f, 1.0f)), {},
                             UiText{txt::MissionGoal});
 
   eui::Node message;

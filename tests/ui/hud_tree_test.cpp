@@ -4,6 +4,7 @@
 // out on a 1600 × 900 window.
 #include <gtest/gtest.h>
 
+#include "ui/menu_display.h"
 #include "ui/players_overlay.h"
 #include "ui_fixture.h"
 
@@ -117,6 +118,24 @@ TEST(HudTree, SidePanelGeometry) {
   EXPECT_GE(b0.x, 1600.0f - 414.0f);
   EXPECT_LE(b2.x + b2.w, 1600.0f);
   EXPECT_LE(b19.y + b19.h, 900.0f);
+}
+
+TEST(HudTree, TheMissionGoalStandsAboveThePlayerList) {
+  UiWorld u;
+  u.res<Phase>() = Phase::Playing;
+  u.sim().players.resize(2);
+  u.sim().menu_battle = 0;
+  ui_update(u.w);
+  update_player_list(u.w, u.sim(), false);
+  for (ecs::Entity e : u.panels(pane::GoalBox)) set_display(*u.w.get<eui::Node>(e), true);
+  eui::update_layout(u.w);
+  const auto box = [&](uint8_t kind) { return *u.w.get<eui::ComputedNode>(u.panels(kind).front()); };
+  const auto goal = box(pane::GoalBox), list = box(pane::PlayerPanel);
+  ASSERT_TRUE(goal.visible && list.visible);
+  EXPECT_FLOAT_EQ(goal.x, 10.0f);
+  EXPECT_FLOAT_EQ(goal.y, 48.0f);
+  EXPECT_FLOAT_EQ(list.x, 10.0f);
+  EXPECT_GE(list.y, goal.y + goal.h) << "the list starts below the goal";
 }
 
 }  // namespace
