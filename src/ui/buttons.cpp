@@ -12,6 +12,7 @@
 #include "settings/settings.h"
 #include "ui/actions.h"
 #include "ui/found_games.h"
+#include "ui/selection_card.h"
 #include "ui/panels.h"
 #include "ui/components.h"
 #include "ui/systems.h"
@@ -134,14 +135,14 @@ void press_card_entry(ecs::World& world, uint64_t i) {
 }
 
 // Command-card and selection-card entries show their tooltip while hovered
-// and clear it when the pointer leaves. The selection card's own tooltip
-// comes with the HUD's selection panel.
+// and clear it when the pointer leaves.
 void hover(ecs::World& world, const UiButton& b, bool hovered) {
   auto& ui = world.resource<UiState>();
   if (!hovered && (b.code == act::CardEntry || b.code == act::SelectionCard)) {
     ui.tooltip.clear();
     return;
   }
+  if (hovered && b.code == act::SelectionCard) hover_selection_card(world, b.idx);
   if (!hovered || b.code != act::CardEntry) return;
   if (b.idx < ui.card.size() && ui.card[b.idx])
     ui.tooltip = ui.card[b.idx]->tooltip;
@@ -209,7 +210,8 @@ void press_button(ecs::World& world, const UiButton& b) {
     case act::SlotState: cycle_slot_state(world, b.idx); break;
     case act::SlotFaction: cycle_slot_faction(world, b.idx); break;
     case act::SlotTeam: cycle_slot_team(world, b.idx); break;
-    default: break;  // selection-card entries belong to the HUD's selection panel
+    case act::SelectionCard: press_selection_card(world, b.idx); break;
+    default: break;
   }
 }
 

@@ -137,6 +137,11 @@ inline constexpr uint8_t Hud = 0, PlayerPanel = 1, PlayerRow = 2, Menu = 3, Game
                          GoalBox = 29;
 }  // namespace pane
 
+// UiImg kinds.
+namespace img {
+inline constexpr uint64_t Portrait = 0, CardIcon = 1, QueueIcon = 2, SelectionIcon = 3;
+}  // namespace img
+
 // Menu pages.
 inline constexpr uint8_t kPageCampaign = 0, kPageSingle = 1, kPageLan = 2, kPageControls = 3;
 

@@ -1,14 +1,11 @@
-// The in-game screen below the HUD root: the top bar with the resources, the
-// clock and the MENÜ, OPTIONEN, HILFE and PAUSE buttons, the mission goal,
-// the message line, the help panel, the pause banner, the drag box and the
-// right-hand side panel with the minimap.
-//
-// The player list, the side panel's information area and the command card
-// are still to come: they join build_hud in their place of the tree (the
-// player list first, the two areas after the minimap) and refresh_hud.
+// The in-game screen below the HUD root: the player list, the top bar with
+// the resources, the clock and the MENÜ, OPTIONEN, HILFE and PAUSE buttons,
+// the mission goal, the message line, the help panel, the pause banner, the
+// drag box and the right-hand side panel (hud_side_panel.cpp).
 #include "ui/hud.h"
 
 #include "ui/components.h"
+#include "ui/players_overlay.h"
 #include "ui/palette.h"
 #include "ui/screens.h"
 
@@ -64,40 +61,49 @@ void build_top_bar(const Spawner& root, ScreenFonts fonts) {
   }
 }
 
-void build_side_panel(const Spawner& root, eui::ImageHandle minimap) {
-  eui::Node panel = column();
-  panel.position = eui::PositionType::Absolute;
-  panel.right = eui::px(0);
-  panel.top = eui::px(40);
-  panel.bottom = eui::px(0);
-  panel.width = eui::px(414);
-  panel.border = eui::Sides::only_left(eui::px(1));
-  const Spawner p = root.under(root.node(panel, eui::BackgroundColor{kPanelBg}, eui::BorderColor{accent(0.5f)}));
-  eui::Node map;
-  map.width = eui::px(kMinimapSide);
-  map.height = eui::px(kMinimapSide);
-  map.min_height = eui::px(kMinimapSide);
-  map.margin = eui::Sides::only_top(eui::px(10));
-  map.flex_shrink = 0;
-  map.align_self = eui::Align::Center;
-  p.node(map, eui::ImageNode{minimap, Color::white()});
+void build_player_panel(const Spawner& root, ScreenFonts fonts) {
+  eui::Node panel = column(3);
+  panel.padding = sides(9, 9, 7, 7);
+  panel.border = all_sides(1);
+  const Spawner p = root.under(root.node(panel, eui::BackgroundColor{Color::srgba(0.02f, 0.02f, 0.03f, 0.62f)},
+                                         eui::BorderColor{accent(0.3f)}, UiNode{pane::PlayerPanel}));
+  p.text("SPIELER", style(fonts.bold, 10, kDimText));
+  for (uint64_t i = 0; i < kPlayerRows; ++i) {
+    eui::Node r = hidden(row(7));
+    r.align_items = eui::Align::Center;
+    const Spawner s = p.under(p.node(r, UiNode{pane::PlayerRow, 0, i}));
+    eui::Node swatch;
+    swatch.width = eui::px(12);
+    swatch.height = eui::px(12);
+    swatch.border = all_sides(1);
+    s.node(swatch, eui::BackgroundColor{Color::linear(1, 1, 1)}, eui::BorderColor{Color::srgba(0, 0, 0, 0.8f)},
+           PlayerSwatch{i});
+    s.text("", style(fonts.bold, 13, Color::linear(1, 1, 1)), {}, PlayerName{i});
+    s.text("", style(fonts.regular, 11, kDimText), {}, PlayerInfo{i});
+  }
 }
 
 }  // namespace
 
 void build_hud(ScreenFonts fonts, eui::ImageHandle minimap, const Spawner& root) {
+  // The top left corner stacks the mission goal over the player list, so
+  // that in a campaign mission the two never cover each other.
+  eui::Node corner = column(8);
+  corner.position = eui::PositionType::Absolute;
+  corner.left = eui::px(10);
+  corner.top = eui::px(48);
+  corner.align_items = eui::Align::Start;
+  const Spawner left = root.under(root.node(corner));
   build_top_bar(root, fonts);
 
   eui::Node goal;
-  goal.position = eui::PositionType::Absolute;
-  goal.left = eui::px(10);
-  goal.top = eui::px(48);
   goal.max_width = eui::px(420);
   goal.padding = sides(10, 10, 6, 6);
   goal.border = eui::Sides::only_left(eui::px(3));
-  const ecs::Entity goal_box = root.node(goal, eui::BackgroundColor{Color::srgba(0, 0, 0, 0.55f)},
+  const ecs::Entity goal_box = left.node(goal, eui::BackgroundColor{Color::srgba(0, 0, 0, 0.55f)},
                                          eui::BorderColor{accent(1.0f)}, UiNode{pane::GoalBox});
-  root.under(goal_box).text("", style(fonts.bold, 13, Color::srgba(1.0f, 0.88f, 0.6f, 1.0f)), {},
+  build_player_panel(left, fonts);
+  left.under(goal_box).text("", style(fonts.bold, 13, Color::srgba(1.0f, 0.88f, 0.6f, 1.0f)), {},
                             UiText{txt::MissionGoal});
 
   eui::Node message;
@@ -133,9 +139,7 @@ void build_hud(ScreenFonts fonts, eui::ImageHandle minimap, const Spawner& root)
   root.node(drag, eui::BackgroundColor{Color::srgba(0.5f, 1.0f, 0.6f, 0.08f)},
             eui::BorderColor{Color::srgba(0.5f, 1.0f, 0.6f, 1.0f)}, UiNode{pane::DragBox});
 
-  build_side_panel(root, minimap);
+  build_side_panel(root, fonts, minimap);
 }
-
-void refresh_hud(ecs::World& /*world*/) {}
 
 }  // namespace brunvalder::ui

@@ -1,12 +1,16 @@
-// The in-game screen's per-frame refresh, run by the frame update at most
-// every 0.12 s while a match runs or has just ended.
+// The in-game screen's refresh, run by the frame update at most every 0.12 s
+// while a match runs or has just ended: the command card, the selection
+// panel with the selection card and the production row, and every HUD text.
 #pragma once
+
+#include <cstddef>
 
 #include "engine/ecs/world.h"
 
 namespace brunvalder::ui {
 
-// The command card, the selection panel and the HUD texts.
-void refresh_hud(ecs::World& world);
+// Call only with at least one player in the match. Texts are replaced only
+// when they change; the result is the number of texts replaced.
+size_t refresh_hud(ecs::World& world);
 
 }  // namespace brunvalder::ui

@@ -48,16 +48,6 @@ void set_colour(eui::Text& t, Color c) {
   if (!(t.style.color == c)) t.style.color = c;
 }
 
-void set_visible(ecs::World& w, ecs::Entity e, bool shown) {
-  const auto want = shown ? eui::Visibility::Inherited : eui::Visibility::Hidden;
-  auto* v = w.get<eui::Visibility>(e);
-  if (!v) {
-    if (!shown) w.insert(e, want);
-  } else if (*v != want) {
-    *v = want;
-  }
-}
-
 // The faction emblems of the set-up and campaign cards, from the icon set,
 // tinted in the faction's colour.
 void emblems(ecs::World& w) {
@@ -231,6 +221,16 @@ void text_pass(ecs::World& w, const MenuFrame& f, const MenuTexts& t) {
 void set_display(eui::Node& node, bool shown) {
   const eui::Display want = shown ? eui::Display::Flex : eui::Display::None;
   if (node.display != want) node.display = want;
+}
+
+void set_visible(ecs::World& w, ecs::Entity e, bool shown) {
+  const auto want = shown ? eui::Visibility::Inherited : eui::Visibility::Hidden;
+  auto* v = w.get<eui::Visibility>(e);
+  if (!v) {
+    if (!shown) w.insert(e, want);
+  } else if (*v != want) {
+    *v = want;
+  }
 }
 
 void menu_display(ecs::World& world) {

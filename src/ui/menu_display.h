@@ -9,6 +9,9 @@ namespace brunvalder::ui {
 
 // Shows or hides a panel, writing the display mode only when it changes.
 void set_display(engine::ui::Node& node, bool shown);
+// Shows or hides a node that keeps its place in the layout (its visibility),
+// writing only when it changes.
+void set_visible(ecs::World& w, ecs::Entity e, bool shown);
 
 // The menu sequence; call only while the phase is the menu.
 void menu_display(ecs::World& world);

@@ -59,4 +59,27 @@ inline constexpr std::array<Color, 8> kPlayerColours = {{
 }};
 constexpr Color player_colour(size_t n) { return kPlayerColours[n % kPlayerColours.size()]; }
 
+// Enemy colours, by the enemy number of a unit's owner modulo 7: the minimap,
+// the health bars and the markers tell enemies apart by them.
+inline constexpr std::array<Color, 7> kEnemyColours = {{
+    Color::srgba(1.00f, 0.25f, 0.25f),
+    Color::srgba(1.00f, 0.60f, 0.12f),
+    Color::srgba(0.95f, 0.35f, 0.95f),
+    Color::srgba(1.00f, 0.92f, 0.25f),
+    Color::srgba(0.62f, 0.42f, 1.00f),
+    Color::srgba(1.00f, 0.68f, 0.72f),
+    Color::srgba(0.78f, 0.58f, 0.38f),
+}};
+constexpr Color enemy_colour(size_t e) { return kEnemyColours[e % kEnemyColours.size()]; }
+
+// The HUD's warning red (supply at its cap, a queue that waits).
+inline constexpr Color kWarningRed = Color::srgba(1.0f, 0.35f, 0.3f, 1.0f);
+
+// The side panel's health colour of a hit-point ratio (both tests strict).
+constexpr Color health_colour(float ratio) {
+  if (ratio > 0.6f) return Color::srgba(0.36f, 1.0f, 0.54f, 1.0f);
+  if (ratio > 0.3f) return Color::srgba(1.0f, 0.82f, 0.3f, 1.0f);
+  return kWarningRed;
+}
+
 }  // namespace brunvalder::ui

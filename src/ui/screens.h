@@ -31,6 +31,10 @@ void build_setup_panel(const Spawner& content, ScreenFonts fonts, eui::ImageHand
 
 // The in-game screen below the HUD root.
 void build_hud(ScreenFonts fonts, eui::ImageHandle minimap, const Spawner& hud_root);
+// Its right-hand side panel: minimap, information area, command card.
+void build_side_panel(const Spawner& hud_root, ScreenFonts fonts, eui::ImageHandle minimap);
+// Rows of the player list: the most players a match can have.
+inline constexpr uint64_t kPlayerRows = 8;
 
 // The end-of-match overlay's and the network leave dialog's contents.
 void build_game_over(const Spawner& root, ScreenFonts fonts);
