@@ -235,6 +235,7 @@ void Renderer::render_frame(ecs::World& world) {
     lights.shadow_map_size = std::clamp(s->size, 256u, 8192u);
     lights.min_caster_texels = std::isfinite(s->min_caster_texels) ? std::max(s->min_caster_texels, 0.0f) : 1.0f;
   }
+  lights.shadow_map_size = std::min(lights.shadow_map_size, std::max(limits_.max_shadow_map, 256u));
 
   stats.gather_ms += lap(profile_, t0);
 
@@ -651,6 +652,7 @@ void Renderer::plan_shadows(const CameraJob& job, const std::vector<SceneItem>& 
 void Renderer::draw_shadows(const ShadowPlan& plan, size_t first_instance, RenderStats& stats) {
   const uint32_t size = plan.size, n = plan.tiles;
   ShadowMaps& sm = shadow_maps(size, n);
+  stats.shadow_map_size = size;
   glUseProgram(shadow_program_);
   const GLint loc = glGetUniformLocation(shadow_program_, "u_light_view_proj");
   glBindFramebuffer(GL_FRAMEBUFFER, sm.fbo);
