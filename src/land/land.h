@@ -10,7 +10,10 @@
 //   a checksum) changes; the climate system re-themes the scene only when the
 //   game state's climate differs from the one it applied last.
 //
-// Registration: `systems()` holds all five under their full names; the
+// - Per frame, sky_follow_system right after input::camera_system: the sky
+//   dome's root takes the main camera's position (rotation and scale stay).
+//
+// Registration: `systems()` holds all six under their full names; the
 // application's schedule tables give them their places.
 //
 // The pure parts (palettes, pictures, piece layout) live in palette.h,
@@ -46,6 +49,7 @@ inline constexpr const char* kSwampSpawnSystem = "brunvalder::land::swamp_spawn_
 inline constexpr const char* kWaterSpawnSystem = "brunvalder::land::water_spawn_system";
 inline constexpr const char* kClimateSystem = "brunvalder::land::climate_system";
 inline constexpr const char* kSwampAnimSystem = "brunvalder::land::swamp_anim_system";
+inline constexpr const char* kSkyFollowSystem = "brunvalder::land::sky_follow_system";
 
 // Markers: the ground plane, the sky sphere, the key light (spawned by the
 // world view, recoloured per climate), a water or moor piece, a swamp pool.
@@ -129,6 +133,10 @@ class ClimateSystem {
 };
 
 void swamp_anim_system(ecs::World& world);
+
+// Every SkyDome root's translation = the main camera's translation of this
+// frame; run after the camera system has placed the camera.
+void sky_follow_system(ecs::World& world);
 
 std::vector<ecs::System> systems();
 

@@ -56,7 +56,8 @@ std::vector<ecs::System> systems() {
           {kSwampSpawnSystem, SwampSpawnSystem{}},
           {kWaterSpawnSystem, WaterSpawnSystem{}},
           {kClimateSystem, ClimateSystem{}},
-          {kSwampAnimSystem, swamp_anim_system}};
+          {kSwampAnimSystem, swamp_anim_system},
+          {kSkyFollowSystem, sky_follow_system}};
 }
 
 }  // namespace brunvalder::land

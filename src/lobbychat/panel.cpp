@@ -10,8 +10,10 @@ namespace ui = engine::ui;
 
 constexpr ui::Color kAccent = ui::Color::srgba(0.17f, 0.52f, 0.26f);
 constexpr ui::Color kAccentHalf = ui::Color::srgba(0.17f, 0.52f, 0.26f, 0.5f);
-constexpr ui::Color kCounterColour = ui::Color::srgba(0.45f, 1.0f, 0.55f);
-constexpr ui::Color kListColour = ui::Color::srgba(0.78f, 0.86f, 0.78f);
+// The online column stands on the cream menu card: dark greens, at least
+// 4.5 : 1 against the card.
+constexpr ui::Color kCounterColour = ui::Color::srgba(0.05f, 0.46f, 0.12f);
+constexpr ui::Color kListColour = ui::Color::srgba(0.28f, 0.44f, 0.28f);
 constexpr ui::Color kPanelBackground = ui::Color::srgba(0.03f, 0.03f, 0.035f, 0.9f);
 constexpr ui::Color kLinesColour = ui::Color::srgba(0.91f, 0.89f, 0.84f);
 constexpr ui::Color kFieldBackground = ui::Color::srgba(0.0f, 0.0f, 0.0f, 0.6f);

@@ -87,6 +87,7 @@ ScheduleTable make_frame_table() {
                 {"ui::ip_typing"},
                 {"ui::ui_buttons"},
                 {"input::camera_system"},
+                {"land::sky_follow_system"},
                 {"input::input_system"},
                 {"sim_system"},
                 {"net::net_system"},

@@ -396,5 +396,47 @@ TEST(SetupLand, MakesTheClimateArtAndTheSceneOnce) {
             render::Color::linear(14.0f, 12.88f, 10.5f));
 }
 
+// ---- Sky dome ----
+
+TEST(SkyFollow, TheDomeAndItsSunStayCentredOnTheMovingCamera) {
+  ecs::World world;
+  setup_land(world);
+  world.apply_commands();
+  const auto domes = world.query<world::SkyDome>().entities();
+  ASSERT_EQ(domes.size(), 1u);
+  const ecs::Entity dome = domes[0];
+  const auto& children = world.get<ecs::Children>(dome)->list;
+  ASSERT_EQ(children.size(), 2u);
+  const ecs::Entity sky = children[0], sun = children[1];
+  const glm::vec3 sun_offset = world.get<render::Transform>(sun)->translation;
+  // A turned, scaled root keeps its turn and scale; only its place follows.
+  const glm::quat turn = glm::angleAxis(0.3f, glm::vec3(0, 1, 0));
+  world.get<render::Transform>(dome)->rotation = turn;
+
+  // Without a camera the dome stays where it is.
+  sky_follow_system(world);
+  EXPECT_EQ(world.get<render::Transform>(dome)->translation, glm::vec3(0.0f));
+
+  const ecs::Entity cam = world.spawn_with(render::Camera{}, render::Transform{}, world::MainCam{});
+  for (const glm::vec3 eye : {glm::vec3(0, 120, 95), glm::vec3(-310.5f, 48, 702.25f), glm::vec3(890, 300, -640)}) {
+    render::Transform& t = *world.get<render::Transform>(cam);
+    t.translation = eye;
+    t.look_at(eye + glm::vec3(10, -40, -30), {0, 1, 0});
+    sky_follow_system(world);
+    render::propagate_transforms(world);
+    const render::Transform& root = *world.get<render::Transform>(dome);
+    EXPECT_EQ(root.translation, eye);
+    EXPECT_EQ(root.rotation, turn);
+    EXPECT_EQ(root.scale, glm::vec3(1.0f));
+    const glm::vec3 sky_at = world.get<render::GlobalTransform>(sky)->translation();
+    const glm::vec3 sun_at = world.get<render::GlobalTransform>(sun)->translation();
+    const glm::vec3 sun_expected = eye + turn * sun_offset;
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR(sky_at[i], eye[i], 1e-3f);
+      EXPECT_NEAR(sun_at[i], sun_expected[i], 1e-2f);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace brunvalder::land

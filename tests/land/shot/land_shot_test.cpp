@@ -17,6 +17,7 @@
 #include "engine/render/render.h"
 #include "engine/window/window.h"
 #include "land/land.h"
+#include "input/input.h"
 #include "main/app.h"
 #include "main/phase.h"
 #include "maps/maps.h"
@@ -56,9 +57,13 @@ glm::vec3 eye_of(const View& v) {
                                           std::cos(v.pitch) * std::cos(v.yaw));
 }
 
+// The camera system places the main camera from the camera state.
 void place_camera(ecs::World& w, const View& v) {
-  for (ecs::Entity cam : w.query<world::MainCam, render::Transform>().entities())
-    *w.get<render::Transform>(cam) = render::Transform::from_translation(eye_of(v)).look_at(v.focus, {0, 1, 0});
+  auto& cam = w.resource<input::CamState>();
+  cam.focus = v.focus;
+  cam.yaw = v.yaw;
+  cam.pitch = v.pitch;
+  cam.distance = cam.target_distance = v.distance;
   // The camera system keeps the sky dome on the viewer.
   for (ecs::Entity dome : w.query<world::SkyDome, render::Transform>().entities())
     w.get<render::Transform>(dome)->translation = eye_of(v);

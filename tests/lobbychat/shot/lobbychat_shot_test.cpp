@@ -150,7 +150,7 @@ TEST(LobbyChatShot, TwoParticipantsSeeEachOther) {
             std::string::npos);
 
   // The picture: the panel's green frame at the lower right, the white frame
-  // of the focused field, the bright green counter at the lower left.
+  // of the focused field, the dark green counter on the menu card at the lower left.
   std::string error;
   const auto png = engine::read_png(shot.string(), &error);
   ASSERT_TRUE(png) << error;
@@ -161,7 +161,7 @@ TEST(LobbyChatShot, TwoParticipantsSeeEachOther) {
   };
   EXPECT_GT(count(43, 133, 66, 4, 1000, 1600, 600, 900), 100u) << "the header and the send button";
   EXPECT_GT(count(255, 255, 255, 2, 1010, 1500, 820, 900), 200u) << "the focused field's frame";
-  EXPECT_GT(count(115, 255, 140, 30, 20, 340, 600, 840), 20u) << "the online counter";
+  EXPECT_GT(count(13, 117, 31, 20, 20, 340, 600, 840), 20u) << "the online counter";
   EXPECT_EQ(count(43, 133, 66, 4, 1000, 1600, 0, 600), 0u) << "nothing of the panel above it";
   std::cout << "Lobby chat picture: " << shot.string() << "\n";
 }

@@ -2,6 +2,8 @@
 // puts it, what the chat system writes and how typing reaches the field.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/ecs/app.h"
 #include "engine/ui/ui.h"
 #include "lobbychat/core/fake_workers.h"
@@ -10,6 +12,7 @@
 #include "net/net.h"
 #include "settings/settings.h"
 #include "settings/test_env.h"
+#include "ui/palette.h"
 #include "ui/ui_state.h"
 
 namespace brunvalder::lobbychat {
@@ -98,6 +101,27 @@ TEST(LobbyChatPanel, StartUpBuildsItHiddenAndEmpty) {
   ui::update_layout(p.w);
   EXPECT_FALSE(p.w.get<ui::ComputedNode>(p.one<ChatPanel>())->displayed);
   EXPECT_FALSE(p.w.get<ui::ComputedNode>(p.one<OnlineCounter>())->visible);
+}
+
+// Contrast ratio of two opaque colours by their relative luminance (WCAG).
+float contrast(ui::Color a, ui::Color b) {
+  auto lum = [](ui::Color c) {
+    return 0.2126f * ui::Color::decode(c.r) + 0.7152f * ui::Color::decode(c.g) + 0.0722f * ui::Color::decode(c.b);
+  };
+  const float la = lum(a), lb = lum(b);
+  return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+TEST(LobbyChatPanel, TheOnlineColumnIsReadableOnTheMenuCard) {
+  Panel p;
+  ui::update_layout(p.w);
+  // The column stands inside the 340 px wide card.
+  const auto& column = *p.w.get<ui::ComputedNode>(p.w.get<ecs::Parent>(p.one<OnlineCounter>())->entity);
+  EXPECT_LE(column.x + 290.0f, 340.0f);
+  for (const ui::Color c : {p.text<OnlineCounter>().style.color, p.text<OnlineList>().style.color}) {
+    EXPECT_GE(contrast(c, brunvalder::ui::kCardCream), 4.5f) << c.r << " " << c.g << " " << c.b;
+    EXPECT_EQ(c.a, 1.0f);
+  }
 }
 
 TEST(LobbyChatPanel, ShownOnTheLanPageAtTheLowerRight) {

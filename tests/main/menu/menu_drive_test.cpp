@@ -140,6 +140,15 @@ TEST(MenuDrive, EveryPageTheSetUpAGameParkedAndResumedAndAWonMission) {
     EXPECT_EQ(game.sim.menu_battle, 1);
     parked.time = game.parked->sim.time;
     parked.units = game.parked->sim.units.size();
+    // The camera as it was when parked: it went on zooming toward its
+    // target during the frames of the click.
+    const auto& c = game.parked->camera;
+    EXPECT_EQ(glm::vec3(c[0], c[1], c[2]), parked.cam.focus);
+    EXPECT_EQ(c[3], parked.cam.yaw);
+    EXPECT_EQ(c[4], parked.cam.pitch);
+    EXPECT_LT(c[5], 187.5f);
+    EXPECT_GT(c[5], 140.0f);
+    parked.cam.distance = c[5];
   });
   s.wait(30).shot(shot("menu_with_parked_game.png"));
   s.click("▶ ZURÜCK ZUM SPIEL", {ui::act::Resume});

@@ -34,7 +34,7 @@ TEST(ScheduleTable, NamesEverySystemOnceAndOnlyOrdersAgainstItsOwn) {
       EXPECT_TRUE(unique.count(b)) << b;
     }
   }
-  EXPECT_EQ(table_systems(frame_table()).size(), 51u);
+  EXPECT_EQ(table_systems(frame_table()).size(), 52u);
   EXPECT_EQ(table_systems(startup_table()).size(), 10u);
   EXPECT_EQ(full_name("sim_system"), "brunvalder::sim_system");
 }
@@ -43,7 +43,7 @@ TEST(ScheduleTable, TheWholeFrameTableResolvesToTheGamesFrameOrder) {
   const Names all = table_systems(frame_table());
   const auto schedule = assemble(frame_table(), {all.begin(), all.end()});
   const Names order = schedule->order();
-  ASSERT_EQ(order.size(), 51u);
+  ASSERT_EQ(order.size(), 52u);
   std::cout << "Per-frame order of the whole table:\n";
   for (size_t i = 0; i < order.size(); ++i) std::cout << "  " << i + 1 << ". " << order[i] << "\n";
   const auto pos = positions(order);
@@ -53,12 +53,12 @@ TEST(ScheduleTable, TheWholeFrameTableResolvesToTheGamesFrameOrder) {
 
   // The main chain, one system after another.
   const char* main_chain[] = {
-      "ui::phase_system",     "ui::viewport_system",  "world::sway_system",  "world::limb_system",
-      "set_window_icon",      "devshot::devshot_system", "ui::ip_typing",    "ui::ui_buttons",
-      "input::camera_system", "input::input_system",  "sim_system",          "net::net_system",
-      "world::sync_world",    "world::spin_system",   "world::partfx_system", "world::fx_system",
-      "world::fog_system",    "world::terrain_system", "input::gizmo_system", "ui::bars_system",
-      "ui::ui_update",        "ui::minimap_system"};
+      "ui::phase_system",        "ui::viewport_system",     "world::sway_system",     "world::limb_system",
+      "set_window_icon",         "devshot::devshot_system", "ui::ip_typing",          "ui::ui_buttons",
+      "input::camera_system",    "land::sky_follow_system", "input::input_system",    "sim_system",
+      "net::net_system",         "world::sync_world",       "world::spin_system",     "world::partfx_system",
+      "world::fx_system",        "world::fog_system",       "world::terrain_system",  "input::gizmo_system",
+      "ui::bars_system",         "ui::ui_update",           "ui::minimap_system"};
   for (size_t i = 1; i < std::size(main_chain); ++i) before(main_chain[i - 1], main_chain[i]);
 
   // Every screen's keys and buttons before address typing.
