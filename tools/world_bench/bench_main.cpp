@@ -2,6 +2,7 @@
 //
 //   world_bench [--units U] [--minutes M] [--frames F] [--soak-minutes S] [--profile] [--no-msaa]
 //               [--no-shadows] [--no-bloom] [--delta D] [--waves W] [--width W --height H]
+//               [--no-driver-limits]
 //
 // An eight-player computer match on "Lavakessel" is advanced headless for M
 // game minutes and topped up with armies to at least U live units and
@@ -15,6 +16,8 @@
 // one line per game minute. --delta fixes the frame time (effects then age
 // with the game); --waves sends every player a fresh army against its
 // nearest enemy every W seconds of game time, so the battle never dies down.
+// --no-driver-limits draws as on a graphics card also on a CPU rasterizer
+// (full-size shadow maps; see render::DriverLimits).
 #include <malloc.h>
 #include <sys/resource.h>
 
@@ -45,7 +48,8 @@ constexpr uint64_t kWarmUp = 10;  // the first frames compile shaders
 
 struct Samples {
   std::vector<float> frame_ms, sync_ms;
-  std::vector<uint64_t> units, instances, triangles, shadow_instances;
+  std::vector<uint64_t> units, instances, triangles, shadow_instances, shadow_triangles;
+  uint32_t shadow_map_size = 0;
   std::vector<float> gather, shadow, main_pass, post;
   Clock::time_point last{};
   uint64_t timed = 0;
@@ -138,6 +142,7 @@ int main(int argc, char** argv) {
     else if (a == "--no-msaa") msaa = false;
     else if (a == "--no-shadows") shadows = false;
     else if (a == "--no-bloom") bloom = false;
+    else if (a == "--no-driver-limits") o.no_driver_limits = true;
     else if (a == "--delta" && has) ok = worldbench::parse_float(args[++i], delta) && delta > 0.0f && delta <= 0.1f;
     else if (a == "--waves" && has) ok = worldbench::parse_float(args[++i], waves) && waves > 0.0f;
     else if (a == "--width" && has) ok = worldbench::parse_u32(args[++i], o.width);
@@ -145,7 +150,8 @@ int main(int argc, char** argv) {
     else ok = false;
     if (!ok) {
       std::fprintf(stderr, "usage: world_bench [--units U] [--minutes M] [--frames F] [--soak-minutes S] [--profile] "
-                           "[--no-msaa] [--no-shadows] [--no-bloom] [--delta D] [--waves W] [--width W --height H]\n");
+                           "[--no-msaa] [--no-shadows] [--no-bloom] [--delta D] [--waves W] [--width W --height H] "
+                           "[--no-driver-limits]\n");
       return 2;
     }
   }
@@ -207,6 +213,8 @@ int main(int argc, char** argv) {
       s.instances.push_back(st.instances);
       s.triangles.push_back(st.triangles);
       s.shadow_instances.push_back(st.shadow_instances);
+      s.shadow_triangles.push_back(st.shadow_triangles);
+      s.shadow_map_size = st.shadow_map_size;
       s.gather.push_back(st.gather_ms);
       s.shadow.push_back(st.shadow_ms);
       s.main_pass.push_back(st.main_ms);
@@ -265,7 +273,9 @@ int main(int argc, char** argv) {
               med > 0.0f ? 100.0f * sync / med : 0.0f, sync_worst);
   std::printf("objects drawn: median %llu (%llu triangles)\n", static_cast<unsigned long long>(median(s.instances)),
               static_cast<unsigned long long>(median(s.triangles)));
-  std::printf("objects in shadow cascades: median %llu\n", static_cast<unsigned long long>(median(s.shadow_instances)));
+  std::printf("objects in shadow cascades: median %llu (%llu triangles, maps %u texels wide)\n",
+              static_cast<unsigned long long>(median(s.shadow_instances)),
+              static_cast<unsigned long long>(median(s.shadow_triangles)), s.shadow_map_size);
   if (profile)
     std::printf("render passes (ms, with waits): gather %.1f, shadows %.1f, main %.1f, bloom+tone %.1f\n",
                 median(s.gather), median(s.shadow), median(s.main_pass), median(s.post));

@@ -121,6 +121,7 @@ void assemble(ecs::App& app, const MatchOptions& o, Sim match) {
   cfg.resizable = false;
   cfg.fixed_delta = o.fixed_delta;
   window::install_window_runner(app, cfg);
+  if (o.no_driver_limits) app.insert_resource(render::DriverLimits{});
   startup::AppOptions options;
   options.asset_root = settings::asset_root();
   options.seed = o.seed;

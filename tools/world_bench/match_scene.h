@@ -24,6 +24,7 @@ struct MatchOptions {
   uint32_t focus_player = 0;   // the camera looks at this player's units and buildings
   std::optional<float> fixed_delta;  // the same picture every run
   bool menu = false;                 // keep the battle behind the main menu instead
+  bool no_driver_limits = false;  // draw as on a graphics card, also on a CPU rasterizer
 };
 
 // The match, advanced headless.

@@ -2,7 +2,7 @@
 //
 //   world_shot --shot FILE [--map N] [--players K] [--minutes M] [--units U]
 //              [--frames F] [--seed S] [--distance D] [--width W --height H] [--menu]
-//              [--explosion SIZE [--after K]] [--player P] [--site KIND]
+//              [--explosion SIZE [--after K]] [--player P] [--site KIND] [--no-driver-limits]
 //
 // With --menu the picture shows the battle behind the main menu instead.
 // With --explosion a building-sized explosion goes off where the camera looks,
@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
     else if (a == "--width" && has) ok = worldbench::parse_u32(args[++i], o.width);
     else if (a == "--height" && has) ok = worldbench::parse_u32(args[++i], o.height);
     else if (a == "--menu") o.menu = true, ok = true;
+    else if (a == "--no-driver-limits") o.no_driver_limits = true, ok = true;
     else if (a == "--explosion" && has) ok = worldbench::parse_float(args[++i], explosion) && explosion > 0.0f;
     else if (a == "--after" && has) ok = worldbench::parse_u32(args[++i], after);
     else if (a == "--player" && has) ok = worldbench::parse_u32(args[++i], o.focus_player);
@@ -69,7 +70,7 @@ int main(int argc, char** argv) {
   if (shot.empty() || frames == 0 || o.players < 2 || o.players > 8) {
     std::fprintf(stderr, "usage: world_shot --shot FILE [--map N] [--players 2..8] [--minutes M] [--units U] "
                          "[--frames F] [--seed S] [--distance D] [--width W --height H] [--menu] "
-                         "[--explosion SIZE [--after K]] [--player P] [--site KIND]\n");
+                         "[--explosion SIZE [--after K]] [--player P] [--site KIND] [--no-driver-limits]\n");
     return 2;
   }
 

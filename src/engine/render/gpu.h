@@ -139,7 +139,7 @@ struct ShadowMaps {
 
 class Renderer {
  public:
-  explicit Renderer(float max_anisotropy);
+  explicit Renderer(const DriverLimits& limits);
   ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
@@ -213,7 +213,7 @@ class Renderer {
   void draw_gizmos(ecs::World& world, const CameraJob& job, const ViewTargets& t, GLint vp_y,
                    RenderStats& stats);
 
-  float max_anisotropy_;
+  DriverLimits limits_;
   // Depth runs from 1 (near) to 0 (far) into float depth buffers; needs
   // zero-to-one clip control (GL 4.5 or ARB_clip_control).
   bool reversed_z_ = false;

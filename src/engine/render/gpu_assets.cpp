@@ -207,7 +207,7 @@ GpuImage* Renderer::image(const Handle<Image>& h) {
   glBindTexture(target, g.tex);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   upload_levels(target, *img, reuse);
-  set_sampler(target, *img, max_anisotropy_);
+  set_sampler(target, *img, limits_.anisotropy);
   glBindTexture(target, 0);
   g.target = target;
   g.width = img->width;
@@ -439,7 +439,7 @@ void Renderer::bind_instances(size_t first) {
   }
 }
 
-Renderer::Renderer(float max_anisotropy) : max_anisotropy_(max_anisotropy) {
+Renderer::Renderer(const DriverLimits& limits) : limits_(limits) {
   glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
   reversed_z_ = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
   std::string log;

@@ -33,15 +33,24 @@ float usable_anisotropy(std::string_view gl_renderer, float driver_max) {
   return driver_max;
 }
 
+DriverLimits driver_limits(std::string_view gl_renderer, float driver_max_anisotropy) {
+  DriverLimits l;
+  l.anisotropy = usable_anisotropy(gl_renderer, driver_max_anisotropy);
+  if (software_rasterizer(gl_renderer)) l.max_shadow_map = 2048;
+  return l;
+}
+
 void add_render_plugin(ecs::App& app) {
   auto& world = app.world();
   add_render_resources(world);
   window::add_window_resources(world);
   auto& hooks = window::frame_hooks(world);
   hooks.add_gl_init("render::init", 0, [](ecs::World& w) {
-    const auto* info = w.try_resource<window::GlInfo>();
-    const float aniso = info ? usable_anisotropy(info->renderer, info->max_anisotropy) : 1.0f;
-    w.insert_resource(detail::RendererSlot{std::make_shared<detail::Renderer>(aniso)});
+    if (!w.has_resource<DriverLimits>()) {
+      const auto* info = w.try_resource<window::GlInfo>();
+      w.insert_resource(info ? driver_limits(info->renderer, info->max_anisotropy) : DriverLimits{});
+    }
+    w.insert_resource(detail::RendererSlot{std::make_shared<detail::Renderer>(w.resource<DriverLimits>())});
   });
   hooks.add_after_update("render::propagate_transforms", 0, [](ecs::World& w) { propagate_transforms(w); });
   hooks.add_render("render::cameras", 0, [](ecs::World& w) {

@@ -61,6 +61,7 @@ struct RenderStats {
   uint32_t shadow_draw_calls = 0;  // shadow cascades
   uint32_t shadow_instances = 0;   // objects drawn into shadow cascades
   uint64_t shadow_triangles = 0;   // shadow cascades
+  uint32_t shadow_map_size = 0;    // texels on a side of one cascade's map (the last one drawn)
   uint32_t post_draw_calls = 0;    // bloom, tone mapping, lines
   uint32_t instances = 0;          // objects drawn in main passes
   uint64_t triangles = 0;          // main passes (of the meshes drawn, after level of detail)
@@ -82,6 +83,17 @@ bool software_rasterizer(std::string_view gl_renderer);
 // time, and llvmpipe's sampler can spend seconds on one tile of thin distant
 // parts; the pictures differ only in slightly softer textures at steep angles.
 float usable_anisotropy(std::string_view gl_renderer, float driver_max);
+
+// What the renderer asks of the driver. A CPU rasterizer pays per texel what
+// a graphics card does in hardware: there a shadow cascade's map is at most
+// 2048 texels wide (a 4096 map costs about a tenth of a frame's CPU time to
+// clear, fill and read; shadow edges only get slightly softer). Inserted as a
+// resource before the window opens, it is used as it is.
+struct DriverLimits {
+  float anisotropy = 1.0f;
+  uint32_t max_shadow_map = 8192;
+};
+DriverLimits driver_limits(std::string_view gl_renderer, float driver_max_anisotropy);
 
 // Inserts the stores, default assets and renderer resources (ClearColor,
 // AmbientLight, ShadowMapSettings, GizmoConfig, Gizmos, RenderStats) when

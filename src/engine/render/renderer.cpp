@@ -110,6 +110,13 @@ void set_cull(CullMode m) {
   glCullFace(m == CullMode::Back ? GL_BACK : GL_FRONT);
 }
 
+// Whether there are marker lines to draw this frame.
+bool gizmos_wanted(ecs::World& world) {
+  const auto* gz = world.try_resource<Gizmos>();
+  const auto* cfg = world.try_resource<GizmoConfig>();
+  return gz && gz->segments.size() >= 2 && (!cfg || cfg->enabled);
+}
+
 }  // namespace
 
 void Renderer::render_frame(ecs::World& world) {
@@ -228,6 +235,7 @@ void Renderer::render_frame(ecs::World& world) {
     lights.shadow_map_size = std::clamp(s->size, 256u, 8192u);
     lights.min_caster_texels = std::isfinite(s->min_caster_texels) ? std::max(s->min_caster_texels, 0.0f) : 1.0f;
   }
+  lights.shadow_map_size = std::min(lights.shadow_map_size, std::max(limits_.max_shadow_map, 256u));
 
   stats.gather_ms += lap(profile_, t0);
 
@@ -503,9 +511,12 @@ void Renderer::render_camera(ecs::World& world, const CameraJob& job, const std:
   glFrontFace(GL_CCW);
 
   if (t.samples > 1) {
+    // Depth is read only by the marker lines: resolving it costs a full-screen
+    // pass over every sample.
+    const bool lines = job.window && gizmos_wanted(world);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, t.ms_fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, t.fbo);
-    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT | (lines ? GL_DEPTH_BUFFER_BIT : 0), GL_NEAREST);
   }
   glDisable(GL_DEPTH_TEST);
   if (reversed_z_) {
@@ -641,6 +652,7 @@ void Renderer::plan_shadows(const CameraJob& job, const std::vector<SceneItem>& 
 void Renderer::draw_shadows(const ShadowPlan& plan, size_t first_instance, RenderStats& stats) {
   const uint32_t size = plan.size, n = plan.tiles;
   ShadowMaps& sm = shadow_maps(size, n);
+  stats.shadow_map_size = size;
   glUseProgram(shadow_program_);
   const GLint loc = glGetUniformLocation(shadow_program_, "u_light_view_proj");
   glBindFramebuffer(GL_FRAMEBUFFER, sm.fbo);
@@ -701,9 +713,9 @@ void Renderer::draw_shadows(const ShadowPlan& plan, size_t first_instance, Rende
 
 void Renderer::draw_gizmos(ecs::World& world, const CameraJob& job, const ViewTargets& t, GLint vp_y,
                            RenderStats& stats) {
+  if (!gizmos_wanted(world)) return;
   auto* gz = world.try_resource<Gizmos>();
   const auto* cfg = world.try_resource<GizmoConfig>();
-  if (!gz || gz->segments.size() < 2 || (cfg && !cfg->enabled)) return;
   const GizmoConfig c = cfg ? *cfg : GizmoConfig{};
   // Six vertices a segment: from, to, colour, corner.
   struct V {

@@ -6,16 +6,17 @@
 namespace brunvalder::engine::render {
 namespace {
 
-TEST(Driver, CpuRasterizersGetNoAnisotropicFiltering) {
+TEST(Driver, CpuRasterizersGetNoAnisotropicFilteringAndSmallerShadowMaps) {
   struct Case {
     const char* renderer;
     float driver_max, expected;
+    uint32_t shadow_map = 8192;
   };
   const Case cases[] = {
-      {"llvmpipe (LLVM 15.0.6, 256 bits)", 16.0f, 1.0f},
-      {"softpipe", 16.0f, 1.0f},
-      {"Software Rasterizer (swrast)", 4.0f, 1.0f},
-      {"SWR (LLVM 11.0.0, 256 bits)", 16.0f, 1.0f},
+      {"llvmpipe (LLVM 15.0.6, 256 bits)", 16.0f, 1.0f, 2048},
+      {"softpipe", 16.0f, 1.0f, 2048},
+      {"Software Rasterizer (swrast)", 4.0f, 1.0f, 2048},
+      {"SWR (LLVM 11.0.0, 256 bits)", 16.0f, 1.0f, 2048},
       {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)", 16.0f, 16.0f},
       {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", 16.0f, 16.0f},
       {"NVIDIA GeForce GTX 1060/PCIe/SSE2", 8.0f, 8.0f},
@@ -25,6 +26,9 @@ TEST(Driver, CpuRasterizersGetNoAnisotropicFiltering) {
   for (const Case& c : cases) {
     EXPECT_EQ(usable_anisotropy(c.renderer, c.driver_max), c.expected) << c.renderer;
     EXPECT_EQ(software_rasterizer(c.renderer), c.expected == 1.0f && c.driver_max > 1.0f) << c.renderer;
+    const DriverLimits l = driver_limits(c.renderer, c.driver_max);
+    EXPECT_EQ(l.anisotropy, c.expected) << c.renderer;
+    EXPECT_EQ(l.max_shadow_map, c.shadow_map) << c.renderer;
   }
 }
 

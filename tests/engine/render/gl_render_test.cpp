@@ -1,8 +1,10 @@
 // Rendering through OpenGL: render-to-texture orientation, viewports and
 // clearing, hierarchy visibility, image re-upload, blending order, marker
-// depth bias, shadows, level of detail, malformed assets, released GPU
+// depth bias, shadows and their map size, level of detail, malformed assets, released GPU
 // objects, MSAA at run time. Every run uses a debug context and must report no GL error.
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include "gl_harness.h"
 
@@ -184,6 +186,37 @@ TEST(GlRender, ShadowsDarkenTheReceiverOnlyWhenOn) {
   EXPECT_LT(ground_under(shadowed).r, ground_under(lit).r * 0.6) << "the box's shadow";
   EXPECT_EQ(too_small.stats.shadow_instances, 0u);
   EXPECT_NEAR(ground_under(too_small).r, ground_under(lit).r, 2) << "a caster left out throws no shadow";
+}
+
+TEST(GlRender, ShadowMapSizeFollowsTheDriverLimits) {
+  // The tests run on llvmpipe: its limit halves the asked-for 4096, unless
+  // limits set before the window opens say otherwise.
+  struct Case {
+    std::optional<DriverLimits> limits;
+    uint32_t expected;
+  };
+  const Case cases[] = {{std::nullopt, 2048}, {DriverLimits{}, 4096}, {DriverLimits{.max_shadow_map = 1024}, 1024}};
+  for (const Case& c : cases) {
+    RunSpec run;
+    run.frames = 2;
+    run.plugins = [&](ecs::App& app) {
+      if (c.limits) app.insert_resource(*c.limits);
+    };
+    run.setup = [](ecs::World& w) {
+      w.insert_resource(ShadowMapSettings{.size = 4096});
+      auto& meshes = w.resource<Assets<Mesh>>();
+      w.spawn_with(Transform{}, Mesh3d{meshes.add(plane_mesh(20, 20))});
+      w.spawn_with(Transform::from_xyz(0, 3, 0), Mesh3d{meshes.add(cuboid_mesh({1, 1, 1}))});
+      w.spawn_with(Transform::from_xyz(0, 10, 0).look_at({0, 0, 0}, {0, 0, -1}),
+                   DirectionalLight{.illuminance = 10000.0f, .shadows_enabled = true});
+      w.spawn_with(Camera{}, Projection::perspective_fov(0.8f, 0.1f, 100.0f),
+                   Transform::from_xyz(0, 12, 12).look_at({0, 0, 0}, {0, 1, 0}));
+    };
+    const Pixels px = render(run);
+    ASSERT_EQ(px.gl_errors, 0u);
+    EXPECT_GT(px.stats.shadow_draw_calls, 0u);
+    EXPECT_EQ(px.stats.shadow_map_size, c.expected);
+  }
 }
 
 TEST(GlRender, LevelOfDetailFollowsTheSizeOnScreen) {
