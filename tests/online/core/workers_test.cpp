@@ -233,6 +233,8 @@ TEST_F(OnlineWorkersTest, TheLobbyList) {
   EXPECT_NE(std::get<LobbyListFailed>(r).text.find("127.0.0.1 port 9"), std::string::npos) << std::get<LobbyListFailed>(r).text;
 }
 
+void wait(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
+
 // The listing thread with short pauses.
 struct Listing {
   RoomSlot room = std::make_shared<Shared<std::optional<std::string>>>();
@@ -257,9 +259,18 @@ struct Listing {
     for (auto& l : lines.drain()) out.push_back(std::move(l));
     return out;
   }
+  // The lines from now on, waiting up to `timeout` seconds for at least `n`
+  // of them (a loaded machine answers late).
+  std::vector<std::string> await(size_t n, double timeout = 10.0) {
+    std::vector<std::string> out;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
+    for (;;) {
+      for (auto& l : lines.drain()) out.push_back(std::move(l));
+      if (out.size() >= n || std::chrono::steady_clock::now() > until) return out;
+      wait(0.01);
+    }
+  }
 };
-
-void wait(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
 
 TEST_F(OnlineWorkersTest, AHostedGameIsListedRenewedAndWithdrawn) {
   const auto opened = server->request("POST", "/api/relay.php?a=open");
@@ -270,8 +281,7 @@ TEST_F(OnlineWorkersTest, AHostedGameIsListedRenewedAndWithdrawn) {
   EXPECT_TRUE(l.taken().empty());
 
   l.room->set(room);
-  wait(0.3);
-  std::vector<std::string> lines = l.taken();
+  std::vector<std::string> lines = l.await(1);
   ASSERT_GE(lines.size(), 1u);
   EXPECT_EQ(lines[0], "Im Internet gelistet – Mitspieler treten über den Webserver bei (keine Portfreigabe nötig).");
   EXPECT_NE(server->state().find("\"karte\": \"Lavakessel\""), std::string::npos);
@@ -303,8 +313,7 @@ TEST_F(OnlineWorkersTest, ListingRefusalsAndUnreachableServers) {
   {
     Listing l({.listed = 5.0f, .trying = 0.1f, .step = 0.05f});
     l.room->set("0000000000000000");  // no such room at the relay
-    wait(0.35);
-    const auto lines = l.taken();
+    const auto lines = l.await(2);
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[0], "Lobby lehnt ab (404): Raum nicht gefunden");
     l.end();
@@ -314,16 +323,16 @@ TEST_F(OnlineWorkersTest, ListingRefusalsAndUnreachableServers) {
   {
     Listing l({.listed = 5.0f, .trying = 0.1f, .step = 0.05f});
     l.room->set("0000000000000000");
-    wait(0.05);
+    const auto lines = l.await(1);
     l.end();
-    EXPECT_EQ(l.taken().front(), "Lobby lehnt ab (404): weg");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "Lobby lehnt ab (404): weg");
   }
   bvtest::EnvVar dead(web::kServerVar, "http://127.0.0.1:9");
   Listing l({.listed = 5.0f, .trying = 0.1f, .step = 0.05f});
   l.room->set("0000000000000000");
-  wait(0.2);
+  const auto lines = l.await(1);
   l.end();
-  const auto lines = l.taken();
   ASSERT_FALSE(lines.empty());
   EXPECT_TRUE(lines[0].starts_with("Lobby nicht erreichbar: ")) << lines[0];
 }
