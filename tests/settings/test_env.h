@@ -4,6 +4,8 @@
 
 #include <signal.h>
 #include <stdlib.h>
+
+#include <cstdlib>
 #include <sys/resource.h>
 
 #include <filesystem>
@@ -128,3 +130,10 @@ inline void reset_keymap() {
 }
 
 }  // namespace bvtest
+
+// Skips a test that needs a display when none is there.
+#define BVTEST_NEEDS_DISPLAY()                                                   \
+  do {                                                                           \
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))              \
+      GTEST_SKIP() << "needs a display (scripts/test.sh runs the tests under Xvfb)"; \
+  } while (0)

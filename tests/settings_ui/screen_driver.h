@@ -174,11 +174,4 @@ class ScreenDriver {
   int wait_ = 5;  // the first frames: fonts load, the tree is laid out
 };
 
-// Skips a test that needs a display when none is there.
-#define BVTEST_NEEDS_DISPLAY()                                                   \
-  do {                                                                           \
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))              \
-      GTEST_SKIP() << "needs a display (scripts/test.sh runs the tests under Xvfb)"; \
-  } while (0)
-
 }  // namespace bvtest

@@ -245,11 +245,4 @@ class MatchDriver {
   std::chrono::steady_clock::time_point step_clock_ = std::chrono::steady_clock::now();
 };
 
-// Skips a test that needs a display when none is there.
-#define BVTEST_NEEDS_DISPLAY()                                                   \
-  do {                                                                           \
-    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))              \
-      GTEST_SKIP() << "needs a display (scripts/test.sh runs the tests under Xvfb)"; \
-  } while (0)
-
 }  // namespace bvtest
