@@ -4,10 +4,9 @@
 
 #include <signal.h>
 #include <stdlib.h>
-
-#include <cstdlib>
 #include <sys/resource.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
