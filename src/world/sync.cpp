@@ -229,6 +229,8 @@ void sync_world(ecs::World& world) {
   auto& scratch = world.resource<SyncScratch>();
   const auto* time = world.try_resource<ecs::Time>();
 
+  const auto* paused = world.try_resource<Paused>();
+  const auto* input = world.try_resource<input::InputState>();
   SyncCtx ctx{world,
               world.commands(),
               game->sim,
@@ -242,14 +244,9 @@ void sync_world(ecs::World& world) {
               scratch,
               frame_values(game->sim.time, time ? time->delta : 0.0f,
                            time ? static_cast<float>(time->elapsed) : 0.0f),
-              255,
-              std::nullopt,
-              false};
-  if (const auto* paused = world.try_resource<Paused>()) ctx.paused = paused->value;
-  if (const auto* input = world.try_resource<input::InputState>()) {
-    ctx.placing = input->build_kind;
-    if (input->cursor_ground) ctx.cursor_ground = input->cursor_ground;
-  }
+              input ? input->build_kind : input::kNoPlacement,
+              input ? input->cursor_ground : std::nullopt,
+              paused && paused->value};
   auto* profile = world.try_resource<SyncProfile>();
   if (!profile || !profile->enabled) {
     sync_frame(ctx, game->match_counter);

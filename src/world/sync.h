@@ -53,9 +53,9 @@ struct SyncCtx {
   const models::MaterialHandle& fallback;  // the renderer's default material
   SyncScratch& scratch;
   FrameValues f;
-  uint8_t placing = 255;                    // building kind being placed
-  std::optional<glm::vec2> cursor_ground;   // (x, z)
-  bool paused = false;  // no particles are emitted: they would pile up frozen
+  uint8_t placing;                        // building kind being placed
+  std::optional<glm::vec2> cursor_ground;  // (x, z)
+  bool paused;  // no particles are emitted: they would pile up frozen
 };
 
 // Resource: when present and enabled, sync_world measures itself.
