@@ -19,6 +19,10 @@ void upload_scene_models(ecs::World& world, const ModelSet& set) {
     render::MeshLod lod = model_mesh_lod(store, models::to_render_mesh(set.meshes[i]));
     if (!lod.levels.empty()) scene.lods.emplace(scene.assets.meshes[i].id(), std::move(lod));
   }
+  // Pieces spawned from the shared meshes (primitives, rocks) get the same levels.
+  render::MeshLods shared;
+  for (const auto& [id, lod] : scene.lods) shared.by_mesh.emplace(id, lod);
+  world.insert_resource(std::move(shared));
   world.insert_resource(scene.assets.prims);
   world.insert_resource(std::move(scene));
 }

@@ -125,6 +125,7 @@ struct ViewTargets {
   uint32_t samples = 1;
   GLuint ms_fbo = 0, ms_color = 0, ms_depth = 0;  // multisampled renderbuffers
   GLuint fbo = 0, color = 0, depth = 0;           // resolved: RGBA16F and depth textures
+  GLuint light_tiles = 0;                         // R32UI: per tile, the point lights reaching it
   std::vector<GLuint> bloom_tex, bloom_fbo;
   std::vector<glm::uvec2> bloom_size;
   bool used = false;
@@ -234,6 +235,7 @@ class Renderer {
   std::vector<DrawItem> draws_;
   std::vector<Batch> batches_;
   std::vector<std::pair<float, uint32_t>> near_points_;  // distance, point light
+  std::vector<uint32_t> light_masks_;                    // per screen tile, its point lights
   ShadowPlan shadow_plan_;
   uint32_t invalid_levels_ = 0;       // malformed level-of-detail meshes picked this frame
   std::vector<Instance> instances_;  // the current camera's

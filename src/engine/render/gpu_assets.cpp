@@ -258,6 +258,7 @@ const MainProgram& Renderer::main_program(uint32_t features) {
   for (auto [bit, name] : kNames)
     if (features & bit) defines += std::string("#define ") + name + "\n";
   defines += "#define DIR_LIGHTS " + std::to_string((features >> kDirLightShift) & 7u) + "\n";
+  defines += "#define LIGHT_TILE " + std::to_string(kLightTile) + "\n";
   std::string log;
   MainProgram p;
   p.program = build_program(defines, kMainVertex, kMainFragment, &log);
@@ -267,7 +268,7 @@ const MainProgram& Renderer::main_program(uint32_t features) {
     glUseProgram(p.program);
     const std::pair<const char*, GLint> units[] = {
         {"t_base", 0}, {"t_emissive", 1}, {"t_metallic_roughness", 2}, {"t_normal", 3},
-        {"t_shadow", 4}, {"t_env_diffuse", 5}, {"t_env_specular", 6}, {"t_brdf", 7}};
+        {"t_shadow", 4}, {"t_env_diffuse", 5}, {"t_env_specular", 6}, {"t_brdf", 7}, {"t_light_tiles", 8}};
     for (auto [name, unit] : units) {
       const GLint loc = glGetUniformLocation(p.program, name);
       if (loc >= 0) glUniform1i(loc, unit);
@@ -287,6 +288,7 @@ void Renderer::free_targets(ViewTargets& t) {
   if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
   if (t.color) glDeleteTextures(1, &t.color);
   if (t.depth) glDeleteTextures(1, &t.depth);
+  if (t.light_tiles) glDeleteTextures(1, &t.light_tiles);
   if (!t.bloom_tex.empty()) glDeleteTextures(static_cast<GLsizei>(t.bloom_tex.size()), t.bloom_tex.data());
   if (!t.bloom_fbo.empty()) glDeleteFramebuffers(static_cast<GLsizei>(t.bloom_fbo.size()), t.bloom_fbo.data());
   t = ViewTargets{};

@@ -203,4 +203,50 @@ bool caster_drawn(const Cascade& c, glm::vec3 center, float radius, glm::vec3 di
   return caster_texels(c, radius) >= min_texels && caster_affects(c, center, radius, dir, sweep);
 }
 
+glm::uvec2 light_tile_count(glm::uvec2 viewport) {
+  return {std::max(1u, (viewport.x + kLightTile - 1) / kLightTile), std::max(1u, (viewport.y + kLightTile - 1) / kLightTile)};
+}
+
+void point_light_tiles(const glm::mat4& view_proj, glm::uvec2 viewport, const glm::vec4* pos_range, size_t count,
+                       std::vector<uint32_t>& masks) {
+  const glm::uvec2 tiles = light_tile_count(viewport);
+  masks.assign(size_t(tiles.x) * tiles.y, 0u);
+  count = std::min<size_t>(count, kMaxPointLights);
+  for (size_t i = 0; i < count; ++i) {
+    const glm::vec3 c(pos_range[i]);
+    const float r = pos_range[i].w;
+    if (!(r > 0.0f) || !std::isfinite(r) || !std::isfinite(c.x) || !std::isfinite(c.y) || !std::isfinite(c.z))
+      continue;
+    // The light's range lies inside a box; the box's corners, projected,
+    // bound it on screen while all lie in front of the camera.
+    glm::vec2 lo(1e30f), hi(-1e30f);
+    bool everywhere = false;
+    for (int k = 0; k < 8 && !everywhere; ++k) {
+      const glm::vec3 corner = c + r * glm::vec3(k & 1 ? 1.0f : -1.0f, k & 2 ? 1.0f : -1.0f, k & 4 ? 1.0f : -1.0f);
+      const glm::vec4 q = view_proj * glm::vec4(corner, 1.0f);
+      if (!(q.w > 1e-5f)) {
+        everywhere = true;
+        break;
+      }
+      const glm::vec2 ndc = glm::vec2(q) / q.w;
+      lo = glm::min(lo, ndc);
+      hi = glm::max(hi, ndc);
+    }
+    glm::ivec2 t0(0), t1(glm::ivec2(tiles) - 1);
+    if (!everywhere) {
+      if (lo.x > 1.0f || lo.y > 1.0f || hi.x < -1.0f || hi.y < -1.0f) continue;
+      const glm::vec2 vp(viewport);
+      auto tile_of = [&](glm::vec2 ndc) {
+        const glm::vec2 px = glm::clamp((ndc * 0.5f + 0.5f) * vp, glm::vec2(0.0f), vp);
+        return glm::min(glm::ivec2(px / static_cast<float>(kLightTile)), glm::ivec2(tiles) - 1);
+      };
+      t0 = tile_of(lo);
+      t1 = tile_of(hi);
+    }
+    const uint32_t bit = 1u << i;
+    for (int y = t0.y; y <= t1.y; ++y)
+      for (int x = t0.x; x <= t1.x; ++x) masks[size_t(y) * tiles.x + size_t(x)] |= bit;
+  }
+}
+
 }  // namespace brunvalder::engine::render

@@ -52,6 +52,17 @@ struct PointLight {
 };
 inline constexpr uint32_t kMaxPointLights = 32;
 
+// The view split into square tiles of kLightTile pixels; per tile a mask of
+// the point lights (bit i: light i) whose range may reach a pixel in it, so
+// that a pixel works through only those. `pos_range` holds position and range
+// of at most kMaxPointLights lights; `view_proj` maps to the viewport's clip
+// space. Conservative: a light whose box around its range reaches behind the
+// camera marks every tile.
+inline constexpr uint32_t kLightTile = 32;
+glm::uvec2 light_tile_count(glm::uvec2 viewport);
+void point_light_tiles(const glm::mat4& view_proj, glm::uvec2 viewport, const glm::vec4* pos_range, size_t count,
+                       std::vector<uint32_t>& masks);
+
 // Resource: light from everywhere, colour × brightness (cd/m²).
 struct AmbientLight {
   Color color = kWhite;

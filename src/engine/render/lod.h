@@ -4,6 +4,8 @@
 // shadow-map texels.
 #pragma once
 
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/render/assets.h"
@@ -26,6 +28,12 @@ struct LodLevel {
 // draw their own mesh.
 struct MeshLod {
   std::vector<LodLevel> levels;
+};
+
+// Levels shared by every entity that draws a mesh, by mesh id: entities
+// without a MeshLod of their own use the levels of their mesh here.
+struct MeshLods {
+  std::unordered_map<uint64_t, MeshLod> by_mesh;
 };
 
 // Diameter in pixels of a sphere of `radius` at `distance` from the camera on

@@ -36,7 +36,10 @@ float usable_anisotropy(std::string_view gl_renderer, float driver_max) {
 DriverLimits driver_limits(std::string_view gl_renderer, float driver_max_anisotropy) {
   DriverLimits l;
   l.anisotropy = usable_anisotropy(gl_renderer, driver_max_anisotropy);
-  if (software_rasterizer(gl_renderer)) l.max_shadow_map = 2048;
+  if (software_rasterizer(gl_renderer)) {
+    l.max_shadow_map = 2048;
+    l.multisampling = false;
+  }
   return l;
 }
 

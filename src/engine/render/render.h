@@ -92,6 +92,9 @@ float usable_anisotropy(std::string_view gl_renderer, float driver_max);
 struct DriverLimits {
   float anisotropy = 1.0f;
   uint32_t max_shadow_map = 8192;
+  // Off: cameras that ask for multisampling get an edge filter in the
+  // tone-mapping pass instead (a fraction of the cost on CPU rasterizers).
+  bool multisampling = true;
 };
 DriverLimits driver_limits(std::string_view gl_renderer, float driver_max_anisotropy);
 

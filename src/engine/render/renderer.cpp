@@ -50,6 +50,7 @@ struct Renderer::CameraJob {
   GpuImage* target_image = nullptr;
   Viewport viewport;
   uint32_t samples = 1;
+  bool edge_filter = false;  // smooths edges in the tone-mapping pass instead of multisampling
   std::optional<Bloom> bloom;
   Tonemapping tonemapping = Tonemapping::AgX;
   std::optional<DistanceFog> fog;
@@ -154,6 +155,8 @@ void Renderer::render_frame(ecs::World& world) {
   auto& visibility = world.pool<InheritedVisibility>();
   auto& materials = world.pool<Material3d>();
   auto& lods = world.pool<MeshLod>();
+  const auto* shared_lods = world.try_resource<MeshLods>();
+  if (shared_lods && shared_lods->by_mesh.empty()) shared_lods = nullptr;
   auto& not_casters = world.pool<NotShadowCaster>();
   auto& not_receivers = world.pool<NotShadowReceiver>();
   auto& sort_biases = world.pool<SortBias>();
@@ -184,7 +187,12 @@ void Renderer::render_frame(ecs::World& world) {
     const glm::vec3 c0(mm[0]), c1(mm[1]), c2(mm[2]);
     const float s2 = std::max({glm::dot(c0, c0), glm::dot(c1, c1), glm::dot(c2, c2)});
     it.radius = glm::length(half) * std::sqrt(s2);
-    if (const auto* lod = lods.get(e.index); lod && !lod->levels.empty()) it.lod = lod;
+    if (const auto* lod = lods.get(e.index); lod && !lod->levels.empty()) {
+      it.lod = lod;
+    } else if (shared_lods) {
+      const auto found = shared_lods->by_mesh.find(it.mesh_id);
+      if (found != shared_lods->by_mesh.end() && !found->second.levels.empty()) it.lod = &found->second;
+    }
     it.casts = !it.material->transparent() && !not_casters.contains(e.index);
     it.receives = !not_receivers.contains(e.index);
     if (const auto* bias = sort_biases.get(e.index)) it.sort_bias = bias->view_depth;
@@ -264,6 +272,10 @@ void Renderer::render_frame(ecs::World& world) {
     j.viewport = camera_viewport(cam, j.target_size);
     if (j.viewport.size.x == 0 || j.viewport.size.y == 0) return;
     j.samples = clamp_samples(world.get<Msaa>(e) ? world.get<Msaa>(e)->samples : 1);
+    if (j.samples > 1 && !limits_.multisampling) {
+      j.samples = 1;
+      j.edge_filter = true;
+    }
     if (const auto* b = world.get<Bloom>(e); b && cam.hdr) j.bloom = *b;
     if (const auto* t = world.get<Tonemapping>(e)) j.tonemapping = *t;
     if (const auto* f = world.get<DistanceFog>(e)) j.fog = *f;
@@ -367,6 +379,16 @@ void Renderer::render_camera(ecs::World& world, const CameraJob& job, const std:
     vb.point_pos_range[i] = glm::vec4(p->position, p->range);
     vb.point_intensity[i] = glm::vec4(p->candela * job.exposure, p->radius);
   }
+  if (npoint > 0) {
+    point_light_tiles(vb.view_proj, size, vb.point_pos_range, npoint, light_masks_);
+    const glm::uvec2 tiles = light_tile_count(size);
+    if (!t.light_tiles) glGenTextures(1, &t.light_tiles);
+    bind_texture(8, GL_TEXTURE_2D, t.light_tiles);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R32UI, static_cast<GLsizei>(tiles.x), static_cast<GLsizei>(tiles.y), 0,
+                 GL_RED_INTEGER, GL_UNSIGNED_INT, light_masks_.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  }
 
   // New storage for every camera: writing into a buffer that queued draws of
   // the previous camera still read would make the driver wait for them.
@@ -432,6 +454,7 @@ void Renderer::render_camera(ecs::World& world, const CameraJob& job, const std:
   bind_texture(5, GL_TEXTURE_CUBE_MAP, env_diffuse ? env_diffuse->tex : white_cube_);
   bind_texture(6, GL_TEXTURE_CUBE_MAP, env_specular ? env_specular->tex : white_cube_);
   bind_texture(7, GL_TEXTURE_2D, brdf_tex_);
+  if (npoint > 0) bind_texture(8, GL_TEXTURE_2D, t.light_tiles);
 
   GLuint current_program = 0;
   uint64_t current_material = ~0ull;
@@ -551,6 +574,7 @@ void Renderer::render_camera(ecs::World& world, const CameraJob& job, const std:
   }
   glUseProgram(tonemap_program_);
   glUniform1i(glGetUniformLocation(tonemap_program_, "u_mode"), job.tonemapping == Tonemapping::AgX ? 1 : 0);
+  glUniform1i(glGetUniformLocation(tonemap_program_, "u_edge_filter"), job.edge_filter ? 1 : 0);
   const bool bloom_on = job.bloom && !t.bloom_tex.empty();
   const float bloom_w =
       bloom_on ? bloom_mip_weight(*job.bloom, 0, static_cast<uint32_t>(2 * t.bloom_tex.size() - 1)) : 0.0f;

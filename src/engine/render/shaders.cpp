@@ -140,6 +140,9 @@ uniform sampler2DShadow t_shadow;
 uniform samplerCube t_env_diffuse;
 uniform samplerCube t_env_specular;
 uniform sampler2D t_brdf;
+#ifdef POINT_LIGHTS
+uniform usampler2D t_light_tiles;
+#endif
 
 out vec4 o_color;
 
@@ -243,8 +246,12 @@ void main() {
     color += (diffuse / PI + spec) * u_dir_radiance[i].rgb * (nl * vis);
   }
 #ifdef POINT_LIGHTS
-  int point_count = int(u_point_count.x);
-  for (int i = 0; i < point_count; ++i) {
+  // Only the lights whose range reaches this pixel's tile, lowest bit first.
+  uint lights = texelFetch(t_light_tiles, ivec2(gl_FragCoord.xy) / LIGHT_TILE, 0).r;
+  while (lights != 0u) {
+    uint bit = lights & (0u - lights);
+    lights ^= bit;
+    int i = int(log2(float(bit)) + 0.5);
     vec3 d = u_point_pos_range[i].xyz - v_world;
     float dist2 = dot(d, d);
     float range = u_point_pos_range[i].w;
@@ -331,6 +338,7 @@ in vec2 v_uv;
 uniform sampler2D t_hdr;
 uniform sampler2D t_bloom;
 uniform int u_mode;     // 0 none (clamp), 1 AgX
+uniform int u_edge_filter;
 uniform vec4 u_bloom;   // x weight, y 1 = bloom on, z 1 = energy-conserving
 out vec4 o_color;
 
@@ -354,9 +362,40 @@ vec3 encode_srgb(vec3 c) {
   c = clamp(c, 0.0, 1.0);
   return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c));
 }
+// Edges smoothed after the fact, for views drawn without multisampling: where
+// the corners around a pixel differ in brightness, two and four filtered taps
+// along the edge. The taps are averaged with HDR highlights squeezed (and
+// unsqueezed after), so that a bright pixel does not bleed over its edge.
+float edge_luma(vec3 c) {
+  float l = dot(c, vec3(0.299, 0.587, 0.114));
+  return l / (1.0 + l);
+}
+vec3 squeeze(vec3 c) { return c / (1.0 + max(c.r, max(c.g, c.b))); }
+vec3 unsqueeze(vec3 c) { return c / max(1.0 - max(c.r, max(c.g, c.b)), 1e-3); }
+vec3 edge_tap(vec2 uv) { return squeeze(texture(t_hdr, uv).rgb); }
+vec3 smooth_edges(vec2 uv, vec3 centre) {
+  vec2 texel = 1.0 / vec2(textureSize(t_hdr, 0));
+  float nw = edge_luma(texture(t_hdr, uv + vec2(-0.5, 0.5) * texel).rgb);
+  float ne = edge_luma(texture(t_hdr, uv + vec2(0.5, 0.5) * texel).rgb);
+  float sw = edge_luma(texture(t_hdr, uv + vec2(-0.5, -0.5) * texel).rgb);
+  float se = edge_luma(texture(t_hdr, uv + vec2(0.5, -0.5) * texel).rgb);
+  float m = edge_luma(centre);
+  float lo = min(m, min(min(nw, ne), min(sw, se)));
+  float hi = max(m, max(max(nw, ne), max(sw, se)));
+  if (hi - lo < max(0.0625, hi * 0.166)) return centre;
+  // Across the edge is the steepest change; the taps run along it.
+  vec2 dir = vec2(-((nw + ne) - (sw + se)), (nw + sw) - (ne + se));
+  float reduce = max((nw + ne + sw + se) * 0.03125, 1.0 / 128.0);
+  dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), vec2(-8.0), vec2(8.0)) * texel;
+  vec3 a = 0.5 * (edge_tap(uv - dir / 6.0) + edge_tap(uv + dir / 6.0));
+  vec3 b = 0.5 * a + 0.25 * (edge_tap(uv - dir * 0.5) + edge_tap(uv + dir * 0.5));
+  float lb = edge_luma(unsqueeze(b));
+  return unsqueeze(lb < lo || lb > hi ? a : b);
+}
 void main() {
   // One texel per pixel: a fetch, not a filtered lookup.
   vec4 hdr = texelFetch(t_hdr, ivec2(v_uv * vec2(textureSize(t_hdr, 0))), 0);
+  if (u_edge_filter != 0) hdr.rgb = smooth_edges(v_uv, hdr.rgb);
   if (u_bloom.y > 0.5) {
     vec3 b = texture(t_bloom, v_uv).rgb;
     hdr.rgb = u_bloom.z > 0.5 ? mix(hdr.rgb, b, u_bloom.x) : hdr.rgb + b * u_bloom.x;

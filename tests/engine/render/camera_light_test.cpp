@@ -1,6 +1,11 @@
 // Screen <-> world projection, viewports, shadow cascades and caster culling.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iterator>
+#include <limits>
+#include <vector>
+
 #include <glm/gtc/epsilon.hpp>
 
 #include "engine/render/camera.h"
@@ -244,6 +249,62 @@ TEST(Cascades, OnlyCascadesWithReceiversInTheirSliceAreNeeded) {
     EXPECT_EQ(slice_meets_box(c[1], k.box), k.second) << k.what;
     EXPECT_EQ(slice_meets_box(c[2], k.box), k.third) << k.what;
   }
+}
+
+TEST(PointLightTiles, MarkOnlyTheTilesALightCanReach) {
+  const glm::uvec2 viewport(320, 180);
+  const Projection proj = Projection::perspective_fov(0.8f, 0.1f, 500.0f);
+  const glm::mat4 vp = proj.matrix(320.0f / 180.0f) * view_matrix(camera_at({0, 0, 0}, {0, 0, -1}));
+  const glm::uvec2 tiles = light_tile_count(viewport);
+  ASSERT_EQ(tiles, glm::uvec2(10, 6));
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const glm::vec4 lights[] = {
+      {0, 0, -20, 1},     // small, in the middle
+      {0, 0, 5, 10},      // behind, but its range takes in the camera
+      {-100, 0, -20, 1},  // far off to the left
+      {0, 0, -20, 0},     // no range
+      {nan, 0, -20, 5},
+      {3, 2, -15, 4},     // upper right of the middle
+  };
+  std::vector<uint32_t> masks;
+  point_light_tiles(vp, viewport, lights, std::size(lights), masks);
+  ASSERT_EQ(masks.size(), size_t(tiles.x) * tiles.y);
+  auto tile_has = [&](glm::uvec2 t, int light) { return (masks[t.y * tiles.x + t.x] >> light) & 1u; };
+  EXPECT_TRUE(tile_has({5, 2}, 0) || tile_has({4, 2}, 0) || tile_has({5, 3}, 0));
+  EXPECT_FALSE(tile_has({0, 0}, 0));
+  EXPECT_FALSE(tile_has({9, 5}, 0));
+  for (uint32_t y = 0; y < tiles.y; ++y)
+    for (uint32_t x = 0; x < tiles.x; ++x) {
+      EXPECT_TRUE(tile_has({x, y}, 1)) << x << "," << y;
+      EXPECT_FALSE(tile_has({x, y}, 2));
+      EXPECT_FALSE(tile_has({x, y}, 3));
+      EXPECT_FALSE(tile_has({x, y}, 4));
+    }
+
+  // Conservative: every point within a light's range that is on screen lies
+  // in a tile marked for it.
+  uint32_t seed = 7;
+  auto rnd = [&] {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<float>(seed >> 8) / 16777216.0f * 2.0f - 1.0f;
+  };
+  int checked = 0;
+  for (int light : {0, 5})
+    for (int k = 0; k < 2000; ++k) {
+      const glm::vec3 off(rnd(), rnd(), rnd());
+      if (glm::length(off) > 1.0f) continue;
+      const glm::vec4 q = vp * glm::vec4(glm::vec3(lights[light]) + off * lights[light].w, 1.0f);
+      const glm::vec2 ndc = glm::vec2(q) / q.w;
+      if (q.w <= 0.0f || std::abs(ndc.x) >= 1.0f || std::abs(ndc.y) >= 1.0f) continue;
+      const glm::uvec2 px((ndc * 0.5f + 0.5f) * glm::vec2(viewport));
+      ASSERT_TRUE(tile_has(px / kLightTile, light)) << light << " at " << px.x << "," << px.y;
+      ++checked;
+    }
+  EXPECT_GT(checked, 1000);
+  // Outside the sphere's box nothing is marked: the small light stays small.
+  int marked = 0;
+  for (uint32_t m : masks) marked += m & 1u;
+  EXPECT_LE(marked, 4);
 }
 
 }  // namespace

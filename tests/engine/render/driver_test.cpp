@@ -6,7 +6,7 @@
 namespace brunvalder::engine::render {
 namespace {
 
-TEST(Driver, CpuRasterizersGetNoAnisotropicFilteringAndSmallerShadowMaps) {
+TEST(Driver, CpuRasterizersGetNoAnisotropicFilteringSmallerShadowMapsAndNoMultisampling) {
   struct Case {
     const char* renderer;
     float driver_max, expected;
@@ -29,6 +29,7 @@ TEST(Driver, CpuRasterizersGetNoAnisotropicFilteringAndSmallerShadowMaps) {
     const DriverLimits l = driver_limits(c.renderer, c.driver_max);
     EXPECT_EQ(l.anisotropy, c.expected) << c.renderer;
     EXPECT_EQ(l.max_shadow_map, c.shadow_map) << c.renderer;
+    EXPECT_EQ(l.multisampling, !software_rasterizer(c.renderer)) << c.renderer;
   }
 }
 

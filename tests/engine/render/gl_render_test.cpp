@@ -1,7 +1,7 @@
 // Rendering through OpenGL: render-to-texture orientation, viewports and
 // clearing, hierarchy visibility, image re-upload, blending order, marker
-// depth bias, shadows and their map size, level of detail, malformed assets, released GPU
-// objects, MSAA at run time. Every run uses a debug context and must report no GL error.
+// depth bias, shadows and their map size, level of detail, point lights by screen tile,
+// malformed assets, released GPU objects, MSAA and the edge filter at run time. Every run uses a debug context and must report no GL error.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -228,6 +228,7 @@ TEST(GlRender, LevelOfDetailFollowsTheSizeOnScreen) {
   };
   const Projection proj = Projection::perspective_fov(0.8f, 0.1f, 100.0f);
   const glm::vec3 near_pos(-1.5f, 0, -6), far_pos(2, 0, -40), gone_pos(-2, 0, -40), broken_pos(0, 1.5f, -40);
+  const glm::vec3 shared_near(1.5f, 0, -6), shared_far(0, -1.5f, -40);
   RunSpec run;
   run.setup = [&](ecs::World& w) {
     auto& meshes = w.resource<Assets<Mesh>>();
@@ -246,6 +247,13 @@ TEST(GlRender, LevelOfDetailFollowsTheSizeOnScreen) {
         {broken_pos, &broken_below_30}};
     for (const auto& [at, lod] : placed)
       w.spawn_with(Transform::from_translation(at), Mesh3d{cube}, Material3d{white}, *lod);
+    // Without a MeshLod of their own: the levels shared by their mesh.
+    const auto shared_cube = meshes.add(coloured(cuboid_mesh({0.5f, 0.5f, 0.5f}), kRed));
+    MeshLods shared;
+    shared.by_mesh.emplace(shared_cube.id(), square_below_30);
+    w.insert_resource(std::move(shared));
+    for (const glm::vec3& at : {shared_near, shared_far})
+      w.spawn_with(Transform::from_translation(at), Mesh3d{shared_cube}, Material3d{white});
     w.spawn_with(Camera{.clear = ClearMode::Custom, .clear_color = kGreen}, proj, Tonemapping::None,
                  Transform{});
   };
@@ -260,9 +268,35 @@ TEST(GlRender, LevelOfDetailFollowsTheSizeOnScreen) {
   EXPECT_EQ(at(far_pos), glm::ivec4(0, 0, 255, 255)) << "small: the coarser level";
   EXPECT_EQ(at(gone_pos), glm::ivec4(0, 255, 0, 255)) << "tiny: the empty level draws nothing";
   EXPECT_EQ(at(broken_pos), glm::ivec4(255, 0, 0, 255)) << "a malformed level falls back to the own mesh";
-  EXPECT_EQ(px.stats.instances, 3u);
-  EXPECT_EQ(px.stats.triangles, 12u + 2u + 12u);
+  EXPECT_EQ(at(shared_near), glm::ivec4(255, 0, 0, 255)) << "shared levels: large, the own mesh";
+  EXPECT_EQ(at(shared_far), glm::ivec4(0, 0, 255, 255)) << "shared levels: small, the coarser level";
+  EXPECT_EQ(px.stats.instances, 5u);
+  EXPECT_EQ(px.stats.triangles, 12u + 2u + 12u + 12u + 2u);
   EXPECT_GE(px.stats.invalid_assets, 1u);
+}
+
+TEST(GlRender, PointLightsLightOnlyWithinTheirRange) {
+  // A lit wall facing the camera, no other light: a red light up left, a blue
+  // one right; each reaches half a unit (45 pixels). Between them the wall
+  // stays black.
+  RunSpec run;
+  run.setup = [&](ecs::World& w) {
+    w.insert_resource(AmbientLight{.brightness = 0.0f});
+    flat_camera(w, Camera{.clear = ClearMode::Custom, .clear_color = kBlack});
+    quad(w, w.resource<Assets<StandardMaterial>>().add(StandardMaterial{.base_color = kWhite}), {0, 0, 0}, {4, 2.5f});
+    w.spawn_with(PointLight{.color = kRed, .intensity = 4e6f, .range = 0.5f}, Transform::from_xyz(-1, 0.5f, 0.3f));
+    w.spawn_with(PointLight{.color = kBlue, .intensity = 4e6f, .range = 0.5f}, Transform::from_xyz(1, 0, 0.3f));
+  };
+  const Pixels px = render(run);
+  ASSERT_EQ(px.gl_errors, 0u);
+  // x = -1 and 1 are pixels 70 and 250; y = 0.5 is 45 pixels above the middle.
+  const glm::ivec4 red = px.at(70, 45), blue = px.at(250, 90), between = px.at(160, 90);
+  EXPECT_GT(red.r, 100);
+  EXPECT_EQ(red.b, 0);
+  EXPECT_GT(blue.b, 100);
+  EXPECT_EQ(blue.r, 0);
+  EXPECT_EQ(between, glm::ivec4(0, 0, 0, 255));
+  EXPECT_EQ(px.at(70, 135), glm::ivec4(0, 0, 0, 255)) << "below the red light, out of its range";
 }
 
 TEST(GlRender, MalformedAssetsAreSkippedNotFatal) {
@@ -323,26 +357,34 @@ TEST(GlRender, MultisamplingSwitchesAtRunTime) {
       }
     return mixed;
   };
-  for (bool on : {true, false}) {
-    ecs::Entity cam;
-    RunSpec run;
-    run.frames = 5;
-    run.setup = [&](ecs::World& w) {
-      cam = flat_camera(w, Camera{.clear = ClearMode::Custom, .clear_color = kBlack});
-      auto e = quad(w, unlit(w, kRed), {0, 0, 0}, {0.6f, 0.6f});
-      w.get<Transform>(e)->rotation = glm::angleAxis(0.3f, glm::vec3(0, 0, 1));  // slanted edges
-    };
-    run.each_frame = [&](ecs::World& w, uint64_t frame) {
-      if (frame == 1) w.insert(cam, Msaa{4});
-      if (frame == 3 && !on) w.remove<Msaa>(cam);
-    };
-    const Pixels px = render(run);
-    ASSERT_EQ(px.gl_errors, 0u);
-    if (on)
-      EXPECT_GT(edge_pixels(px), 50) << "smoothed edges";
-    else
-      EXPECT_EQ(edge_pixels(px), 0) << "hard edges once switched off again";
-  }
+  // Multisampling where the driver does it well; on CPU rasterizers the edge
+  // filter of the tone-mapping pass smooths the same edges.
+  for (const DriverLimits& limits : {DriverLimits{}, DriverLimits{.multisampling = false}})
+    for (bool on : {true, false}) {
+      ecs::Entity cam;
+      RunSpec run;
+      run.frames = 5;
+      run.plugins = [&](ecs::App& app) { app.insert_resource(limits); };
+      run.setup = [&](ecs::World& w) {
+        cam = flat_camera(w, Camera{.clear = ClearMode::Custom, .clear_color = kBlack});
+        auto e = quad(w, unlit(w, kRed), {0, 0, 0}, {0.6f, 0.6f});
+        w.get<Transform>(e)->rotation = glm::angleAxis(0.3f, glm::vec3(0, 0, 1));  // slanted edges
+      };
+      run.each_frame = [&](ecs::World& w, uint64_t frame) {
+        if (frame == 1) w.insert(cam, Msaa{4});
+        if (frame == 3 && !on) w.remove<Msaa>(cam);
+      };
+      const Pixels px = render(run);
+      ASSERT_EQ(px.gl_errors, 0u);
+      const char* how = limits.multisampling ? "multisampled" : "edge filter";
+      if (on)
+        EXPECT_GT(edge_pixels(px), 50) << "smoothed edges, " << how;
+      else
+        EXPECT_EQ(edge_pixels(px), 0) << "hard edges once switched off again, " << how;
+      // Inside the quad and far from it the colours stay as they are.
+      EXPECT_EQ(px.at(px.width / 2, px.height / 2), glm::ivec4(255, 0, 0, 255)) << how;
+      EXPECT_EQ(px.at(2, 2), glm::ivec4(0, 0, 0, 255)) << how;
+    }
 }
 
 }  // namespace
