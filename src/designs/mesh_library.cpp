@@ -156,6 +156,11 @@ MeshIndex lathe(MeshLibrary& lib, const char* name, const ProfilePoint (&profile
 
 }  // namespace
 
+geom::MeshData rock_mesh(int index, size_t rings, size_t segments) {
+  const float seed = static_cast<float>(index) * 3.1f + 10.0f;
+  return geom::sphere_mesh(seed, rings, segments, 0.6f, 1.6f);
+}
+
 geom::PrimIndices register_primitive_meshes(MeshLibrary& lib) {
   geom::PrimIndices prims;
   prims.cube = geom::mesh_by_name(lib, "cube", [] { return cube_mesh(); });
@@ -166,11 +171,8 @@ geom::PrimIndices register_primitive_meshes(MeshLibrary& lib) {
   prims.sphere_lo =
       geom::mesh_by_name(lib, "sphere_lo", [] { return geom::sphere_mesh(0.0f, 5, 8, 0.0f, 1.0f); });
   prims.torus = geom::mesh_by_name(lib, "torus", [] { return flat_torus_mesh(); });
-  for (int i = 0; i < 6; ++i) {
-    const float seed = static_cast<float>(i) * 3.1f + 10.0f;
-    prims.rocks[i] = geom::mesh_by_name(lib, "rock" + std::to_string(i),
-                                        [&] { return geom::sphere_mesh(seed, 7, 10, 0.6f, 1.6f); });
-  }
+  for (int i = 0; i < 6; ++i)
+    prims.rocks[i] = geom::mesh_by_name(lib, "rock" + std::to_string(i), [&] { return rock_mesh(i, 7, 10); });
   return prims;
 }
 

@@ -22,6 +22,10 @@ geom::PrimIndices register_primitive_meshes(geom::MeshLibrary& library);
 // "cube" from the primitives and the eleven shaped meshes, built on first request.
 ShapeMeshes shape_meshes(geom::MeshLibrary& library, const geom::PrimIndices& prims);
 
+// Rock `index` (0..5) at a tessellation: "rock0" … "rock5" are (7, 10);
+// coarser ones of the same shape stand in for them where they look small.
+geom::MeshData rock_mesh(int index, size_t rings, size_t segments);
+
 // The four meshes built triangle by triangle (exposed for tests).
 geom::MeshData cube_mesh();          // side 1, flat, 12 triangles
 geom::MeshData flat_torus_mesh();    // tube 0.08 around radius 1, 56 × 6 facets

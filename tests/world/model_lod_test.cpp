@@ -4,6 +4,8 @@
 
 #include "engine/render/render.h"
 #include "world/model_lod.h"
+#include "world/model_set.h"
+#include "world/scene_models.h"
 
 namespace brunvalder::world {
 namespace {
@@ -43,6 +45,39 @@ TEST(ModelLod, SmallMeshesOnlyVanishWhenTiny) {
   const render::MeshLod sphere = model_mesh_lod(store, render::uv_sphere_mesh(1.0f, 32, 16));
   EXPECT_EQ(sphere.levels.size(), 3u);
   EXPECT_EQ(render::select_lod(sphere, 1000.0f), -1);  // close up: the full mesh
+}
+
+TEST(ModelLod, EveryDrawnMeshSharesItsLevelsAndRocksAndSpheresGetCoarserOnes) {
+  ecs::World world;
+  render::add_render_resources(world);
+  upload_scene_models(world, build_model_set(stl::ModelImports{}));
+  const auto& store = world.resource<render::Assets<render::Mesh>>();
+  const auto& shared = world.resource<render::MeshLods>().by_mesh;
+  const auto& prims = world.resource<models::Prims>();
+  auto triangles = [&](const render::Handle<render::Mesh>& h) {
+    const render::Mesh* m = store.get(h);
+    return m ? (m->indices.empty() ? m->positions.size() : m->indices.size()) / 3 : size_t{0};
+  };
+  std::vector<render::Handle<render::Mesh>> pieces(prims.rocks.begin(), prims.rocks.end());
+  pieces.push_back(prims.sphere);
+  for (const auto& piece : pieces) {
+    const auto it = shared.find(piece.id());
+    ASSERT_NE(it, shared.end());
+    // Coarser and coarser as the thresholds fall; nothing drawn when tiny.
+    size_t previous = triangles(piece);
+    float below = 1e9f;
+    for (const render::LodLevel& level : it->second.levels) {
+      EXPECT_LT(level.below_pixels, below);
+      below = level.below_pixels;
+      if (!level.mesh) continue;
+      const size_t n = triangles(level.mesh);
+      EXPECT_GT(n, 0u);
+      EXPECT_LT(n, previous);
+      previous = n;
+    }
+    EXPECT_FALSE(it->second.levels.back().mesh);
+  }
+  EXPECT_EQ(world.resource<SceneModels>().lods.size(), shared.size());
 }
 
 }  // namespace
