@@ -48,7 +48,7 @@ constexpr uint64_t kWarmUp = 10;  // the first frames compile shaders
 
 struct Samples {
   std::vector<float> frame_ms, sync_ms;
-  std::vector<uint64_t> units, instances, triangles, shadow_instances, shadow_triangles;
+  std::vector<uint64_t> units, instances, triangles, shadow_instances, shadow_triangles, draws, shadow_draws;
   uint32_t shadow_map_size = 0;
   std::vector<float> gather, shadow, main_pass, post;
   Clock::time_point last{};
@@ -214,6 +214,8 @@ int main(int argc, char** argv) {
       s.triangles.push_back(st.triangles);
       s.shadow_instances.push_back(st.shadow_instances);
       s.shadow_triangles.push_back(st.shadow_triangles);
+      s.draws.push_back(st.draw_calls);
+      s.shadow_draws.push_back(st.shadow_draw_calls);
       s.shadow_map_size = st.shadow_map_size;
       s.gather.push_back(st.gather_ms);
       s.shadow.push_back(st.shadow_ms);
@@ -276,6 +278,8 @@ int main(int argc, char** argv) {
   std::printf("objects in shadow cascades: median %llu (%llu triangles, maps %u texels wide)\n",
               static_cast<unsigned long long>(median(s.shadow_instances)),
               static_cast<unsigned long long>(median(s.shadow_triangles)), s.shadow_map_size);
+  std::printf("draw calls: median %llu in the main pass, %llu in the shadow cascades\n",
+              static_cast<unsigned long long>(median(s.draws)), static_cast<unsigned long long>(median(s.shadow_draws)));
   if (profile)
     std::printf("render passes (ms, with waits): gather %.1f, shadows %.1f, main %.1f, bloom+tone %.1f\n",
                 median(s.gather), median(s.shadow), median(s.main_pass), median(s.post));
