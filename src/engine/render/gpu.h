@@ -236,6 +236,7 @@ class Renderer {
   std::vector<Batch> batches_;
   std::vector<std::pair<float, uint32_t>> near_points_;  // distance, point light
   std::vector<uint32_t> light_masks_;                    // per screen tile, its point lights
+  std::vector<uint32_t> caster_candidates_;              // items that may reach a shadow cascade
   ShadowPlan shadow_plan_;
   uint32_t invalid_levels_ = 0;       // malformed level-of-detail meshes picked this frame
   std::vector<Instance> instances_;  // the current camera's

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <span>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -163,14 +164,46 @@ float shadow_sweep(const Bounds& scene, glm::vec3 from, glm::vec3 dir) {
   return std::max(t_exit, 0.0f);
 }
 
-bool caster_affects(const Cascade& c, glm::vec3 center, float radius, glm::vec3 dir, float sweep) {
-  if (!c.looked_up) return false;
+namespace {
+
+// Whether a sphere swept from `center` `sweep` units along `dir` lies inside
+// none of the planes' outer half-spaces entirely.
+bool swept_sphere_within(std::span<const glm::vec4> planes, glm::vec3 center, float radius, glm::vec3 dir,
+                         float sweep) {
   const glm::vec3 end = center + dir * sweep;
-  for (const auto& p : c.slice_planes) {
+  for (const auto& p : planes) {
     const glm::vec3 n(p);
     if (glm::dot(n, center) + p.w < -radius && glm::dot(n, end) + p.w < -radius) return false;
   }
   return true;
+}
+
+}  // namespace
+
+bool caster_affects(const Cascade& c, glm::vec3 center, float radius, glm::vec3 dir, float sweep) {
+  return c.looked_up && swept_sphere_within(c.slice_planes, center, radius, dir, sweep);
+}
+
+bool shared_side_planes(const std::vector<Cascade>& cascades, std::array<glm::vec4, 4>& sides) {
+  const Cascade* first = nullptr;
+  for (const Cascade& c : cascades) {
+    if (!c.looked_up) continue;
+    if (!first) {
+      first = &c;
+      continue;
+    }
+    for (size_t k = 0; k < 4; ++k)
+      if (glm::any(glm::greaterThan(glm::abs(c.slice_planes[k] - first->slice_planes[k]), glm::vec4(1e-6f))))
+        return false;
+  }
+  if (!first) return false;
+  std::copy_n(first->slice_planes.begin(), 4, sides.begin());
+  return true;
+}
+
+bool caster_within_sides(const std::array<glm::vec4, 4>& sides, glm::vec3 center, float radius, glm::vec3 dir,
+                         float sweep) {
+  return swept_sphere_within(sides, center, radius, dir, sweep);
 }
 
 bool slice_meets_box(const Cascade& c, const Bounds& box) {

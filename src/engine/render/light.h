@@ -111,6 +111,13 @@ std::array<glm::vec4, 6> frustum_planes(const glm::mat4& view_proj);
 // reaches the slice.
 bool caster_affects(const Cascade& c, glm::vec3 center, float radius, glm::vec3 light_direction,
                     float sweep);
+// Slices of one view differ only in their near and far planes: the side
+// planes (left, right, bottom, top) of the looked-up cascades, when they all
+// share them. A caster outside one of them (caster_within_sides false)
+// reaches no cascade, so it is tested once instead of once per cascade.
+bool shared_side_planes(const std::vector<Cascade>& cascades, std::array<glm::vec4, 4>& sides);
+bool caster_within_sides(const std::array<glm::vec4, 4>& sides, glm::vec3 center, float radius,
+                         glm::vec3 light_direction, float sweep);
 // Whether a caster is drawn into a cascade: its shadow can reach the slice
 // (caster_affects) and its bounding sphere spans at least `min_texels` texels
 // of the cascade's map.

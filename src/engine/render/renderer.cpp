@@ -652,14 +652,23 @@ void Renderer::plan_shadows(const CameraJob& job, const std::vector<SceneItem>& 
   vb.dir_count.y = static_cast<float>(n);
   vb.shadow_bias = glm::vec4(d.depth_bias, d.normal_bias, static_cast<float>(size), static_cast<float>(plan.tiles));
 
+  // Casters outside the view's sides reach no cascade: sorted out once.
+  std::array<glm::vec4, 4> sides;
+  const bool shared_sides = shared_side_planes(cascades, sides);
+  auto& candidates = caster_candidates_;
+  candidates.clear();
+  for (uint32_t i = 0; i < items.size(); ++i) {
+    const auto& it = items[i];
+    if (it.casts && (!shared_sides || caster_within_sides(sides, it.center, it.radius, light_dir, lights.sweeps[i])))
+      candidates.push_back(i);
+  }
   // Casters per cascade at the level of detail of their size in its texels;
   // those too small to cover a texel are left out.
   for (uint32_t c = 0; c < n; ++c) {
     if (plan.tile[c] < 0) continue;
-    for (uint32_t i = 0; i < items.size(); ++i) {
+    for (const uint32_t i : candidates) {
       const auto& it = items[i];
-      if (!it.casts ||
-          !caster_drawn(cascades[c], it.center, it.radius, light_dir, lights.sweeps[i], lights.min_caster_texels))
+      if (!caster_drawn(cascades[c], it.center, it.radius, light_dir, lights.sweeps[i], lights.min_caster_texels))
         continue;
       uint64_t mesh_id = it.mesh_id;
       const GpuMesh* gm = it.lod ? pick_mesh(it, caster_texels(cascades[c], it.radius), mesh_id) : it.mesh;

@@ -251,6 +251,43 @@ TEST(Cascades, OnlyCascadesWithReceiversInTheirSliceAreNeeded) {
   }
 }
 
+TEST(Cascades, TheSharedSidesOnlyDropCastersThatReachNoCascade) {
+  const CascadeShadowConfig cfg{3, 1.0f, 300.0f, 30.0f, 0.2f};
+  const Projection proj = Projection::perspective_fov(0.9f, 0.1f, 1000.0f);
+  const GlobalTransform cam = camera_at({0, 60, 60}, {0, 0, 0});
+  const glm::vec3 light = glm::normalize(glm::vec3(0.4f, -1, 0.2f));
+  const Bounds scene{{-400, -1, -400}, {400, 30, 400}, false};
+  const auto cascades = build_cascades(cfg, light, cam, proj, 1.6f, 2048, scene);
+  ASSERT_EQ(cascades.size(), 3u);
+  std::array<glm::vec4, 4> sides;
+  ASSERT_TRUE(shared_side_planes(cascades, sides)) << "slices of one view share their sides";
+  // Random casters over the map: one outside the sides reaches no cascade,
+  // and some of each kind occur.
+  uint32_t seed = 11;
+  auto rnd = [&](float lo, float hi) {
+    seed = seed * 1664525u + 1013904223u;
+    return lo + (hi - lo) * static_cast<float>(seed >> 8) / 16777216.0f;
+  };
+  int outside = 0, inside = 0;
+  for (int k = 0; k < 4000; ++k) {
+    const glm::vec3 at(rnd(-400, 400), rnd(0, 30), rnd(-400, 400));
+    const float r = rnd(0.2f, 6.0f), sweep = shadow_sweep(scene, at, light);
+    if (caster_within_sides(sides, at, r, light, sweep)) {
+      ++inside;
+      continue;
+    }
+    ++outside;
+    for (const Cascade& c : cascades) ASSERT_FALSE(caster_affects(c, at, r, light, sweep)) << at.x << "," << at.z;
+  }
+  EXPECT_GT(outside, 100);
+  EXPECT_GT(inside, 100);
+  // Cascades of different views share nothing.
+  std::vector<Cascade> mixed{cascades[0]};
+  mixed.push_back(build_cascades(cfg, light, camera_at({0, 60, -60}, {0, 0, 0}), proj, 1.6f, 2048, scene)[1]);
+  EXPECT_FALSE(shared_side_planes(mixed, sides));
+  EXPECT_FALSE(shared_side_planes({}, sides));
+}
+
 TEST(PointLightTiles, MarkOnlyTheTilesALightCanReach) {
   const glm::uvec2 viewport(320, 180);
   const Projection proj = Projection::perspective_fov(0.8f, 0.1f, 500.0f);
