@@ -7,7 +7,8 @@
 // An eight-player computer match on "Lavakessel" is advanced headless for M
 // game minutes and topped up with armies to at least U live units and
 // buildings; the real game then draws it at 1600 × 900 with shadows and bloom.
-// After ten warm-up frames F frames are timed: frame time (median, worst), the
+// After the start-up frames (shaders, unit pictures; their times are printed
+// apart) F frames are timed: frame time (median, worst), the
 // CPU time per frame (less sensitive to a loaded machine than the wall clock)
 // and the time of world synchronisation. With --soak-minutes the game then plays
 // on for S minutes of game time while the heap in use and the allocations per
@@ -35,6 +36,7 @@
 #include "settings/settings.h"
 #include "menu_bg/menu_bg.h"
 #include "world/fx.h"
+#include "thumbs/thumbs.h"
 #include "world/sync.h"
 
 using namespace brunvalder;
@@ -44,10 +46,12 @@ namespace window = brunvalder::engine::window;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr uint64_t kWarmUp = 10;  // the first frames compile shaders
+// The first frames compile shaders and render the unit pictures (one camera
+// per model for thumbs::kFramesShown frames): start-up, timed apart.
+constexpr uint64_t kWarmUp = thumbs::kFramesBeforeThumbs + thumbs::kFramesShown + 10;
 
 struct Samples {
-  std::vector<float> frame_ms, sync_ms;
+  std::vector<float> frame_ms, sync_ms, startup_ms;
   std::vector<uint64_t> units, instances, triangles, shadow_instances, shadow_triangles, draws, shadow_draws;
   uint32_t shadow_map_size = 0;
   std::vector<float> gather, shadow, main_pass, post;
@@ -201,6 +205,8 @@ int main(int argc, char** argv) {
     const auto now = Clock::now();
     const uint64_t frame = w.resource<ecs::Time>().frame;
     const Sim& sim = w.resource<GameRes>().sim;
+    if (frame > 0 && frame <= kWarmUp)
+      s.startup_ms.push_back(std::chrono::duration<float, std::milli>(now - s.last).count());
     if (frame == kWarmUp) {
       s.cpu_all_start = cpu_seconds(RUSAGE_SELF);
       s.cpu_main_start = cpu_seconds(RUSAGE_THREAD);
@@ -265,6 +271,10 @@ int main(int argc, char** argv) {
   const float sync = median(s.sync_ms);
   const float sync_worst = s.sync_ms.empty() ? 0.0f : *std::max_element(s.sync_ms.begin(), s.sync_ms.end());
   std::printf("frame time: median %.2f ms, worst %.2f ms\n", med, worst);
+  if (!s.startup_ms.empty())
+    std::printf("start-up frames before timing (shaders, unit pictures): %zu, median %.2f ms, worst %.2f ms\n",
+                s.startup_ms.size(), median(s.startup_ms),
+                *std::max_element(s.startup_ms.begin(), s.startup_ms.end()));
   if (!s.frame_ms.empty()) {
     const double n = static_cast<double>(s.frame_ms.size());
     std::printf("CPU per frame: %.1f ms in all threads, %.1f ms in the frame thread (load average %.1f)\n",
