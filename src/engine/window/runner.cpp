@@ -389,6 +389,9 @@ int run_window(ecs::App& app, const RunnerConfig& cfg) {
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
   uint64_t frames = 0;
   uint64_t polled_errors = 0;
+  // A frame is presented after the next frame's update: a CPU rasterizer
+  // finishes drawing it meanwhile instead of holding the frame thread.
+  bool unpresented = false;
   while (!world.resource<ecs::AppExit>().requested) {
     world.resource<Keys>().end_frame();
     world.resource<MouseButtons>().end_frame();
@@ -401,6 +404,11 @@ int run_window(ecs::App& app, const RunnerConfig& cfg) {
     if (frames == 0) dt = 1.0f / 60.0f;
     if (cfg.fixed_delta) dt = *cfg.fixed_delta;
     app.run_frame(dt);
+    if (unpresented) {
+      SDL_GL_SwapWindow(sdl_window);
+      unpresented = false;
+    }
+    apply_window_settings(sdl_window, world, applied);
 
     const auto& win = world.resource<Window>();
     const uint32_t w = win.physical_width, h = win.physical_height;
@@ -415,7 +423,8 @@ int run_window(ecs::App& app, const RunnerConfig& cfg) {
     }
     reset_gl_state(w, h);
     take_screenshots(world);
-    SDL_GL_SwapWindow(sdl_window);
+    glFlush();
+    unpresented = true;
 
     if (!platform.debug_output()) {
       // Without debug output, still notice errors once a frame.
@@ -425,10 +434,10 @@ int run_window(ecs::App& app, const RunnerConfig& cfg) {
     auto& info = world.resource<GlInfo>();
     info.debug_errors = platform.debug_output() ? platform.debug().errors : polled_errors;
 
-    apply_window_settings(sdl_window, world, applied);
     ++frames;
     if (cfg.max_frames != 0 && frames >= cfg.max_frames) break;
   }
+  if (unpresented) SDL_GL_SwapWindow(sdl_window);
 
   run_hooks(hooks.gl_shutdown, world);
   world.resource<Window>().created = false;
