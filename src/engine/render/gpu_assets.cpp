@@ -39,10 +39,14 @@ GLenum internal_format(ImageFormat f) {
 
 GLenum pixel_type(ImageFormat f) { return f == ImageFormat::Rgba16Float ? GL_HALF_FLOAT : GL_UNSIGNED_BYTE; }
 
-void set_sampler(GLenum target, const Image& img, float max_aniso) {
+void set_sampler(GLenum target, const Image& img, const DriverLimits& limits) {
   const bool mips = img.mip_levels > 1;
   const GLint mag = img.sampler.linear ? GL_LINEAR : GL_NEAREST;
-  const GLint min = img.sampler.linear ? (mips ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR)
+  // Cube maps keep blending levels: the environment's specular level follows
+  // the roughness continuously.
+  const GLint linear_mips =
+      limits.trilinear || target != GL_TEXTURE_2D ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST;
+  const GLint min = img.sampler.linear ? (mips ? linear_mips : GL_LINEAR)
                                        : (mips ? GL_NEAREST_MIPMAP_NEAREST : GL_NEAREST);
   glTexParameteri(target, GL_TEXTURE_MAG_FILTER, mag);
   glTexParameteri(target, GL_TEXTURE_MIN_FILTER, min);
@@ -54,9 +58,9 @@ void set_sampler(GLenum target, const Image& img, float max_aniso) {
   glTexParameteri(target, GL_TEXTURE_WRAP_S, wrap);
   glTexParameteri(target, GL_TEXTURE_WRAP_T, wrap);
   glTexParameteri(target, GL_TEXTURE_WRAP_R, wrap);
-  if (max_aniso > 1.0f)
+  if (limits.anisotropy > 1.0f)
     glTexParameterf(target, GL_TEXTURE_MAX_ANISOTROPY_EXT,
-                    std::clamp(img.sampler.anisotropy, 1.0f, max_aniso));
+                    std::clamp(img.sampler.anisotropy, 1.0f, limits.anisotropy));
 }
 
 // Uploads every level of every layer; `reuse` keeps the existing storage.
@@ -207,7 +211,7 @@ GpuImage* Renderer::image(const Handle<Image>& h) {
   glBindTexture(target, g.tex);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   upload_levels(target, *img, reuse);
-  set_sampler(target, *img, limits_.anisotropy);
+  set_sampler(target, *img, limits_);
   glBindTexture(target, 0);
   g.target = target;
   g.width = img->width;

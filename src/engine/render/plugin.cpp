@@ -39,6 +39,7 @@ DriverLimits driver_limits(std::string_view gl_renderer, float driver_max_anisot
   if (software_rasterizer(gl_renderer)) {
     l.max_shadow_map = 2048;
     l.multisampling = false;
+    l.trilinear = false;
   }
   return l;
 }

@@ -95,6 +95,9 @@ struct DriverLimits {
   // Off: cameras that ask for multisampling get an edge filter in the
   // tone-mapping pass instead (a fraction of the cost on CPU rasterizers).
   bool multisampling = true;
+  // Off: 2D textures blend two texels' worth of one mipmap level instead of
+  // two levels (half the texture work of a CPU rasterizer; cube maps keep it).
+  bool trilinear = true;
 };
 DriverLimits driver_limits(std::string_view gl_renderer, float driver_max_anisotropy);
 

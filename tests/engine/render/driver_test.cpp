@@ -6,7 +6,7 @@
 namespace brunvalder::engine::render {
 namespace {
 
-TEST(Driver, CpuRasterizersGetNoAnisotropicFilteringSmallerShadowMapsAndNoMultisampling) {
+TEST(Driver, CpuRasterizersGetNoAnisotropicNorTrilinearFilteringSmallerShadowMapsAndNoMultisampling) {
   struct Case {
     const char* renderer;
     float driver_max, expected;
@@ -30,6 +30,7 @@ TEST(Driver, CpuRasterizersGetNoAnisotropicFilteringSmallerShadowMapsAndNoMultis
     EXPECT_EQ(l.anisotropy, c.expected) << c.renderer;
     EXPECT_EQ(l.max_shadow_map, c.shadow_map) << c.renderer;
     EXPECT_EQ(l.multisampling, !software_rasterizer(c.renderer)) << c.renderer;
+    EXPECT_EQ(l.trilinear, !software_rasterizer(c.renderer)) << c.renderer;
   }
 }
 

@@ -1,9 +1,11 @@
 // Rendering through OpenGL: render-to-texture orientation, viewports and
 // clearing, hierarchy visibility, image re-upload, blending order, marker
 // depth bias, shadows and their map size, level of detail, point lights by screen tile,
-// malformed assets, released GPU objects, MSAA and the edge filter at run time. Every run uses a debug context and must report no GL error.
+// malformed assets, released GPU objects, MSAA and the edge filter at run time,
+// blending of mipmap levels by driver limit. Every run uses a debug context and must report no GL error.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 
 #include "gl_harness.h"
@@ -345,6 +347,54 @@ TEST(GlRender, ReleasedAssetsLeaveTheGpu) {
   ASSERT_EQ(px.gl_errors, 0u);
   ASSERT_NE(tex, 0u);
   EXPECT_FALSE(alive_after);
+}
+
+TEST(GlRender, TrilinearFilteringBlendsMipmapLevelsOnlyWhereTheLimitsAllowIt) {
+  // Level 0 red, the smaller levels blue; drawn at about 1.23 texels a pixel
+  // (level 0.3): blended, 70 % red and 30 % blue; from one level, pure red.
+  Image img;
+  img.width = img.height = 64;
+  img.format = ImageFormat::Rgba8Unorm;
+  img.mip_levels = 7;
+  img.sampler.address = AddressMode::Repeat;
+  for (uint32_t side = 64; side >= 1; side /= 2)
+    for (uint32_t i = 0; i < side * side; ++i) {
+      const bool top = side == 64;
+      img.data.insert(img.data.end(), {uint8_t(top ? 255 : 0), 0, uint8_t(top ? 0 : 255), 255});
+    }
+  ASSERT_EQ(validate(img), "");
+  struct Case {
+    std::optional<DriverLimits> limits;
+    bool blended;
+  };
+  // The tests run on llvmpipe: its limits leave blending off.
+  const Case cases[] = {{std::nullopt, false}, {DriverLimits{}, true}, {DriverLimits{.trilinear = false}, false}};
+  for (const Case& c : cases) {
+    RunSpec run;
+    run.frames = 2;
+    run.plugins = [&](ecs::App& app) {
+      if (c.limits) app.insert_resource(*c.limits);
+    };
+    run.setup = [&](ecs::World& w) {
+      flat_camera(w);
+      const auto tex = w.resource<Assets<Image>>().add(img);
+      // 180 pixels show 2 units: the quad's 10 units are 900 pixels.
+      const float repeats = std::pow(2.0f, 0.3f) * 900.0f / 64.0f;
+      quad(w,
+           w.resource<Assets<StandardMaterial>>().add(
+               StandardMaterial{.base_color_texture = tex, .uv_scale = {repeats, repeats}, .unlit = true}),
+           {0, 0, 0}, {5, 5});
+    };
+    const Pixels px = render(run);
+    ASSERT_EQ(px.gl_errors, 0u);
+    const glm::ivec4 centre = px.at(160, 90);
+    if (c.blended) {
+      EXPECT_GT(centre.r, 150) << "level 0 weighs most";
+      EXPECT_GT(centre.b, 60) << "level 1 blended in";
+    } else {
+      EXPECT_EQ(centre, glm::ivec4(255, 0, 0, 255));
+    }
+  }
 }
 
 TEST(GlRender, MultisamplingSwitchesAtRunTime) {
