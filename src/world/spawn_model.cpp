@@ -32,8 +32,7 @@ const models::MaterialHandle& part_material(const models::Mats& mats, const Mode
 }
 
 SpawnedModel spawn_model(ecs::Commands& commands, const SceneModel& design, const models::Mats& mats,
-                         const ModelLook& look, const models::MaterialHandle& fallback,
-                         const std::map<uint64_t, render::MeshLod>* lods) {
+                         const ModelLook& look, const models::MaterialHandle& fallback) {
   SpawnedModel out;
   out.root = commands.spawn();
   commands.insert(out.root, render::Transform{});
@@ -74,8 +73,6 @@ SpawnedModel spawn_model(ecs::Commands& commands, const SceneModel& design, cons
     const render::Transform t = to_render(p.transform);
     const ecs::Entity e = spawn_mesh(commands, p.mesh, material, t);
     commands.insert(e, render::Visibility::Inherited);
-    if (lods)
-      if (auto it = lods->find(p.mesh.id()); it != lods->end()) commands.insert(e, it->second);
     if (!look.override_material && p.build_threshold)
       commands.insert(e, BuildPart{t, out.root, *p.build_threshold, rand01(), p.flag != 0});
     if (p.flag != 0) commands.insert(e, PartFx{out.root, t.scale, 10.0f * rand01(), p.flag});

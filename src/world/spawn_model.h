@@ -4,7 +4,6 @@
 #pragma once
 
 #include <array>
-#include <map>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -38,10 +37,9 @@ const models::MaterialHandle& part_material(const models::Mats& mats, const Mode
 // Queues the model on `commands`; its entities exist at once but get their
 // components when the queue is applied. Draws the shared generator once for
 // the model phase, then once per BuildPart and once per PartFx in part order.
-// `lods` gives parts their coarser levels, by mesh id.
+// Parts draw the coarser levels of their mesh from render::MeshLods.
 SpawnedModel spawn_model(ecs::Commands& commands, const SceneModel& design, const models::Mats& mats,
-                         const ModelLook& look, const models::MaterialHandle& fallback,
-                         const std::map<uint64_t, render::MeshLod>* lods = nullptr);
+                         const ModelLook& look, const models::MaterialHandle& fallback);
 
 // One mesh entity: transform, mesh and material (components arrive on apply).
 ecs::Entity spawn_mesh(ecs::Commands& commands, const models::MeshHandle& mesh,

@@ -78,7 +78,7 @@ std::optional<ObjSlot> first_sight(SyncCtx& ctx, const Unit& u) {
   if (!design) return std::nullopt;
   const uint8_t colour = colour_index(u);
   SpawnedModel m = spawn_model(ctx.commands, *design, ctx.mats, ModelLook{u.faction, true, colour, {}},
-                               ctx.fallback, &ctx.models.lods);
+                               ctx.fallback);
   if (u.is_building()) {
     BuildSite site;
     site.progress = u.build_progress;

@@ -237,7 +237,8 @@ bool caster_drawn(const Cascade& c, glm::vec3 center, float radius, glm::vec3 di
 }
 
 glm::uvec2 light_tile_count(glm::uvec2 viewport) {
-  return {std::max(1u, (viewport.x + kLightTile - 1) / kLightTile), std::max(1u, (viewport.y + kLightTile - 1) / kLightTile)};
+  return {std::max(1u, (viewport.x + kLightTile - 1) / kLightTile),
+          std::max(1u, (viewport.y + kLightTile - 1) / kLightTile)};
 }
 
 void point_light_tiles(const glm::mat4& view_proj, glm::uvec2 viewport, const glm::vec4* pos_range, size_t count,
