@@ -231,6 +231,10 @@ float caster_texels(const Cascade& c, float radius) {
   return c.texel_size > 0.0f ? 2.0f * radius / c.texel_size : 0.0f;
 }
 
+float caster_detail_size(const Cascade& c, float radius) {
+  return 0.5f * caster_texels(c, radius);
+}
+
 bool caster_drawn(const Cascade& c, glm::vec3 center, float radius, glm::vec3 dir, float sweep,
                   float min_texels) {
   return caster_texels(c, radius) >= min_texels && caster_affects(c, center, radius, dir, sweep);

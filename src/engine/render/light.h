@@ -129,6 +129,10 @@ bool caster_drawn(const Cascade& c, glm::vec3 center, float radius, glm::vec3 li
 bool slice_meets_box(const Cascade& c, const Bounds& box);
 // Diameter in texels of the cascade's map of a sphere of `radius`.
 float caster_texels(const Cascade& c, float radius);
+// The size a caster's level of detail is chosen for in a cascade: half its
+// diameter in texels. A shadow shows only the outline, softened by the
+// map's filter, so a coarser mesh than on screen looks the same there.
+float caster_detail_size(const Cascade& c, float radius);
 // How far a shadow can travel from `from` along `direction` until it leaves
 // `scene` (0 when the ray misses the box or has left it).
 float shadow_sweep(const Bounds& scene, glm::vec3 from, glm::vec3 direction);

@@ -662,8 +662,8 @@ void Renderer::plan_shadows(const CameraJob& job, const std::vector<SceneItem>& 
     if (it.casts && (!shared_sides || caster_within_sides(sides, it.center, it.radius, light_dir, lights.sweeps[i])))
       candidates.push_back(i);
   }
-  // Casters per cascade at the level of detail of their size in its texels;
-  // those too small to cover a texel are left out.
+  // Casters per cascade at the level of detail for their size in its texels
+  // (caster_detail_size); those too small to cover a texel are left out.
   for (uint32_t c = 0; c < n; ++c) {
     if (plan.tile[c] < 0) continue;
     for (const uint32_t i : candidates) {
@@ -671,7 +671,7 @@ void Renderer::plan_shadows(const CameraJob& job, const std::vector<SceneItem>& 
       if (!caster_drawn(cascades[c], it.center, it.radius, light_dir, lights.sweeps[i], lights.min_caster_texels))
         continue;
       uint64_t mesh_id = it.mesh_id;
-      const GpuMesh* gm = it.lod ? pick_mesh(it, caster_texels(cascades[c], it.radius), mesh_id) : it.mesh;
+      const GpuMesh* gm = it.lod ? pick_mesh(it, caster_detail_size(cascades[c], it.radius), mesh_id) : it.mesh;
       if (!gm || gm->mode != GL_TRIANGLES) continue;
       plan.casters.push_back({0, mesh_id, false, c * 4 + static_cast<uint32_t>(it.material->cull_mode), 0.0f,
                               it.entity, static_cast<uint32_t>(instances_.size())});

@@ -75,6 +75,12 @@ TEST(Lod, SmallCastersAreLeftOutOfACascade) {
   const float texel = c.texel_size;
   ASSERT_GT(texel, 0.0f);
   EXPECT_NEAR(caster_texels(c, 3.0f * texel), 6.0f, 1e-4f);
+  // A caster 40 texels across chooses its level as if 20 across: the level
+  // below 30 instead of its own mesh.
+  const MeshLod below_30{{{Handle<Mesh>{}, 30.0f}}};
+  EXPECT_EQ(select_lod(below_30, caster_texels(c, 20.0f * texel)), -1);
+  EXPECT_EQ(select_lod(below_30, caster_detail_size(c, 20.0f * texel)), 0);
+  EXPECT_EQ(select_lod(below_30, caster_detail_size(c, 40.0f * texel)), -1);
   struct Case {
     glm::vec3 center;
     float radius;      // in texels of the cascade
