@@ -60,7 +60,16 @@ render::Mesh cluster_mesh(const render::Mesh& mesh, uint32_t cells) {
     count[it->second] += 1.0f;
     vertex_cell[v] = it->second;
   }
-  // Triangles between three different cells, each once.
+  // Triangles between three different cells, each once, indexing one vertex
+  // per cell: without normals they are shaded flat, so corners can be shared.
+  std::vector<uint32_t> out_index(sum.size(), UINT32_MAX);
+  auto vertex = [&](uint32_t cell) {
+    if (out_index[cell] == UINT32_MAX) {
+      out_index[cell] = static_cast<uint32_t>(out.positions.size());
+      out.positions.push_back(sum[cell] / count[cell]);
+    }
+    return out_index[cell];
+  };
   std::unordered_map<uint64_t, bool> seen;
   for (size_t k = 0; k + 2 < corners; k += 3) {
     const size_t v0 = corner(k), v1 = corner(k + 1), v2 = corner(k + 2);
@@ -75,15 +84,10 @@ render::Mesh cluster_mesh(const render::Mesh& mesh, uint32_t cells) {
     const uint64_t key = (uint64_t(first) << 42) | (uint64_t(second) << 21) | third;
     if (!seen.emplace(key, true).second) continue;
     const glm::vec3 pa = sum[a] / count[a], pb = sum[b] / count[b], pc = sum[c] / count[c];
-    const glm::vec3 n = glm::cross(pb - pa, pc - pa);
-    const float len = glm::length(n);
-    if (!(len > 1e-12f)) continue;
-    const glm::vec3 normal = n / len;
-    for (const glm::vec3& p : {pa, pb, pc}) {
-      out.positions.push_back(p);
-      out.normals.push_back(normal);
-    }
+    if (!(glm::length(glm::cross(pb - pa, pc - pa)) > 1e-12f)) continue;
+    for (const uint32_t cell : {a, b, c}) out.indices.push_back(vertex(cell));
   }
+  if (out.indices.empty()) out.positions.clear();
   return out;
 }
 

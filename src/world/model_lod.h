@@ -16,7 +16,8 @@ namespace brunvalder::world {
 namespace render = brunvalder::engine::render;
 
 // The mesh with its corners snapped to a grid of `cells` along the box's
-// longest side; flat-shaded, positions and normals only.
+// longest side: indexed positions, one vertex per occupied cell, and no
+// normals, so that the renderer shades every face flat.
 render::Mesh cluster_mesh(const render::Mesh& mesh, uint32_t cells);
 
 // The levels of one model mesh; empty when coarsening would not pay.

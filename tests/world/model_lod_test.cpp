@@ -14,10 +14,13 @@ TEST(ModelLod, ClusteringKeepsTheShapeInsideItsBoxWithFewerTriangles) {
   const render::Mesh sphere = render::uv_sphere_mesh(1.0f, 32, 16);
   const size_t full = sphere.indices.size() / 3;
   const render::Mesh coarse = cluster_mesh(sphere, 5);
-  const size_t few = coarse.positions.size() / 3;
+  const size_t few = coarse.indices.size() / 3;
   EXPECT_GT(few, 8u);
   EXPECT_LT(few, full / 4);
-  EXPECT_EQ(coarse.normals.size(), coarse.positions.size());
+  // Corners shared between faces: no normals to keep them apart.
+  EXPECT_TRUE(coarse.normals.empty());
+  EXPECT_LT(coarse.positions.size(), coarse.indices.size() / 2);
+  EXPECT_TRUE(render::validate(coarse).empty()) << render::validate(coarse);
   const render::Bounds box = render::mesh_bounds(sphere);
   for (const auto& p : coarse.positions)
     for (int k = 0; k < 3; ++k) {

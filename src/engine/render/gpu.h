@@ -49,6 +49,7 @@ enum ShaderFeature : uint32_t {
   kDoubleSided = 1u << 8,
   kFog = 1u << 9,
   kVertexColor = 1u << 10,
+  kFlatNormals = 1u << 11,  // lit mesh without normals: each face's own, from the pixel's neighbours
 };
 // Bits 12..14 of the features: the number of directional lights (0..4). A
 // loop of known length unrolls; one counted from a uniform runs on the

@@ -257,6 +257,7 @@ const MainProgram& Renderer::main_program(uint32_t features) {
       {kMetallicRoughnessTexture, "METALLIC_ROUGHNESS_TEXTURE"}, {kNormalMap, "NORMAL_MAP"},
       {kShadows, "SHADOWS"}, {kEnvironment, "ENVIRONMENT"}, {kPointLights, "POINT_LIGHTS"},
       {kDoubleSided, "DOUBLE_SIDED"}, {kFog, "FOG"}, {kVertexColor, "VERTEX_COLOR"},
+      {kFlatNormals, "FLAT_NORMALS"},
   };
   std::string defines;
   for (auto [bit, name] : kNames)

@@ -476,6 +476,7 @@ void Renderer::render_camera(ecs::World& world, const CameraJob& job, const std:
       if (env_diffuse) features |= kEnvironment;
       if (npoint > 0) features |= kPointLights;
       if (m.double_sided) features |= kDoubleSided;
+      if (gm.missing & (1u << 1)) features |= kFlatNormals;
     }
     if (m.base_color_texture && (base_tex = texture(m.base_color_texture))) features |= kBaseTexture;
     if (m.emissive_texture && (emissive_tex = texture(m.emissive_texture))) features |= kEmissiveTexture;

@@ -41,6 +41,9 @@ const char* const kMainVertex = R"(
 #if !defined(UNLIT) || defined(FOG)
 #define NEED_WORLD
 #endif
+#if !defined(UNLIT) && !defined(FLAT_NORMALS)
+#define NEED_NORMAL
+#endif
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
@@ -55,7 +58,7 @@ uniform vec2 u_uv_scale;
 #ifdef NEED_WORLD
 out vec3 v_world;
 #endif
-#ifndef UNLIT
+#ifdef NEED_NORMAL
 out vec3 v_normal;
 #endif
 #ifdef NEED_UV
@@ -84,7 +87,7 @@ void main() {
   vec3 c0 = vec3(i_row0.x, i_row1.x, i_row2.x);
   vec3 c1 = vec3(i_row0.y, i_row1.y, i_row2.y);
   vec3 c2 = vec3(i_row0.z, i_row1.z, i_row2.z);
-#ifndef UNLIT
+#ifdef NEED_NORMAL
   // Cofactors: the inverse transpose up to a positive scale (normalised later).
   vec3 x12 = cross(c1, c2);
   float flip = dot(c0, x12) < 0.0 ? -1.0 : 1.0;
@@ -110,10 +113,13 @@ const char* const kMainFragment = R"(
 #if !defined(UNLIT) || defined(FOG)
 #define NEED_WORLD
 #endif
+#if !defined(UNLIT) && !defined(FLAT_NORMALS)
+#define NEED_NORMAL
+#endif
 #ifdef NEED_WORLD
 in vec3 v_world;
 #endif
-#ifndef UNLIT
+#ifdef NEED_NORMAL
 in vec3 v_normal;
 #endif
 #ifdef NEED_UV
@@ -202,7 +208,15 @@ void main() {
 #ifdef UNLIT
   vec3 color = base.rgb + emissive;
 #else
-  vec3 n = normalize(v_normal);
+#ifdef FLAT_NORMALS
+  // The face's plane from the neighbouring pixels, turned toward the eye (the
+  // side that is seen): one vertex serves every face that meets there.
+  vec3 face_n = normalize(cross(dFdx(v_world), dFdy(v_world)));
+  if (dot(face_n, u_camera_pos.xyz - v_world) < 0.0) face_n = -face_n;
+#else
+  vec3 face_n = normalize(v_normal);
+#endif
+  vec3 n = face_n;
 #ifdef NORMAL_MAP
   vec3 t = v_tangent.xyz - n * dot(n, v_tangent.xyz);
   float tl = length(t);
@@ -213,7 +227,7 @@ void main() {
     n = normalize(mat3(t, b, n) * tn);
   }
 #endif
-#ifdef DOUBLE_SIDED
+#if defined(DOUBLE_SIDED) && !defined(FLAT_NORMALS)
   if (!gl_FrontFacing) n = -n;
 #endif
   float roughness_p = u_material.x;
@@ -234,7 +248,7 @@ void main() {
   const int dir_count = DIR_LIGHTS;
   float vis0 = 1.0;  // light 0's shadow
 #ifdef SHADOWS
-  vis0 = shadow_factor(normalize(v_normal));
+  vis0 = shadow_factor(face_n);
 #endif
   for (int i = 0; i < dir_count; ++i) {
     vec3 l = u_dir_to_light[i].xyz;

@@ -1,8 +1,10 @@
 // Rendering through OpenGL: render-to-texture orientation, viewports and
 // clearing, hierarchy visibility, image re-upload, blending order, marker
-// depth bias, shadows and their map size, level of detail, point lights by screen tile,
-// malformed assets, released GPU objects, MSAA and the edge filter at run time,
-// blending of mipmap levels by driver limit. Every run uses a debug context and must report no GL error.
+// depth bias, shadows and their map size, level of detail, point lights by
+// screen tile, flat shading of meshes without normals, malformed assets,
+// released GPU objects, MSAA and the edge filter at run time, blending of
+// mipmap levels by driver limit. Every run uses a debug context and must
+// report no GL error.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -299,6 +301,52 @@ TEST(GlRender, PointLightsLightOnlyWithinTheirRange) {
   EXPECT_EQ(blue.r, 0);
   EXPECT_EQ(between, glm::ivec4(0, 0, 0, 255));
   EXPECT_EQ(px.at(70, 135), glm::ivec4(0, 0, 0, 255)) << "below the red light, out of its range";
+}
+
+TEST(GlRender, LitMeshesWithoutNormalsAreShadedFlatFacingTheEye) {
+  // Two cubes side by side, the right one indexed without normals, seen
+  // from above front right by an orthographic camera: the three faces in view
+  // must look the same on both, each evenly lit.
+  Mesh bare = cuboid_mesh({0.5f, 0.5f, 0.5f});
+  bare.normals.clear();
+  const glm::vec3 left(-1.2f, 0, 0), right(1.2f, 0, 0);
+  Projection proj;
+  proj.orthographic = true;
+  proj.ortho = {4.0f, -20.0f, 20.0f};
+  const Transform eye = Transform::from_xyz(3, 4, 6).look_at({0, 0, 0}, {0, 1, 0});
+  RunSpec run;
+  run.setup = [&](ecs::World& w) {
+    auto& meshes = w.resource<Assets<Mesh>>();
+    auto grey = w.resource<Assets<StandardMaterial>>().add(
+        StandardMaterial{.base_color = Color::srgb(0.7f, 0.7f, 0.7f), .perceptual_roughness = 1.0f,
+                         .reflectance = 0.0f});
+    w.spawn_with(Transform::from_translation(left), Mesh3d{meshes.add(cuboid_mesh({0.5f, 0.5f, 0.5f}))},
+                 Material3d{grey});
+    w.spawn_with(Transform::from_translation(right), Mesh3d{meshes.add(bare)}, Material3d{grey});
+    w.spawn_with(Transform::from_xyz(2, 5, 3).look_at({0, 0, 0}, {0, 1, 0}),
+                 DirectionalLight{.illuminance = 3000.0f});
+    w.spawn_with(Camera{.clear = ClearMode::Custom, .clear_color = kBlack}, proj, Tonemapping::None, eye);
+  };
+  const Pixels px = render(run);
+  ASSERT_EQ(px.gl_errors, 0u);
+  auto at = [&](glm::vec3 p) {
+    const auto s = world_to_viewport(Camera{}, proj, GlobalTransform{eye.matrix()}, {320, 180}, 1.0f, p);
+    EXPECT_TRUE(s.has_value());
+    return s ? px.at(static_cast<uint32_t>(s->x), static_cast<uint32_t>(s->y)) : glm::ivec4(-1);
+  };
+  const glm::vec3 faces[] = {{0, 0.5f, 0}, {0, 0, 0.5f}, {0.5f, 0, 0}};  // top, front, right
+  std::vector<int> seen;
+  for (const glm::vec3& f : faces) {
+    const glm::ivec4 a = at(left + f), b = at(right + f), b_off = at(right + f * 0.8f + glm::vec3(0.06f, 0.06f, 0));
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(a[k], b[k], 3) << "face " << f.x << f.y << f.z;
+      EXPECT_NEAR(b[k], b_off[k], 3) << "evenly lit, face " << f.x << f.y << f.z;
+    }
+    seen.push_back(b.r);
+  }
+  EXPECT_GT(seen[0], 40) << "lit, not black";
+  EXPECT_NE(seen[0], seen[1]);
+  EXPECT_NE(seen[1], seen[2]);
 }
 
 TEST(GlRender, MalformedAssetsAreSkippedNotFatal) {
