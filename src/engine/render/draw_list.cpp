@@ -9,6 +9,7 @@ void sort_draw_items(std::vector<DrawItem>& items) {
   std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
     if (a.transparent != b.transparent) return !a.transparent;
     if (!a.transparent) {
+      if (a.large != b.large) return a.large;
       if (a.material_id != b.material_id) return a.material_id < b.material_id;
       if (a.mesh_id != b.mesh_id) return a.mesh_id < b.mesh_id;
       if (a.variant != b.variant) return a.variant < b.variant;
@@ -40,6 +41,7 @@ void make_batches(const std::vector<DrawItem>& sorted, std::vector<Batch>& out, 
     if (!out.empty()) {
       const DrawItem& head = sorted[out.back().first];
       if (head.mesh_id == it.mesh_id && head.transparent == it.transparent && head.variant == it.variant &&
+          head.large == it.large &&
           (ignore_material || head.material_id == it.material_id)) {
         ++out.back().count;
         continue;

@@ -15,10 +15,11 @@ struct DrawItem {
   float view_depth = 0.0f;  // distance in front of the camera
   uint32_t entity = 0;      // tie-break: entity index
   uint32_t index = 0;       // the caller's own index
+  bool large = false;       // covers much of the view: drawn before the other opaque items
 };
 
-// Opaque first, by (material, mesh, variant, entity); then transparent,
-// farthest first, ties by entity.
+// Opaque first, large ones before the rest, by (material, mesh, variant,
+// entity); then transparent, farthest first, ties by entity.
 void sort_draw_items(std::vector<DrawItem>& items);
 // Depth-only draws: by (variant, mesh, entity).
 void sort_by_mesh(std::vector<DrawItem>& items);

@@ -64,6 +64,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Opaque items at least this share of the view's height across are drawn
+// first: few draws, most of the pixels.
+constexpr float kLargeOnScreen = 0.25f;
+
 // Milliseconds since `t0` after the GPU finished, and restarts the clock.
 float lap(bool on, Clock::time_point& t0) {
   if (!on) return 0.0f;
@@ -407,14 +411,15 @@ void Renderer::render_camera(ecs::World& world, const CameraJob& job, const std:
     if (!sphere_visible(planes, it.center, it.radius)) continue;
     uint64_t mesh_id = it.mesh_id;
     const GpuMesh* gm = it.mesh;
+    const float px = screen_diameter(job.projection, viewport_h, it.radius, glm::length(it.center - eye));
     if (it.lod) {
-      const float px = screen_diameter(job.projection, viewport_h, it.radius, glm::length(it.center - eye));
       gm = pick_mesh(it, px, mesh_id);
       if (!gm) continue;
     }
-    draws.push_back({it.material_id, mesh_id, it.material->transparent(), it.receives ? 1u : 0u,
+    const bool transparent = it.material->transparent();
+    draws.push_back({it.material_id, mesh_id, transparent, it.receives ? 1u : 0u,
                      glm::dot(it.center - eye, fwd) + it.sort_bias, it.entity,
-                     static_cast<uint32_t>(instances_.size())});
+                     static_cast<uint32_t>(instances_.size()), !transparent && px >= kLargeOnScreen * viewport_h});
     instances_.push_back({i, gm});
   }
   sort_draw_items(draws);
@@ -460,6 +465,9 @@ void Renderer::render_camera(ecs::World& world, const CameraJob& job, const std:
   uint64_t current_material = ~0ull;
   for (const auto& b : batches) {
     const DrawItem& head = draws[b.first];
+    // The large items are in: a CPU rasterizer starts on them (most of the
+    // pixels) while the many small ones are still being sent.
+    if (b.first > 0 && draws[b.first - 1].large && !head.large) glFlush();
     const SceneItem& it = items[instances_[head.index].item];
     const StandardMaterial& m = *it.material;
     const GpuMesh& gm = *instances_[head.index].mesh;

@@ -31,6 +31,21 @@ TEST(DrawList, OpaqueGroupedThenBlendedBackToFront) {
   EXPECT_EQ(counts, (std::vector<uint32_t>{1, 1, 1, 2, 1, 1, 2}));
 }
 
+TEST(DrawList, LargeOpaqueItemsComeFirstAndAreNotBatchedWithSmallOnes) {
+  // material, mesh, transparent, variant, depth, entity, index, large
+  std::vector<DrawItem> items = {
+      {1, 10, false, 0, 5.0f, 1, 0, false}, {7, 20, false, 0, 9.0f, 2, 0, true},
+      {1, 10, false, 0, 2.0f, 3, 0, true},  {1, 10, false, 0, 1.0f, 4, 0, false},
+      {9, 10, true, 0, 3.0f, 5, 0, false},
+  };
+  sort_draw_items(items);
+  // Large: material 1 before 7; then the small ones; blended last.
+  EXPECT_EQ(entities(items), (std::vector<uint32_t>{3, 2, 1, 4, 5}));
+  std::vector<uint32_t> counts;
+  for (const auto& b : make_batches(items)) counts.push_back(b.count);
+  EXPECT_EQ(counts, (std::vector<uint32_t>{1, 1, 2, 1})) << "3 shares mesh and material with 1 and 4 but is large";
+}
+
 TEST(DrawList, BlendedRunsAreNotMergedAcrossOtherDraws) {
   std::vector<DrawItem> items = {{5, 1, true, 0, 30, 1}, {6, 1, true, 0, 20, 2}, {5, 1, true, 0, 10, 3}};
   sort_draw_items(items);
