@@ -66,7 +66,7 @@ using Clock = std::chrono::steady_clock;
 
 // Opaque items at least this share of the view's height across are drawn
 // first: few draws, most of the pixels.
-constexpr float kLargeOnScreen = 0.25f;
+constexpr float kLargeOnScreen = 0.1f;
 
 // Milliseconds since `t0` after the GPU finished, and restarts the clock.
 float lap(bool on, Clock::time_point& t0) {
