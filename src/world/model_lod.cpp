@@ -87,7 +87,6 @@ render::Mesh cluster_mesh(const render::Mesh& mesh, uint32_t cells) {
     if (!(glm::length(glm::cross(pb - pa, pc - pa)) > 1e-12f)) continue;
     for (const uint32_t cell : {a, b, c}) out.indices.push_back(vertex(cell));
   }
-  if (out.indices.empty()) out.positions.clear();
   return out;
 }
 
