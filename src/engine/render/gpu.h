@@ -4,6 +4,8 @@
 
 #include "engine/window/gl.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -50,6 +52,7 @@ enum ShaderFeature : uint32_t {
   kFog = 1u << 9,
   kVertexColor = 1u << 10,
   kFlatNormals = 1u << 11,  // lit mesh without normals: each face's own, from the pixel's neighbours
+  kInstanceColor = 1u << 15,  // base colour per instance (blended draws of materials alike but for it)
 };
 // Bits 12..14 of the features: the number of directional lights (0..4). A
 // loop of known length unrolls; one counted from a uniform runs on the
@@ -85,13 +88,14 @@ struct ViewBlock {
   glm::vec4 point_intensity[kMaxPointLights]{};
 };
 
-// Per-instance vertex data: the rows of the affine model matrix. The vertex
-// shader derives the normal matrix from them (cofactors), so per vertex only
-// three attributes are fetched.
+// Per-instance vertex data: the rows of the affine model matrix (the vertex
+// shader derives the normal matrix from them, by cofactors) and the base
+// colour, read by blended draws only.
 struct InstanceData {
   glm::vec4 rows[3];
+  glm::vec4 color;
 };
-static_assert(sizeof(InstanceData) == 48);
+static_assert(sizeof(InstanceData) == 64);
 
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ibo = 0;
@@ -196,13 +200,22 @@ class Renderer {
   GpuImage* image(const Handle<Image>& h);
   void release(ecs::World& world);
   const MainProgram& main_program(uint32_t features);
+  // One id per set of blended materials equal in all but the base colour
+  // (bit 63 set: apart from material ids), so that their neighbours in the
+  // back-to-front order share a draw.
+  uint64_t blend_class(const StandardMaterial& m);
   ViewTargets& targets_for(uint64_t key, glm::uvec2 size, uint32_t samples, bool bloom,
                            const Bloom* bloom_settings);
   void free_targets(ViewTargets& t);
   ShadowMaps& shadow_maps(uint32_t size, uint32_t count);
   void upload_instances(const std::vector<InstanceData>& data);
-  void bind_instances(size_t first_instance);
-  void bind_mesh(const GpuMesh& m);
+  // Points a mesh's vertex array at the instance buffer (from its start when
+  // draws can name their first instance, else from `first_instance`).
+  void bind_instances(const GpuMesh& m, size_t first_instance);
+  // Values read for the attributes a mesh lacks; context state, set per pass.
+  void set_missing_attributes();
+  // `count` instances of `m` from `first_instance` of the uploaded ones.
+  void draw_instanced(const GpuMesh& m, GLenum mode, size_t first_instance, GLsizei count);
 
   void render_camera(ecs::World& world, const CameraJob& job, const std::vector<SceneItem>& items,
                      const LightSet& lights, RenderStats& stats);
@@ -219,6 +232,9 @@ class Renderer {
   // Depth runs from 1 (near) to 0 (far) into float depth buffers; needs
   // zero-to-one clip control (GL 4.5 or ARB_clip_control).
   bool reversed_z_ = false;
+  // Draws name their first instance (GL 4.2 or ARB_base_instance): the
+  // instance attributes are set once per vertex array, not per draw.
+  bool base_instance_ = false;
   std::unordered_map<uint64_t, GpuMesh> meshes_;
   std::vector<GpuMesh*> mesh_index_;  // by asset id (ids are small and never reused): entries of meshes_
   std::unordered_map<uint64_t, GpuImage> images_;
@@ -241,6 +257,7 @@ class Renderer {
   ShadowPlan shadow_plan_;
   uint32_t invalid_levels_ = 0;       // malformed level-of-detail meshes picked this frame
   std::vector<Instance> instances_;  // the current camera's
+  std::map<std::array<uint64_t, 8>, uint64_t> blend_classes_;
   uint32_t reported_invalid_ = 0;
   bool profile_ = false;
 };

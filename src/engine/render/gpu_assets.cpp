@@ -168,6 +168,7 @@ const GpuMesh* Renderer::mesh(const Handle<Mesh>& h) {
       g.missing |= static_cast<uint8_t>(1u << a);
     }
   }
+  if (base_instance_) bind_instances(g, 0);
   g.indexed = !m->indices.empty();
   if (g.indexed) {
     if (!g.ibo) glGenBuffers(1, &g.ibo);
@@ -257,7 +258,7 @@ const MainProgram& Renderer::main_program(uint32_t features) {
       {kMetallicRoughnessTexture, "METALLIC_ROUGHNESS_TEXTURE"}, {kNormalMap, "NORMAL_MAP"},
       {kShadows, "SHADOWS"}, {kEnvironment, "ENVIRONMENT"}, {kPointLights, "POINT_LIGHTS"},
       {kDoubleSided, "DOUBLE_SIDED"}, {kFog, "FOG"}, {kVertexColor, "VERTEX_COLOR"},
-      {kFlatNormals, "FLAT_NORMALS"},
+      {kFlatNormals, "FLAT_NORMALS"}, {kInstanceColor, "INSTANCE_COLOR"},
   };
   std::string defines;
   for (auto [bit, name] : kNames)
@@ -425,16 +426,13 @@ void Renderer::upload_instances(const std::vector<InstanceData>& data) {
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(data.size() * sizeof(InstanceData)), data.data());
 }
 
-void Renderer::bind_mesh(const GpuMesh& m) {
-  glBindVertexArray(m.vao);
-  // Constant attribute values are context state, not vertex array state.
+void Renderer::set_missing_attributes() {
   static const float kFallback[5][4] = {{0, 0, 0, 1}, {0, 1, 0, 0}, {0, 0, 0, 0}, {1, 0, 0, 1}, {1, 1, 1, 1}};
-  for (GLuint a = 1; a < 5; ++a)
-    if (m.missing & (1u << a)) glVertexAttrib4fv(a, kFallback[a]);
+  for (GLuint a = 1; a < 5; ++a) glVertexAttrib4fv(a, kFallback[a]);
 }
 
-void Renderer::bind_instances(size_t first) {
-  // The mesh's vertex array is bound; point its instance attributes at `first`.
+void Renderer::bind_instances(const GpuMesh& m, size_t first) {
+  glBindVertexArray(m.vao);
   glBindBuffer(GL_ARRAY_BUFFER, instance_vbo_);
   const size_t base = first * sizeof(InstanceData);
   for (GLuint i = 0; i < 3; ++i) {
@@ -444,11 +442,34 @@ void Renderer::bind_instances(size_t first) {
                           reinterpret_cast<void*>(base + i * sizeof(glm::vec4)));
     glVertexAttribDivisor(loc, 1);
   }
+  glEnableVertexAttribArray(8);
+  glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                        reinterpret_cast<void*>(base + offsetof(InstanceData, color)));
+  glVertexAttribDivisor(8, 1);
+}
+
+void Renderer::draw_instanced(const GpuMesh& m, GLenum mode, size_t first, GLsizei count) {
+  if (base_instance_) {
+    glBindVertexArray(m.vao);
+    const auto base = static_cast<GLuint>(first);
+    if (m.indexed)
+      glDrawElementsInstancedBaseInstance(mode, m.count, GL_UNSIGNED_INT, nullptr, count, base);
+    else
+      glDrawArraysInstancedBaseInstance(mode, 0, m.count, count, base);
+    return;
+  }
+  bind_instances(m, first);
+  if (m.indexed)
+    glDrawElementsInstanced(mode, m.count, GL_UNSIGNED_INT, nullptr, count);
+  else
+    glDrawArraysInstanced(mode, 0, m.count, count);
 }
 
 Renderer::Renderer(const DriverLimits& limits) : limits_(limits) {
   glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
   reversed_z_ = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
+  base_instance_ =
+      limits.base_instance && (epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_base_instance"));
   std::string log;
   shadow_program_ = build_program("", kShadowVertex, kShadowFragment, &log);
   tonemap_program_ = build_program("", kFullscreenVertex, kTonemapFragment, &log);

@@ -98,6 +98,9 @@ struct DriverLimits {
   // Off: 2D textures blend two texels' worth of one mipmap level instead of
   // two levels (half the texture work of a CPU rasterizer; cube maps keep it).
   bool trilinear = true;
+  // Off: every draw points the instance attributes at its first instance
+  // itself, as without GL 4.2 or ARB_base_instance.
+  bool base_instance = true;
 };
 DriverLimits driver_limits(std::string_view gl_renderer, float driver_max_anisotropy);
 

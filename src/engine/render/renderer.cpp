@@ -3,6 +3,7 @@
 // bloom, tone mapping into the target, and marker lines.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <numbers>
@@ -86,10 +87,15 @@ bool sphere_visible(const Planes& planes, glm::vec3 c, float r) {
   return true;
 }
 
-InstanceData instance(const glm::mat4& m) {
+InstanceData instance(const glm::mat4& m, const Color& c) {
   InstanceData d;
   for (int r = 0; r < 3; ++r) d.rows[r] = glm::vec4(m[0][r], m[1][r], m[2][r], m[3][r]);
+  d.color = glm::vec4(c.r, c.g, c.b, c.a);
   return d;
+}
+
+uint64_t float_bits(float a, float b) {
+  return (uint64_t{std::bit_cast<uint32_t>(a)} << 32) | std::bit_cast<uint32_t>(b);
 }
 
 void bind_texture(GLuint unit, GLenum target, GLuint tex) {
@@ -404,6 +410,7 @@ void Renderer::render_camera(ecs::World& world, const CameraJob& job, const std:
   // --- visible draws at their level of detail, sorted and batched ---
   auto& draws = draws_;
   draws.clear();
+  if (blend_classes_.size() > 4096) blend_classes_.clear();  // ids only need to hold within a camera
   const glm::vec3 fwd = job.transform.forward();
   const float viewport_h = static_cast<float>(size.y);
   for (uint32_t i = 0; i < items.size(); ++i) {
@@ -417,7 +424,9 @@ void Renderer::render_camera(ecs::World& world, const CameraJob& job, const std:
       if (!gm) continue;
     }
     const bool transparent = it.material->transparent();
-    draws.push_back({it.material_id, mesh_id, transparent, it.receives ? 1u : 0u,
+    // Blended materials alike but for the base colour batch: it goes per instance.
+    const uint64_t material_id = transparent ? blend_class(*it.material) : it.material_id;
+    draws.push_back({material_id, mesh_id, transparent, it.receives ? 1u : 0u,
                      glm::dot(it.center - eye, fwd) + it.sort_bias, it.entity,
                      static_cast<uint32_t>(instances_.size()), !transparent && px >= kLargeOnScreen * viewport_h});
     instances_.push_back({i, gm});
@@ -428,7 +437,10 @@ void Renderer::render_camera(ecs::World& world, const CameraJob& job, const std:
   // Every instance of the camera (main pass, then the cascades) in one upload.
   instance_scratch_.clear();
   for (const auto* list : {&draws, &shadow_plan.casters})
-    for (const auto& d : *list) instance_scratch_.push_back(instance(*items[instances_[d.index].item].model));
+    for (const auto& d : *list) {
+      const SceneItem& it = items[instances_[d.index].item];
+      instance_scratch_.push_back(instance(*it.model, it.material->base_color));
+    }
   upload_instances(instance_scratch_);
 
   if (have_shadows) draw_shadows(shadow_plan, draws.size(), stats);
@@ -461,6 +473,7 @@ void Renderer::render_camera(ecs::World& world, const CameraJob& job, const std:
   bind_texture(7, GL_TEXTURE_2D, brdf_tex_);
   if (npoint > 0) bind_texture(8, GL_TEXTURE_2D, t.light_tiles);
 
+  set_missing_attributes();
   GLuint current_program = 0;
   uint64_t current_material = ~0ull;
   for (const auto& b : batches) {
@@ -490,6 +503,7 @@ void Renderer::render_camera(ecs::World& world, const CameraJob& job, const std:
     if (m.emissive_texture && (emissive_tex = texture(m.emissive_texture))) features |= kEmissiveTexture;
     if (m.fog_enabled && job.fog) features |= kFog;
     if (!(gm.missing & (1u << 4))) features |= kVertexColor;
+    if (head.transparent) features |= kInstanceColor;
     const MainProgram& prog = main_program(features);
     if (!prog.program) continue;
     if (prog.program != current_program) {
@@ -500,7 +514,7 @@ void Renderer::render_camera(ecs::World& world, const CameraJob& job, const std:
     if (head.material_id != current_material || head.material_id == 0) {
       current_material = head.material_id;
       glUniform2f(prog.uv_scale, m.uv_scale.x, m.uv_scale.y);
-      glUniform4fv(prog.base_color, 1, &m.base_color.r);
+      glUniform4fv(prog.base_color, 1, head.transparent ? &kWhite.r : &m.base_color.r);
       glUniform4fv(prog.emissive, 1, &m.emissive.r);
       const float mode = m.alpha_mode == AlphaMode::Opaque ? 0.0f : m.alpha_mode == AlphaMode::Blend ? 1.0f : 2.0f;
       glUniform4f(prog.material, m.perceptual_roughness, m.metallic, m.reflectance, mode);
@@ -526,12 +540,7 @@ void Renderer::render_camera(ecs::World& world, const CameraJob& job, const std:
           break;
       }
     }
-    bind_mesh(gm);
-    bind_instances(b.first);
-    if (gm.indexed)
-      glDrawElementsInstanced(gm.mode, gm.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
-    else
-      glDrawArraysInstanced(gm.mode, 0, gm.count, static_cast<GLsizei>(b.count));
+    draw_instanced(gm, gm.mode, b.first, static_cast<GLsizei>(b.count));
     ++stats.draw_calls;
     stats.instances += b.count;
     stats.triangles += uint64_t(gm.triangles) * b.count;
@@ -599,6 +608,20 @@ void Renderer::render_camera(ecs::World& world, const CameraJob& job, const std:
   if (job.window) draw_gizmos(world, job, t, vp_y, stats);
   glBindVertexArray(0);
   stats.post_ms += lap(profile_, t0);
+}
+
+uint64_t Renderer::blend_class(const StandardMaterial& m) {
+  const uint64_t flags = uint64_t{m.unlit} | uint64_t{m.fog_enabled} << 1 | uint64_t{m.double_sided} << 2 |
+                         uint64_t(m.cull_mode) << 3 | uint64_t(m.alpha_mode) << 5;
+  const std::array<uint64_t, 8> key{m.base_color_texture.id(),
+                                    m.emissive_texture.id(),
+                                    m.metallic_roughness_texture.id() ^ (m.normal_map_texture.id() << 32),
+                                    float_bits(m.emissive.r, m.emissive.g),
+                                    float_bits(m.emissive.b, m.emissive.a),
+                                    float_bits(m.perceptual_roughness, m.metallic),
+                                    float_bits(m.reflectance, m.uv_scale.x),
+                                    float_bits(m.uv_scale.y, 0.0f) ^ flags};
+  return blend_classes_.try_emplace(key, (uint64_t{1} << 63) | blend_classes_.size()).first->second;
 }
 
 const GpuMesh* Renderer::pick_mesh(const SceneItem& it, float size, uint64_t& id) {
@@ -736,12 +759,7 @@ void Renderer::draw_shadows(const ShadowPlan& plan, size_t first_instance, Rende
         break;
     }
     const GpuMesh& gm = *instances_[head.index].mesh;
-    bind_mesh(gm);
-    bind_instances(first_instance + b.first);
-    if (gm.indexed)
-      glDrawElementsInstanced(GL_TRIANGLES, gm.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(b.count));
-    else
-      glDrawArraysInstanced(GL_TRIANGLES, 0, gm.count, static_cast<GLsizei>(b.count));
+    draw_instanced(gm, GL_TRIANGLES, first_instance + b.first, static_cast<GLsizei>(b.count));
     ++stats.shadow_draw_calls;
     stats.shadow_instances += b.count;
     stats.shadow_triangles += uint64_t(gm.triangles) * b.count;

@@ -44,6 +44,9 @@ const char* const kMainVertex = R"(
 #if !defined(UNLIT) && !defined(FLAT_NORMALS)
 #define NEED_NORMAL
 #endif
+#if defined(VERTEX_COLOR) || defined(INSTANCE_COLOR)
+#define NEED_COLOR
+#endif
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
@@ -52,6 +55,9 @@ layout(location = 4) in vec4 a_color;
 layout(location = 5) in vec4 i_row0;  // rows of the affine model matrix
 layout(location = 6) in vec4 i_row1;
 layout(location = 7) in vec4 i_row2;
+#ifdef INSTANCE_COLOR
+layout(location = 8) in vec4 i_color;  // base colour of a blended draw's instance
+#endif
 
 uniform vec2 u_uv_scale;
 
@@ -67,7 +73,7 @@ out vec2 v_uv;
 #ifdef NORMAL_MAP
 out vec4 v_tangent;
 #endif
-#ifdef VERTEX_COLOR
+#ifdef NEED_COLOR
 out vec4 v_color;
 #endif
 #ifdef SHADOWS
@@ -99,8 +105,12 @@ void main() {
 #ifdef NORMAL_MAP
   v_tangent = vec4(mat3(c0, c1, c2) * a_tangent.xyz, a_tangent.w);
 #endif
-#ifdef VERTEX_COLOR
+#if defined(VERTEX_COLOR) && defined(INSTANCE_COLOR)
+  v_color = a_color * i_color;
+#elif defined(VERTEX_COLOR)
   v_color = a_color;
+#elif defined(INSTANCE_COLOR)
+  v_color = i_color;
 #endif
   gl_Position = u_view_proj * world;
 }
@@ -128,7 +138,7 @@ in vec2 v_uv;
 #ifdef NORMAL_MAP
 in vec4 v_tangent;
 #endif
-#ifdef VERTEX_COLOR
+#if defined(VERTEX_COLOR) || defined(INSTANCE_COLOR)
 in vec4 v_color;
 #endif
 #ifdef SHADOWS
@@ -194,7 +204,7 @@ float shadow_factor(vec3 n) {
 
 void main() {
   vec4 base = u_base_color;
-#ifdef VERTEX_COLOR
+#if defined(VERTEX_COLOR) || defined(INSTANCE_COLOR)
   base *= v_color;
 #endif
 #ifdef BASE_TEXTURE
@@ -369,12 +379,13 @@ vec3 agx(vec3 c) {
   c = (c - min_ev) / (max_ev - min_ev);
   vec3 x2 = c * c, x4 = x2 * x2;
   c = 15.5 * x4 * x2 - 40.14 * x4 * c + 31.96 * x4 - 6.868 * x2 * c + 0.4298 * x2 + 0.1191 * c - 0.00232;
-  c = AGX_OUTSET * c;
-  return pow(clamp(c, 0.0, 1.0), vec3(2.2));
+  return AGX_OUTSET * c;  // the display value still to be raised to the power 2.2
 }
-vec3 encode_srgb(vec3 c) {
-  c = clamp(c, 0.0, 1.0);
-  return mix(c * 12.92, 1.055 * pow(c, vec3(1.0 / 2.4)) - 0.055, step(vec3(0.0031308), c));
+// sRGB encoding of pow(c, p) for c in 0..1: both powers from one logarithm.
+vec3 encode_srgb_pow(vec3 c, float p) {
+  vec3 l = log2(max(c, vec3(1e-10))) * p;
+  vec3 lin = exp2(l);
+  return mix(lin * 12.92, 1.055 * exp2(l * (1.0 / 2.4)) - 0.055, step(vec3(0.0031308), lin));
 }
 // Edges smoothed after the fact, for views drawn without multisampling: where
 // the corners around a pixel differ in brightness, two and four filtered taps
@@ -414,10 +425,10 @@ void main() {
     vec3 b = texture(t_bloom, v_uv).rgb;
     hdr.rgb = u_bloom.z > 0.5 ? mix(hdr.rgb, b, u_bloom.x) : hdr.rgb + b * u_bloom.x;
   }
-  vec3 c = u_mode == 1 ? agx(hdr.rgb) : clamp(hdr.rgb, 0.0, 1.0);
+  vec3 c = u_mode == 1 ? agx(hdr.rgb) : hdr.rgb;
   // Premultiplied: a camera that does not clear shows the target through
   // where it drew nothing.
-  o_color = vec4(encode_srgb(c) * hdr.a, hdr.a);
+  o_color = vec4(encode_srgb_pow(clamp(c, 0.0, 1.0), u_mode == 1 ? 2.2 : 1.0) * hdr.a, hdr.a);
 }
 )";
 

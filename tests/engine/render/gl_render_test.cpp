@@ -1,14 +1,16 @@
 // Rendering through OpenGL: render-to-texture orientation, viewports and
-// clearing, hierarchy visibility, image re-upload, blending order, marker
-// depth bias, shadows and their map size, level of detail, point lights by
-// screen tile, flat shading of meshes without normals, malformed assets,
-// released GPU objects, MSAA and the edge filter at run time, blending of
-// mipmap levels by driver limit. Every run uses a debug context and must
-// report no GL error.
+// clearing, hierarchy visibility, image re-upload, blending order and the
+// batching of blended materials alike, instancing with and without base
+// instances, marker depth bias, shadows and their map size, level of detail,
+// point lights by screen tile, flat shading of meshes without normals,
+// malformed assets, released GPU objects, MSAA and the edge filter at run
+// time, blending of mipmap levels by driver limit. Every run uses a debug
+// context and must report no GL error.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <optional>
+#include <set>
 
 #include "gl_harness.h"
 
@@ -124,6 +126,65 @@ TEST(GlRender, BlendedObjectsDrawFarthestFirst) {
   // Two additive layers of 0.25 add up to 0.5.
   const glm::ivec4 g = px.at(160 + static_cast<int>(1.5f * 90), 90);
   EXPECT_NEAR(g.g, static_cast<int>(linear_to_srgb(0.5f) * 255.0f + 0.5f), 2);
+}
+
+TEST(GlRender, BlendedMaterialsAlikeButForTheirColourShareOneDraw) {
+  for (const bool middle_additive : {false, true}) {
+    SCOPED_TRACE(middle_additive ? "middle additive" : "all blended");
+    RunSpec run;
+    run.setup = [&](ecs::World& w) {
+      flat_camera(w, Camera{.clear = ClearMode::Custom, .clear_color = kBlack});
+      const auto mesh = w.resource<Assets<Mesh>>().add(rectangle_mesh(0.5f, 0.5f));
+      const std::pair<Color, AlphaMode> looks[] = {
+          {kRed, AlphaMode::Blend}, {kGreen, middle_additive ? AlphaMode::Add : AlphaMode::Blend},
+          {kBlue, AlphaMode::Blend}};
+      float x = -1.2f;
+      for (const auto& [colour, mode] : looks) {
+        w.spawn_with(Transform::from_xyz(x, 0, 0), Mesh3d{mesh}, Material3d{unlit(w, colour, mode)});
+        x += 1.2f;
+      }
+    };
+    const Pixels px = render(run);
+    ASSERT_EQ(px.gl_errors, 0u);
+    // Equal depth: entity order, so an additive one in the middle splits the run.
+    EXPECT_EQ(px.stats.draw_calls, middle_additive ? 3u : 1u);
+    EXPECT_EQ(px.at(160 - 108, 90), glm::ivec4(255, 0, 0, 255));
+    EXPECT_EQ(px.at(160, 90), glm::ivec4(0, 255, 0, 255));
+    EXPECT_EQ(px.at(160 + 108, 90), glm::ivec4(0, 0, 255, 255));
+  }
+}
+
+TEST(GlRender, InstancedDrawsLookTheSameWithAndWithoutBaseInstances) {
+  std::vector<uint8_t> pictures[2];
+  for (const bool base_instance : {true, false}) {
+    RunSpec run;
+    run.plugins = [&](ecs::App& app) { app.insert_resource(DriverLimits{.base_instance = base_instance}); };
+    run.setup = [](ecs::World& w) {
+      auto& meshes = w.resource<Assets<Mesh>>();
+      w.spawn_with(Transform{}, Mesh3d{meshes.add(plane_mesh(20, 20))});
+      const auto cube = meshes.add(cuboid_mesh({0.4f, 0.4f, 0.4f}));
+      const auto glass = unlit(w, Color::linear(0, 0, 1, 0.5f), AlphaMode::Blend);
+      for (int i = 0; i < 6; ++i) {
+        const float x = static_cast<float>(i) * 1.5f - 3.75f;
+        w.spawn_with(Transform::from_xyz(x, 1.0f + 0.3f * static_cast<float>(i), 0), Mesh3d{cube});
+        w.spawn_with(Transform::from_xyz(x, 0.6f, 2.5f), Mesh3d{cube}, Material3d{glass});
+      }
+      w.spawn_with(Transform::from_xyz(0, 10, 0).look_at({0, 0, 0}, {0, 0, -1}),
+                   DirectionalLight{.illuminance = 10000.0f, .shadows_enabled = true});
+      w.spawn_with(Camera{}, Projection::perspective_fov(0.8f, 0.1f, 100.0f),
+                   Transform::from_xyz(0, 8, 12).look_at({0, 0, 0}, {0, 1, 0}));
+    };
+    const Pixels px = render(run);
+    ASSERT_EQ(px.gl_errors, 0u);
+    EXPECT_LE(px.stats.draw_calls, 4u);  // the plane, the cubes, the glass cubes (one or two runs)
+    pictures[base_instance ? 0 : 1] = px.rgba;
+  }
+  EXPECT_EQ(pictures[0], pictures[1]);
+  // Not a blank picture: lit and shadowed faces, glass over the ground.
+  std::set<uint32_t> colours;
+  for (size_t i = 0; i + 3 < pictures[0].size(); i += 4)
+    colours.insert(uint32_t{pictures[0][i]} << 16 | uint32_t{pictures[0][i + 1]} << 8 | pictures[0][i + 2]);
+  EXPECT_GT(colours.size(), 8u);
 }
 
 TEST(GlRender, MarkerLinesHonourTheDepthBias) {
