@@ -389,8 +389,9 @@ int run_window(ecs::App& app, const RunnerConfig& cfg) {
   const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
   uint64_t frames = 0;
   uint64_t polled_errors = 0;
-  // A frame is presented after the next frame's update: a CPU rasterizer
-  // finishes drawing it meanwhile instead of holding the frame thread.
+  // A frame is presented after the next frame's update and transform
+  // propagation (no GL work): a CPU rasterizer finishes drawing it meanwhile
+  // instead of holding the frame thread.
   bool unpresented = false;
   while (!world.resource<ecs::AppExit>().requested) {
     world.resource<Keys>().end_frame();
@@ -404,6 +405,7 @@ int run_window(ecs::App& app, const RunnerConfig& cfg) {
     if (frames == 0) dt = 1.0f / 60.0f;
     if (cfg.fixed_delta) dt = *cfg.fixed_delta;
     app.run_frame(dt);
+    run_hooks(hooks.after_update, world);
     if (unpresented) {
       SDL_GL_SwapWindow(sdl_window);
       unpresented = false;
@@ -412,7 +414,6 @@ int run_window(ecs::App& app, const RunnerConfig& cfg) {
 
     const auto& win = world.resource<Window>();
     const uint32_t w = win.physical_width, h = win.physical_height;
-    run_hooks(hooks.after_update, world);
     reset_gl_state(w, h);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);

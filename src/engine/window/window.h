@@ -5,10 +5,13 @@
 //   1. polls SDL events into Window, Keys, MouseButtons and the input event
 //      queues (a close request sets AppExit),
 //   2. runs App::run_frame(dt),
-//   3. calls the FrameHooks in turn: after_update (transform propagation),
-//      render (3D cameras), overlay (2D UI, drawn over the cameras),
-//   4. takes a requested screenshot of the back buffer, swaps, and applies
-//      changed window settings (mode, vsync, title, icon).
+//   3. calls the after_update FrameHooks (transform propagation, no GL work),
+//   4. presents the previous frame (so a CPU rasterizer finishes it during
+//      steps 2 and 3) and applies changed window settings (mode, vsync,
+//      title, icon),
+//   5. calls the render (3D cameras) and overlay (2D UI, drawn over the
+//      cameras) hooks, takes a requested screenshot of the back buffer and
+//      flushes; the frame is presented in step 4 of the next one (or on exit).
 //
 // GL state at the start of every overlay hook: the window's default framebuffer
 // is bound, the viewport covers the whole drawable, depth test, stencil test,
