@@ -95,6 +95,15 @@ inline Pixels render(const RunSpec& run) {
   return out;
 }
 
+// A sun shining straight down (10,000 lux) and a perspective camera at `eye`
+// looking at the origin.
+inline void sun_and_camera(ecs::World& w, bool shadows, glm::vec3 eye) {
+  w.spawn_with(Transform::from_xyz(0, 10, 0).look_at({0, 0, 0}, {0, 0, -1}),
+               DirectionalLight{.illuminance = 10000.0f, .shadows_enabled = shadows});
+  w.spawn_with(Camera{}, Projection::perspective_fov(0.8f, 0.1f, 100.0f),
+               Transform::from_translation(eye).look_at({0, 0, 0}, {0, 1, 0}));
+}
+
 // An orthographic camera looking down -Z at the origin, 2 units tall.
 inline ecs::Entity flat_camera(ecs::World& w, Camera cam = {}) {
   Projection p;

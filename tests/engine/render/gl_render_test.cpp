@@ -21,6 +21,7 @@ using gltest::flat_camera;
 using gltest::Pixels;
 using gltest::quad;
 using gltest::render;
+using gltest::sun_and_camera;
 using gltest::RunSpec;
 using gltest::unlit;
 
@@ -169,10 +170,7 @@ TEST(GlRender, InstancedDrawsLookTheSameWithAndWithoutBaseInstances) {
         w.spawn_with(Transform::from_xyz(x, 1.0f + 0.3f * static_cast<float>(i), 0), Mesh3d{cube});
         w.spawn_with(Transform::from_xyz(x, 0.6f, 2.5f), Mesh3d{cube}, Material3d{glass});
       }
-      w.spawn_with(Transform::from_xyz(0, 10, 0).look_at({0, 0, 0}, {0, 0, -1}),
-                   DirectionalLight{.illuminance = 10000.0f, .shadows_enabled = true});
-      w.spawn_with(Camera{}, Projection::perspective_fov(0.8f, 0.1f, 100.0f),
-                   Transform::from_xyz(0, 8, 12).look_at({0, 0, 0}, {0, 1, 0}));
+      sun_and_camera(w, true, {0, 8, 12});
     };
     const Pixels px = render(run);
     ASSERT_EQ(px.gl_errors, 0u);
@@ -219,10 +217,7 @@ TEST(GlRender, ShadowsDarkenTheReceiverOnlyWhenOn) {
       auto grey = mats.add(StandardMaterial{.base_color = Color::srgb(0.6f, 0.6f, 0.6f), .perceptual_roughness = 1.0f});
       w.spawn_with(Transform{}, Mesh3d{meshes.add(plane_mesh(20, 20))}, Material3d{grey});
       w.spawn_with(Transform::from_xyz(0, 3, 0), Mesh3d{meshes.add(cuboid_mesh({1, 1, 1}))}, Material3d{grey});
-      w.spawn_with(Transform::from_xyz(0, 10, 0).look_at({0, 0, 0}, {0, 0, -1}),
-                   DirectionalLight{.illuminance = 10000.0f, .shadows_enabled = shadows});
-      w.spawn_with(Camera{}, Projection::perspective_fov(0.8f, 0.1f, 100.0f),
-                   Transform::from_xyz(0, 12, 12).look_at({0, 0, 0}, {0, 1, 0}));
+      sun_and_camera(w, shadows, {0, 12, 12});
     };
     return render(run);
   };
@@ -272,10 +267,7 @@ TEST(GlRender, ShadowMapSizeFollowsTheDriverLimits) {
       auto& meshes = w.resource<Assets<Mesh>>();
       w.spawn_with(Transform{}, Mesh3d{meshes.add(plane_mesh(20, 20))});
       w.spawn_with(Transform::from_xyz(0, 3, 0), Mesh3d{meshes.add(cuboid_mesh({1, 1, 1}))});
-      w.spawn_with(Transform::from_xyz(0, 10, 0).look_at({0, 0, 0}, {0, 0, -1}),
-                   DirectionalLight{.illuminance = 10000.0f, .shadows_enabled = true});
-      w.spawn_with(Camera{}, Projection::perspective_fov(0.8f, 0.1f, 100.0f),
-                   Transform::from_xyz(0, 12, 12).look_at({0, 0, 0}, {0, 1, 0}));
+      sun_and_camera(w, true, {0, 12, 12});
     };
     const Pixels px = render(run);
     ASSERT_EQ(px.gl_errors, 0u);
