@@ -209,6 +209,8 @@ class Renderer {
   void free_targets(ViewTargets& t);
   ShadowMaps& shadow_maps(uint32_t size, uint32_t count);
   void upload_instances(const std::vector<InstanceData>& data);
+  // The instances of `list` (model matrix and base colour of each item), in its order.
+  void upload_item_instances(const std::vector<SceneItem>& items, const std::vector<DrawItem>& list);
   // Points a mesh's vertex array at the instance buffer (from its start when
   // draws can name their first instance, else from `first_instance`).
   void bind_instances(const GpuMesh& m, size_t first_instance);
@@ -223,7 +225,8 @@ class Renderer {
   const GpuMesh* pick_mesh(const SceneItem& it, float size, uint64_t& id);
   void plan_shadows(const CameraJob& job, const std::vector<SceneItem>& items, const LightSet& lights,
                     ViewBlock& view, ShadowPlan& plan);
-  void draw_shadows(const ShadowPlan& plan, size_t first_instance, RenderStats& stats);
+  // The cascades, from the casters' instances (uploaded last).
+  void draw_shadows(const ShadowPlan& plan, RenderStats& stats);
   void bloom(ViewTargets& t, const Bloom& settings, RenderStats& stats);
   void draw_gizmos(ecs::World& world, const CameraJob& job, const ViewTargets& t, GLint vp_y,
                    RenderStats& stats);

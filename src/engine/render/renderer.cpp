@@ -350,6 +350,14 @@ void Renderer::render_camera(ecs::World& world, const CameraJob& job, const std:
   shadow_plan.clear();
   if (shadows) plan_shadows(job, items, lights, vb, shadow_plan);
   const bool have_shadows = vb.dir_count.y > 0.0f;
+  if (have_shadows) {
+    // The cascades first, sent off at once: a CPU rasterizer fills them while
+    // the main pass is prepared, instead of when the main pass waits for them.
+    upload_item_instances(items, shadow_plan.casters);
+    draw_shadows(shadow_plan, stats);
+    glFlush();
+  }
+  stats.shadow_ms += lap(profile_, t0);
 
   vb.ambient = glm::vec4(lights.ambient.color.rgb() * lights.ambient.brightness * job.exposure, 0.0f);
   GpuImage* env_diffuse = nullptr;
@@ -434,17 +442,7 @@ void Renderer::render_camera(ecs::World& world, const CameraJob& job, const std:
   sort_draw_items(draws);
   auto& batches = batches_;
   make_batches(draws, batches);
-  // Every instance of the camera (main pass, then the cascades) in one upload.
-  instance_scratch_.clear();
-  for (const auto* list : {&draws, &shadow_plan.casters})
-    for (const auto& d : *list) {
-      const SceneItem& it = items[instances_[d.index].item];
-      instance_scratch_.push_back(instance(*it.model, it.material->base_color));
-    }
-  upload_instances(instance_scratch_);
-
-  if (have_shadows) draw_shadows(shadow_plan, draws.size(), stats);
-  stats.shadow_ms += lap(profile_, t0);
+  upload_item_instances(items, draws);
 
   // --- main pass ---
   const GLsizei w = static_cast<GLsizei>(size.x), h = static_cast<GLsizei>(size.y);
@@ -714,7 +712,16 @@ void Renderer::plan_shadows(const CameraJob& job, const std::vector<SceneItem>& 
   make_batches(plan.casters, plan.batches, true);
 }
 
-void Renderer::draw_shadows(const ShadowPlan& plan, size_t first_instance, RenderStats& stats) {
+void Renderer::upload_item_instances(const std::vector<SceneItem>& items, const std::vector<DrawItem>& list) {
+  instance_scratch_.clear();
+  for (const auto& d : list) {
+    const SceneItem& it = items[instances_[d.index].item];
+    instance_scratch_.push_back(instance(*it.model, it.material->base_color));
+  }
+  upload_instances(instance_scratch_);
+}
+
+void Renderer::draw_shadows(const ShadowPlan& plan, RenderStats& stats) {
   const uint32_t size = plan.size, n = plan.tiles;
   ShadowMaps& sm = shadow_maps(size, n);
   stats.shadow_map_size = size;
@@ -759,7 +766,7 @@ void Renderer::draw_shadows(const ShadowPlan& plan, size_t first_instance, Rende
         break;
     }
     const GpuMesh& gm = *instances_[head.index].mesh;
-    draw_instanced(gm, GL_TRIANGLES, first_instance + b.first, static_cast<GLsizei>(b.count));
+    draw_instanced(gm, GL_TRIANGLES, b.first, static_cast<GLsizei>(b.count));
     ++stats.shadow_draw_calls;
     stats.shadow_instances += b.count;
     stats.shadow_triangles += uint64_t(gm.triangles) * b.count;
