@@ -564,6 +564,11 @@ void Renderer::render_camera(ecs::World& world, const CameraJob& job, const std:
     glDepthFunc(GL_LESS);
   }
   stats.main_ms += lap(profile_, t0);
+  if (job.window) {
+    // The post passes wait for the picture: the interface is laid out meanwhile.
+    glFlush();
+    window::prepare_overlays(world);
+  }
   if (job.bloom) bloom(t, *job.bloom, stats);
 
   // --- tone mapping into the target ---

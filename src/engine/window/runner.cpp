@@ -417,7 +417,9 @@ int run_window(ecs::App& app, const RunnerConfig& cfg) {
     reset_gl_state(w, h);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    hooks.overlay_prepared = false;
     run_hooks(hooks.render, world);
+    prepare_overlays(world);
     for (auto& hook : std::vector<FrameHook>(hooks.overlay)) {
       reset_gl_state(w, h);
       hook.fn(world);

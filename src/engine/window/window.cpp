@@ -27,6 +27,9 @@ void FrameHooks::add_after_update(std::string name, int order, FrameFn fn) {
 void FrameHooks::add_render(std::string name, int order, FrameFn fn) {
   add_sorted(render, std::move(name), order, std::move(fn));
 }
+void FrameHooks::add_prepare_overlay(std::string name, int order, FrameFn fn) {
+  add_sorted(prepare_overlay, std::move(name), order, std::move(fn));
+}
 void FrameHooks::add_overlay(std::string name, int order, FrameFn fn) {
   add_sorted(overlay, std::move(name), order, std::move(fn));
 }
@@ -37,6 +40,14 @@ void FrameHooks::add_gl_shutdown(std::string name, int order, FrameFn fn) {
 FrameHooks& frame_hooks(ecs::World& world) {
   if (auto* h = world.try_resource<FrameHooks>()) return *h;
   return world.insert_resource(FrameHooks{});
+}
+
+void prepare_overlays(ecs::World& world) {
+  auto* hooks = world.try_resource<FrameHooks>();
+  if (!hooks || hooks->overlay_prepared) return;
+  hooks->overlay_prepared = true;
+  // A copy: a hook may add hooks.
+  for (auto& hook : std::vector<FrameHook>(hooks->prepare_overlay)) hook.fn(world);
 }
 
 void add_window_resources(ecs::World& world) {

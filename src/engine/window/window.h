@@ -12,6 +12,9 @@
 //   5. calls the render (3D cameras) and overlay (2D UI, drawn over the
 //      cameras) hooks, takes a requested screenshot of the back buffer and
 //      flushes; the frame is presented in step 4 of the next one (or on exit).
+//      The prepare_overlay hooks (CPU work of the overlays, no GL calls) run
+//      once in between: when a renderer asks (prepare_overlays), while the
+//      rasterizer draws the 3D picture; else right before the overlays.
 //
 // GL state at the start of every overlay hook: the window's default framebuffer
 // is bound, the viewport covers the whole drawable, depth test, stencil test,
@@ -102,17 +105,23 @@ struct FrameHooks {
   std::vector<FrameHook> gl_init;       // once, after the GL context exists, before start-up
   std::vector<FrameHook> after_update;  // after run_frame (transform propagation)
   std::vector<FrameHook> render;        // 3D cameras
+  std::vector<FrameHook> prepare_overlay;  // once a frame before the overlays; no GL calls
   std::vector<FrameHook> overlay;       // drawn over the cameras (2D UI)
   std::vector<FrameHook> gl_shutdown;   // once, while the context still exists
+  bool overlay_prepared = false;        // this frame's prepare_overlay hooks have run
 
   void add_gl_init(std::string name, int order, FrameFn fn);
   void add_after_update(std::string name, int order, FrameFn fn);
   void add_render(std::string name, int order, FrameFn fn);
+  void add_prepare_overlay(std::string name, int order, FrameFn fn);
   void add_overlay(std::string name, int order, FrameFn fn);
   void add_gl_shutdown(std::string name, int order, FrameFn fn);
 };
 // The FrameHooks resource, inserted when missing.
 FrameHooks& frame_hooks(ecs::World& world);
+// Runs this frame's prepare_overlay hooks unless they have run: a renderer
+// calls it when the rasterizer has work to do and the frame thread would wait.
+void prepare_overlays(ecs::World& world);
 
 // Asks for a PNG of the back buffer at the end of the current frame (after the
 // overlays). The result lands in ScreenshotResults.

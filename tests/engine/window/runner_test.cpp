@@ -110,7 +110,18 @@ TEST(WindowRunner, InputHooksScreenshotAndClose) {
   auto& hooks = frame_hooks(app.world());
   hooks.add_gl_init("init", 0, [&](ecs::World&) { log.push_back("gl_init"); });
   hooks.add_after_update("after", 0, [&](ecs::World&) { log.push_back("after_update"); });
-  hooks.add_render("render", 0, [&](ecs::World&) { log.push_back("render"); });
+  int renders = 0;
+  hooks.add_render("render", 0, [&](ecs::World& w) {
+    log.push_back("render");
+    // The second frame's renderer asks for the overlays' preparation itself
+    // (twice): it runs once, there and not again before the overlays.
+    if (++renders == 2) {
+      prepare_overlays(w);
+      prepare_overlays(w);
+      log.push_back("render-end");
+    }
+  });
+  hooks.add_prepare_overlay("prepare", 0, [&](ecs::World&) { log.push_back("prepare"); });
   hooks.add_overlay("late", 10, [&](ecs::World&) { log.push_back("overlay10"); });
   hooks.add_overlay("early", -5, [&](ecs::World&) {
     log.push_back("overlay-5");
@@ -135,14 +146,16 @@ TEST(WindowRunner, InputHooksScreenshotAndClose) {
 
   EXPECT_EQ(app.world().resource<ecs::Time>().frame, 3u) << "closing ends the loop";
   EXPECT_TRUE(app.world().resource<ecs::AppExit>().requested);
-  const std::vector<std::string> frame = {"update", "after_update", "render", "overlay-5",
-                                          "overlay10"};
-  ASSERT_GE(log.size(), 2u + 3 * frame.size() + 1);
-  EXPECT_EQ(log[0], "gl_init");
-  EXPECT_EQ(log[1], "startup");
-  for (size_t f = 0; f < 3; ++f)
-    for (size_t i = 0; i < frame.size(); ++i) EXPECT_EQ(log[2 + f * frame.size() + i], frame[i]);
-  EXPECT_EQ(log.back(), "gl_shutdown");
+  std::vector<std::string> expected = {"gl_init", "startup"};
+  for (const auto& frame : {std::vector<std::string>{"render", "prepare"},
+                            std::vector<std::string>{"render", "prepare", "render-end"},
+                            std::vector<std::string>{"render", "prepare"}}) {
+    expected.insert(expected.end(), {"update", "after_update"});
+    expected.insert(expected.end(), frame.begin(), frame.end());
+    expected.insert(expected.end(), {"overlay-5", "overlay10"});
+  }
+  expected.push_back("gl_shutdown");
+  EXPECT_EQ(log, expected);
 
   ASSERT_EQ(keys_seen.size(), 2u);
   EXPECT_EQ(keys_seen[0].key, KeyCode::KeyA);

@@ -55,11 +55,21 @@ void ui_input_system(ecs::World& world) {
   update_interaction(world);
 }
 
-void draw_ui(ecs::World& world) {
+void prepare_ui(ecs::World& world) {
   if (!world.has_resource<UiViewport>()) world.insert_resource(UiViewport{});
   sync_viewport(world);
   update_layout(world);
-  const DrawList dl = build_draw_list(world);
+  auto& prepared = world.has_resource<PreparedUi>() ? world.resource<PreparedUi>()
+                                                         : world.insert_resource(PreparedUi{});
+  prepared.list = build_draw_list(world);
+  prepared.ready = true;
+}
+
+void draw_ui(ecs::World& world) {
+  if (!world.has_resource<PreparedUi>() || !world.resource<PreparedUi>().ready) prepare_ui(world);
+  auto& prepared = world.resource<PreparedUi>();
+  prepared.ready = false;  // the next frame lays out afresh
+  const DrawList& dl = prepared.list;
   auto* r = world.try_resource<UiRenderer>();
   if (!r) return;
   const auto* shown = world.try_resource<UiRenderImages>();
@@ -92,6 +102,7 @@ void UiPlugin::build(ecs::App& app) {
     }
     world.insert_resource(std::move(r));
   });
+  hooks.add_prepare_overlay("brunvalder::engine::ui::prepare", 0, prepare_ui);
   hooks.add_overlay("brunvalder::engine::ui::draw", 0, draw_ui);
   hooks.add_gl_shutdown("brunvalder::engine::ui::gl_shutdown", 0, [](ecs::World& world) {
     if (auto* r = world.try_resource<UiRenderer>()) r->shutdown();

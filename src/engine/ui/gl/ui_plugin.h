@@ -11,6 +11,7 @@
 #include "engine/ecs/app.h"
 #include "engine/render/assets.h"
 #include "engine/render/image.h"
+#include "engine/ui/draw_list.h"
 
 namespace brunvalder::engine::ui {
 
@@ -42,7 +43,17 @@ class UiPlugin : public ecs::Plugin {
 // button interaction.
 void ui_input_system(ecs::World& world);
 
-// Lays out and draws the interface (the overlay hook; needs a current context).
+// This frame's laid-out interface, from prepare_ui until draw_ui draws it.
+struct PreparedUi {
+  bool ready = false;
+  DrawList list;
+};
+
+// Lays out the interface and builds its draw list (the prepare_overlay hook:
+// no GL calls, so it can run while the 3D picture is being rasterized).
+void prepare_ui(ecs::World& world);
+// Draws the prepared interface, laying it out first when nothing is prepared
+// (the overlay hook; needs a current context).
 void draw_ui(ecs::World& world);
 
 }  // namespace brunvalder::engine::ui
