@@ -386,7 +386,8 @@ void Renderer::render_camera(ecs::World& world, const CameraJob& job, const std:
   const glm::vec3 eye = job.transform.translation();
   for (uint32_t i = 0; i < lights.points.size(); ++i) {
     const auto& p = lights.points[i];
-    if (sphere_visible(planes, p.position, p.range)) near_points.push_back({glm::length(p.position - eye) - p.range, i});
+    if (sphere_visible(planes, p.position, p.range))
+      near_points.push_back({glm::length(p.position - eye) - p.range, i});
   }
   std::sort(near_points.begin(), near_points.end(),
             [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -823,7 +824,8 @@ void Renderer::draw_gizmos(ecs::World& world, const CameraJob& job, const ViewTa
   if (reversed_z_) glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
   glUseProgram(gizmo_program_);
   glUniformMatrix4fv(glGetUniformLocation(gizmo_program_, "u_line_view_proj"), 1, GL_FALSE, glm::value_ptr(vp));
-  glUniform2f(glGetUniformLocation(gizmo_program_, "u_viewport"), static_cast<float>(size.x), static_cast<float>(size.y));
+  glUniform2f(glGetUniformLocation(gizmo_program_, "u_viewport"), static_cast<float>(size.x),
+              static_cast<float>(size.y));
   glUniform1f(glGetUniformLocation(gizmo_program_, "u_width"), std::max(c.line_width, 0.5f) * job.scale_factor);
   glUniform2f(glGetUniformLocation(gizmo_program_, "u_viewport_origin"),
               static_cast<float>(job.viewport.position.x), static_cast<float>(vp_y));
