@@ -43,12 +43,6 @@ bool env_names_driver(const char* driver) {
   return w.find(d) != std::string::npos;
 }
 
-void run_hooks(std::vector<FrameHook>& hooks, ecs::World& world) {
-  // Copy: a hook may add hooks.
-  auto list = hooks;
-  for (auto& h : list) h.fn(world);
-}
-
 // GL state promised to every render and overlay hook.
 void reset_gl_state(uint32_t w, uint32_t h) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -42,12 +42,17 @@ FrameHooks& frame_hooks(ecs::World& world) {
   return world.insert_resource(FrameHooks{});
 }
 
+void run_hooks(const std::vector<FrameHook>& hooks, ecs::World& world) {
+  // Copy: a hook may add hooks.
+  const auto list = hooks;
+  for (const auto& h : list) h.fn(world);
+}
+
 void prepare_overlays(ecs::World& world) {
   auto* hooks = world.try_resource<FrameHooks>();
   if (!hooks || hooks->overlay_prepared) return;
   hooks->overlay_prepared = true;
-  // A copy: a hook may add hooks.
-  for (auto& hook : std::vector<FrameHook>(hooks->prepare_overlay)) hook.fn(world);
+  run_hooks(hooks->prepare_overlay, world);
 }
 
 void add_window_resources(ecs::World& world) {

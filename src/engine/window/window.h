@@ -119,6 +119,8 @@ struct FrameHooks {
 };
 // The FrameHooks resource, inserted when missing.
 FrameHooks& frame_hooks(ecs::World& world);
+// Runs `hooks` in order (over a copy: a hook may add hooks).
+void run_hooks(const std::vector<FrameHook>& hooks, ecs::World& world);
 // Runs this frame's prepare_overlay hooks unless they have run: a renderer
 // calls it when the rasterizer has work to do and the frame thread would wait.
 void prepare_overlays(ecs::World& world);

@@ -59,8 +59,8 @@ void prepare_ui(ecs::World& world) {
   if (!world.has_resource<UiViewport>()) world.insert_resource(UiViewport{});
   sync_viewport(world);
   update_layout(world);
-  auto& prepared = world.has_resource<PreparedUi>() ? world.resource<PreparedUi>()
-                                                         : world.insert_resource(PreparedUi{});
+  if (!world.has_resource<PreparedUi>()) world.insert_resource(PreparedUi{});
+  auto& prepared = world.resource<PreparedUi>();
   prepared.list = build_draw_list(world);
   prepared.ready = true;
 }
