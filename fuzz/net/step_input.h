@@ -16,11 +16,11 @@
 #include "chat/chat.h"
 #include "chat/submit.h"
 #include "input/input.h"
-#include "main/phase.h"
 #include "maps/map_list.h"
 #include "maps/maps.h"
 #include "net/frame.h"
 #include "net/net.h"
+#include "phase/phase.h"
 #include "settings/settings.h"
 #include "sim/new_game.h"
 

@@ -10,8 +10,8 @@
 #include "engine/ecs/app.h"
 #include "engine/window/window.h"
 #include "input/input.h"
-#include "main/phase.h"
 #include "net/net.h"
+#include "phase/phase.h"
 #include "settings/settings.h"
 #include "util/utf8.h"
 

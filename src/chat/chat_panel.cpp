@@ -3,7 +3,7 @@
 #include "chat/panel_view.h"
 #include "chat/systems.h"
 #include "engine/ui/ui.h"
-#include "main/phase.h"
+#include "phase/phase.h"
 
 namespace brunvalder::chat {
 

@@ -13,9 +13,9 @@
 #include "devshot/scenes.h"
 #include "editor/editor.h"
 #include "input/input.h"
-#include "main/phase.h"
 #include "maps/map_list.h"
 #include "maps/maps.h"
+#include "phase/phase.h"
 #include "sim/new_game.h"
 #include "ui/ui_state.h"
 

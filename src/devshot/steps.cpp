@@ -8,7 +8,7 @@
 #include "engine/ecs/app.h"
 #include "engine/window/window.h"
 #include "input/input.h"
-#include "main/phase.h"
+#include "phase/phase.h"
 #include "settings/settings.h"
 
 namespace brunvalder::devshot {

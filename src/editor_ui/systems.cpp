@@ -7,12 +7,12 @@
 #include "engine/render/camera.h"
 #include "engine/ui/ui.h"
 #include "engine/window/window.h"
-#include "main/phase.h"
+#include "input/systems.h"
 #include "maps/map_list.h"
+#include "phase/phase.h"
 #include "settings_ui/nodes.h"
 #include "settings_ui/settings_ui.h"
 #include "ui/ui_state.h"
-#include "input/systems.h"
 #include "world/main_cam.h"
 
 namespace brunvalder::editor {

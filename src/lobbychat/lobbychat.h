@@ -21,7 +21,7 @@
 #include <variant>
 #include <vector>
 
-#include "main/phase.h"
+#include "phase/phase.h"
 #include "util/channel.h"
 
 namespace brunvalder::settings {

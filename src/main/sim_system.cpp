@@ -2,8 +2,8 @@
 #include "main/sim_system.h"
 
 #include "engine/ecs/app.h"
-#include "main/phase.h"
 #include "net/net.h"
+#include "phase/phase.h"
 #include "settings/settings.h"
 #include "sim/sim.h"
 

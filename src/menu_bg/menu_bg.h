@@ -13,7 +13,7 @@
 
 #include "engine/ecs/world.h"
 #include "input/input.h"
-#include "main/phase.h"
+#include "phase/phase.h"
 #include "sim/sim.h"
 
 namespace brunvalder::menu_bg {

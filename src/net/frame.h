@@ -18,10 +18,10 @@
 #include "chat/chat.h"
 #include "chat/submit.h"
 #include "input/input.h"
-#include "main/phase.h"
 #include "maps/map_def.h"
 #include "maps/map_list.h"
 #include "net/net.h"
+#include "phase/phase.h"
 #include "settings/settings.h"
 #include "sim/sim.h"
 

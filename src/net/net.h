@@ -24,12 +24,12 @@
 #include <variant>
 #include <vector>
 
-#include "main/phase.h"
 #include "net/byte_channel.h"
 #include "net/event.h"
 #include "net_proto/lobby.h"
 #include "net_proto/messages.h"
 #include "net_proto/snapshot.h"
+#include "phase/phase.h"
 #include "relay/relay.h"
 #include "sim/sim.h"
 #include "sim/step_driver.h"

@@ -22,8 +22,8 @@
 #include <variant>
 #include <vector>
 
-#include "main/phase.h"
 #include "net/net.h"
+#include "phase/phase.h"
 #include "updater/updater.h"
 #include "util/channel.h"
 #include "util/shared.h"

@@ -3,8 +3,8 @@
 #include <optional>
 
 #include "engine/ui/ui.h"
-#include "main/phase.h"
 #include "net/net.h"
+#include "phase/phase.h"
 #include "settings_ui/nodes.h"
 #include "settings_ui/settings_ui.h"
 #include "stl/model_files.h"

@@ -6,7 +6,7 @@
 #include "engine/render/transform.h"
 #include "engine/window/window.h"
 #include "input/input.h"
-#include "main/phase.h"
+#include "phase/phase.h"
 #include "settings/settings.h"
 #include "sound/sound.h"
 #include "world/main_cam.h"

@@ -8,7 +8,7 @@
 #include "engine/render/transform.h"
 #include "engine/ui/ui.h"
 #include "engine/window/window.h"
-#include "main/phase.h"
+#include "phase/phase.h"
 #include "ui/components.h"
 #include "ui/hud_texts.h"
 #include "ui/menu_display.h"

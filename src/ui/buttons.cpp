@@ -3,18 +3,18 @@
 // shows its tooltip. While the settings screen or the updates panel is open
 // nothing is done, and the presses of that time are never carried out later.
 #include "campaign/campaign.h"
-#include "engine/ui/ui.h"
 #include "engine/ecs/app.h"
+#include "engine/ui/ui.h"
 #include "maps/map_list.h"
 #include "maps/maps.h"
-#include "main/phase.h"
 #include "net/session.h"
+#include "phase/phase.h"
 #include "settings/settings.h"
 #include "ui/actions.h"
-#include "ui/found_games.h"
-#include "ui/selection_card.h"
-#include "ui/panels.h"
 #include "ui/components.h"
+#include "ui/found_games.h"
+#include "ui/panels.h"
+#include "ui/selection_card.h"
 #include "ui/systems.h"
 
 namespace brunvalder::ui {

@@ -3,7 +3,7 @@
 
 #include "engine/ecs/world.h"
 #include "lobbychat/lobbychat.h"
-#include "main/phase.h"
+#include "phase/phase.h"
 #include "settings/settings.h"
 #include "ui/systems.h"
 #include "ui/ui_state.h"

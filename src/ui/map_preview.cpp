@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "engine/ui/image.h"
-#include "main/phase.h"
 #include "maps/map_list.h"
 #include "maps/maps.h"
 #include "maps/preview.h"
+#include "phase/phase.h"
 #include "ui/components.h"
 #include "ui/systems.h"
 #include "util/hash.h"

@@ -2,8 +2,8 @@
 // and a campaign mission won by the local player's team is recorded in the
 // campaign progress file, which unlocks the next mission.
 #include "campaign/campaign.h"
-#include "main/phase.h"
 #include "net/net.h"
+#include "phase/phase.h"
 #include "sim/sim.h"
 #include "ui/match_end.h"
 #include "ui/systems.h"

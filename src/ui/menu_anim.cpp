@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/ecs/app.h"
-#include "main/phase.h"
+#include "phase/phase.h"
 #include "ui/menu_card_table.h"
 #include "ui/palette.h"
 #include "ui/systems.h"

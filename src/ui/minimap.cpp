@@ -12,7 +12,7 @@
 #include "engine/ui/ui.h"
 #include "engine/window/window.h"
 #include "input/input.h"
-#include "main/phase.h"
+#include "phase/phase.h"
 #include "sim/fog.h"
 #include "ui/components.h"
 #include "ui/hud_texts.h"

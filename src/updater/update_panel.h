@@ -23,8 +23,8 @@
 
 #include "engine/ecs/world.h"
 #include "engine/ui/ui.h"
-#include "main/phase.h"
 #include "online/online.h"
+#include "phase/phase.h"
 #include "updater/updater.h"
 
 namespace brunvalder::updater {

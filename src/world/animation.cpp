@@ -8,7 +8,7 @@
 
 #include "engine/ecs/app.h"
 #include "engine/render/transform.h"
-#include "main/phase.h"
+#include "phase/phase.h"
 #include "world/components.h"
 #include "world/quat.h"
 #include "world/random.h"

@@ -6,7 +6,7 @@
 
 #include "engine/ecs/app.h"
 #include "engine/render/render.h"
-#include "main/phase.h"
+#include "phase/phase.h"
 #include "world/components.h"
 #include "world/fx.h"
 #include "world/main_cam.h"

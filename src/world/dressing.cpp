@@ -3,8 +3,8 @@
 
 #include "engine/ecs/app.h"
 #include "engine/render/render.h"
-#include "main/phase.h"
 #include "models/gpu_models.h"
+#include "phase/phase.h"
 #include "sim/sim.h"
 #include "world/components.h"
 #include "world/spawn_model.h"

@@ -8,7 +8,7 @@
 
 #include "engine/ecs/app.h"
 #include "input/input.h"
-#include "main/phase.h"
+#include "phase/phase.h"
 #include "sim/fog.h"
 #include "world/quat.h"
 #include "world/spawn_model.h"

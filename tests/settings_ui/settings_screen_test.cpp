@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/png/png.h"
-#include "main/phase.h"
+#include "phase/phase.h"
 #include "screen_driver.h"
 #include "settings/settings.h"
 #include "settings_ui/settings_ui.h"

@@ -8,7 +8,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "fx_fixture.h"
-#include "main/phase.h"
+#include "phase/phase.h"
 #include "sim/rng.h"
 #include "world/build_deco.h"
 #include "world/quat.h"

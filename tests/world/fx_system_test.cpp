@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "fx_fixture.h"
-#include "main/phase.h"
+#include "phase/phase.h"
 #include "world/quat.h"
 
 namespace brunvalder::world::test {

@@ -8,7 +8,7 @@
 
 #include "engine/ecs/app.h"
 #include "engine/render/render.h"
-#include "main/phase.h"
+#include "phase/phase.h"
 #include "sim/sim.h"
 #include "world/components.h"
 #include "world/sync.h"

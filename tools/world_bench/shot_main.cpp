@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "engine/window/window.h"
-#include "main/phase.h"
 #include "match_scene.h"
+#include "phase/phase.h"
 #include "sim/sim.h"
 
 using namespace brunvalder;

@@ -5,7 +5,7 @@
 #include "chat/chat.h"
 #include "chat/systems.h"
 #include "engine/ui/ui.h"
-#include "main/phase.h"
+#include "phase/phase.h"
 
 namespace brunvalder::chat {
 namespace {

@@ -26,7 +26,7 @@
 #include "engine/window/window.h"
 #include "input/systems.h"
 #include "main/app.h"
-#include "main/phase.h"
+#include "phase/phase.h"
 #include "settings/settings.h"
 #include "settings/test_env.h"
 #include "sim/sim.h"

@@ -14,7 +14,7 @@
 #include "engine/png/png.h"
 #include "input/input.h"
 #include "main/app.h"
-#include "main/phase.h"
+#include "phase/phase.h"
 #include "settings/settings.h"
 #include "settings/test_env.h"
 #include "sim/combat.h"

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/ecs/app.h"
-#include "main/phase.h"
 #include "main/sim_system.h"
 #include "net/net.h"
+#include "phase/phase.h"
 #include "settings/settings.h"
 #include "sim/sim.h"
 

@@ -10,7 +10,7 @@
 #include "engine/render/transform.h"
 #include "engine/window/window.h"
 #include "input/input.h"
-#include "main/phase.h"
+#include "phase/phase.h"
 #include "settings/settings.h"
 #include "sound_fixture.h"
 #include "world/main_cam.h"
