@@ -10,7 +10,7 @@
 // BRUNVALDER_FPSLOG adds a frame-rate line every 5 seconds.
 //
 // Registration: `systems()` holds both per-frame systems under their full
-// names; the schedule tables of src/main place devshot_system in the main
+// names; the schedule tables of src/shell place devshot_system in the main
 // chain after the window icon and devshot_resume before the button system.
 #pragma once
 

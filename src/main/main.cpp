@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "engine/window/window.h"
-#include "main/app.h"
 #include "main/command_line.h"
 #include "main/map_export.h"
 #include "main/seed.h"
 #include "settings/paths.h"
+#include "shell/app.h"
 #include "updater/updater.h"
 #include "webexport/webexport.h"
 

@@ -2,7 +2,7 @@
 // set-up, the roots of the in-game screens, and the systems that drive them.
 // Screens are built once by setup_ui (screens.h); every later change is made
 // in place by the per-frame systems below, which find their nodes by the tags
-// of components.h. The schedule tables of src/main give each system its place.
+// of components.h. The schedule tables of src/shell give each system its place.
 #pragma once
 
 #include <cstdint>

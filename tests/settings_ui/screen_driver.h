@@ -19,8 +19,8 @@
 #include "engine/ecs/app.h"
 #include "engine/ui/ui.h"
 #include "engine/window/window.h"
-#include "main/app.h"
 #include "settings/test_env.h"
+#include "shell/app.h"
 
 namespace bvtest {
 

@@ -20,11 +20,11 @@
 #include "engine/window/push_events.h"
 #include "engine/window/window.h"
 #include "input/input.h"
-#include "main/app.h"
 #include "maps/maps.h"
 #include "phase/phase.h"
 #include "settings/settings.h"
 #include "settings/test_env.h"
+#include "shell/app.h"
 #include "sim/new_game.h"
 #include "sim/tables.h"
 

@@ -25,10 +25,10 @@
 #include "engine/ecs/app.h"
 #include "engine/window/window.h"
 #include "input/systems.h"
-#include "main/app.h"
 #include "phase/phase.h"
 #include "settings/settings.h"
 #include "settings/test_env.h"
+#include "shell/app.h"
 #include "sim/sim.h"
 
 namespace bvtest {

@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "main/window_icon.h"
 #include "settings/test_env.h"
+#include "shell/window_icon.h"
 #include "x11_probe.h"
 
 extern char** environ;

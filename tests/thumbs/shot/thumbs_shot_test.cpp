@@ -15,8 +15,8 @@
 #include "engine/render/render.h"
 #include "engine/window/window.h"
 #include "icon_images/icon_images.h"
-#include "main/app.h"
 #include "settings/test_env.h"
+#include "shell/app.h"
 #include "thumbs/thumbs.h"
 
 namespace brunvalder::thumbs {

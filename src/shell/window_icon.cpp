@@ -1,5 +1,5 @@
 // The window icon, drawn at compile time, and the system that sets it.
-#include "main/window_icon.h"
+#include "shell/window_icon.h"
 
 #include "engine/window/window.h"
 

@@ -10,7 +10,7 @@
 #include <filesystem>
 
 #include "engine/ecs/app.h"
-#include "main/frame_schedule.h"
+#include "shell/frame_schedule.h"
 
 namespace brunvalder::startup {
 

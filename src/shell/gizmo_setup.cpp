@@ -1,5 +1,5 @@
 // Marker line set-up.
-#include "main/gizmo_setup.h"
+#include "shell/gizmo_setup.h"
 
 #include "engine/render/gizmos.h"
 

@@ -1,5 +1,5 @@
 // The simulation step driver as a frame system.
-#include "main/sim_system.h"
+#include "shell/sim_system.h"
 
 #include "engine/ecs/app.h"
 #include "net/net.h"

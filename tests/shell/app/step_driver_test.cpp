@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/ecs/app.h"
-#include "main/sim_system.h"
 #include "net/net.h"
 #include "phase/phase.h"
 #include "settings/settings.h"
+#include "shell/sim_system.h"
 #include "sim/sim.h"
 
 namespace brunvalder {

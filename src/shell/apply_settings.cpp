@@ -1,5 +1,5 @@
 // Applying the settings.
-#include "main/apply_settings.h"
+#include "shell/apply_settings.h"
 
 #include <cmath>
 

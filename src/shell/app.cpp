@@ -1,5 +1,5 @@
 // Application assembly.
-#include "main/app.h"
+#include "shell/app.h"
 
 #include "campaign/campaign.h"
 #include "chat/chat.h"
@@ -16,10 +16,6 @@
 #include "land/land.h"
 #include "lobbychat/lobbychat.h"
 #include "lobbychat/systems.h"
-#include "main/apply_settings.h"
-#include "main/gizmo_setup.h"
-#include "main/sim_system.h"
-#include "main/window_icon.h"
 #include "maps/map_list.h"
 #include "maps/maps.h"
 #include "menu_bg/menu_bg.h"
@@ -30,6 +26,10 @@
 #include "phase/phase.h"
 #include "settings/settings.h"
 #include "settings_ui/settings_ui.h"
+#include "shell/apply_settings.h"
+#include "shell/gizmo_setup.h"
+#include "shell/sim_system.h"
+#include "shell/window_icon.h"
 #include "sim/sim.h"
 #include "sound/sound.h"
 #include "thumbs/thumbs.h"

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "main/frame_schedule.h"
+#include "shell/frame_schedule.h"
 
 namespace brunvalder::startup {
 

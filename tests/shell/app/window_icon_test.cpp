@@ -5,8 +5,8 @@
 
 #include "engine/ecs/world.h"
 #include "engine/window/window.h"
-#include "main/window_icon.h"
 #include "phase/phase.h"
+#include "shell/window_icon.h"
 
 namespace brunvalder {
 namespace {

@@ -5,8 +5,8 @@
 #include <iostream>
 #include <set>
 
-#include "main/frame_schedule.h"
 #include "schedule_check.h"
+#include "shell/frame_schedule.h"
 
 namespace brunvalder::startup {
 namespace {

@@ -1,5 +1,5 @@
 // The schedule tables and their assembly.
-#include "main/frame_schedule.h"
+#include "shell/frame_schedule.h"
 
 #include <deque>
 #include <set>

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/ecs/app.h"
-#include "engine/window/window.h"
 #include "engine/render/render.h"
-#include "main/apply_settings.h"
+#include "engine/window/window.h"
+#include "shell/apply_settings.h"
 #include "world/main_cam.h"
 
 namespace brunvalder::settings {
