@@ -7,14 +7,14 @@
 
 #include "geom/palette.h"
 #include "geom/render_mesh.h"
-#include "menu_bg/menu_bg.h"
 #include "land/ground_art.h"
-#include "land/land.h"
+#include "land/system/land.h"
 #include "maps/maps.h"
+#include "menu_bg/menu_bg.h"
 #include "models/gpu_models.h"
 #include "sim/new_game.h"
-#include "world/dressing.h"
 #include "world/fog_paint.h"
+#include "world/system/dressing.h"
 #include "world/wall_layout.h"
 
 namespace {

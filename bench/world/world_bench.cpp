@@ -9,14 +9,14 @@
 #include <cstdlib>
 #include <memory>
 
+#include "alloc_count.h"
 #include "engine/ecs/world.h"
 #include "engine/render/render.h"
-#include "alloc_count.h"
 #include "match_scene.h"
 #include "sim/tick.h"
-#include "world/setup.h"
-#include "world/sync.h"
-#include "world/visuals.h"
+#include "world/system/setup.h"
+#include "world/system/sync.h"
+#include "world/system/visuals.h"
 
 namespace {
 

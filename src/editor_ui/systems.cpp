@@ -7,7 +7,7 @@
 #include "engine/render/camera.h"
 #include "engine/ui/ui.h"
 #include "engine/window/window.h"
-#include "input/systems.h"
+#include "input/system/systems.h"
 #include "maps/map_list.h"
 #include "phase/phase.h"
 #include "settings_ui/nodes.h"

@@ -24,8 +24,8 @@
 #include <variant>
 #include <vector>
 
-#include "net/byte_channel.h"
-#include "net/event.h"
+#include "net_event/byte_channel.h"
+#include "net_event/event.h"
 #include "net_proto/lobby.h"
 #include "net_proto/messages.h"
 #include "net_proto/snapshot.h"

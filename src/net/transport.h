@@ -12,9 +12,9 @@
 
 #include <cstdint>
 
-#include "net/byte_channel.h"
 #include "net/net.h"
 #include "net/socket.h"
+#include "net_event/byte_channel.h"
 
 namespace brunvalder::net {
 

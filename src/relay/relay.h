@@ -29,7 +29,7 @@
 #include <variant>
 #include <vector>
 
-#include "net/event.h"
+#include "net_event/event.h"
 #include "util/channel.h"
 #include "util/shared.h"
 #include "web/web.h"

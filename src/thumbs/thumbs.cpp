@@ -4,9 +4,9 @@
 #include "engine/render/render.h"
 #include "icon_images/icon_images.h"
 #include "models/gpu_models.h"
-#include "world/components.h"
 #include "world/main_cam.h"
-#include "world/spawn_model.h"
+#include "world/system/components.h"
+#include "world/system/spawn_model.h"
 
 namespace brunvalder::thumbs {
 

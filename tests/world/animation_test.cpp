@@ -5,8 +5,8 @@
 #include <cmath>
 
 #include "sim/rng.h"
-#include "world/animation.h"
-#include "world/spawn_model.h"
+#include "world/system/animation.h"
+#include "world/system/spawn_model.h"
 #include "world_fixture.h"
 
 namespace brunvalder::world::test {

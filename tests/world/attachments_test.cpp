@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "world/node_layout.h"
-#include "world/projectile_view.h"
-#include "world/work.h"
+#include "world/system/node_layout.h"
+#include "world/system/projectile_view.h"
+#include "world/system/work.h"
 #include "world_fixture.h"
 
 namespace brunvalder::world::test {

@@ -10,8 +10,8 @@
 #include "fx_fixture.h"
 #include "phase/phase.h"
 #include "sim/rng.h"
-#include "world/build_deco.h"
-#include "world/quat.h"
+#include "world/system/build_deco.h"
+#include "world/system/quat.h"
 
 namespace brunvalder::world::test {
 namespace {

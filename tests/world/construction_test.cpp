@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "world/construction.h"
+#include "world/system/construction.h"
 #include "world_fixture.h"
 
 namespace brunvalder::world::test {

@@ -9,8 +9,8 @@
 #include "models/gpu_models.h"
 #include "phase/phase.h"
 #include "sim/sim.h"
-#include "world/components.h"
-#include "world/dressing.h"
+#include "world/system/components.h"
+#include "world/system/dressing.h"
 
 namespace brunvalder::world {
 namespace {

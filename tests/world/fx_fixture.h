@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "engine/render/render.h"
-#include "world/fx.h"
-#include "world/fx_system.h"
 #include "world/main_cam.h"
+#include "world/system/fx.h"
+#include "world/system/fx_system.h"
 #include "world_fixture.h"
 
 namespace brunvalder::world::test {

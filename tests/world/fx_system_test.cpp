@@ -8,7 +8,7 @@
 
 #include "fx_fixture.h"
 #include "phase/phase.h"
-#include "world/quat.h"
+#include "world/system/quat.h"
 
 namespace brunvalder::world::test {
 namespace {

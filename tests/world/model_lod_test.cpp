@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/render.h"
-#include "world/model_lod.h"
 #include "world/model_set.h"
-#include "world/scene_models.h"
+#include "world/system/model_lod.h"
+#include "world/system/scene_models.h"
 
 namespace brunvalder::world {
 namespace {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "sim/rng.h"
-#include "world/random.h"
-#include "world/spawn_model.h"
+#include "world/system/random.h"
+#include "world/system/spawn_model.h"
 #include "world_fixture.h"
 
 namespace brunvalder::world::test {

@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "input/input.h"
-#include "world/quat.h"
-#include "world/unit_view.h"
+#include "world/system/quat.h"
+#include "world/system/unit_view.h"
 #include "world_fixture.h"
 
 namespace brunvalder::world::test {

@@ -10,9 +10,9 @@
 #include "engine/render/render.h"
 #include "phase/phase.h"
 #include "sim/sim.h"
-#include "world/components.h"
-#include "world/sync.h"
-#include "world/visuals.h"
+#include "world/system/components.h"
+#include "world/system/sync.h"
+#include "world/system/visuals.h"
 
 namespace brunvalder::world::test {
 

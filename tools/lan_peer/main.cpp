@@ -12,7 +12,6 @@
 #include "chat/submit.h"
 #include "engine/window/window.h"
 #include "input/input.h"
-#include "main/app.h"
 #include "maps/map_list.h"
 #include "maps/maps.h"
 #include "net/net.h"
@@ -21,6 +20,7 @@
 #include "phase/phase.h"
 #include "settings/paths.h"
 #include "settings/settings.h"
+#include "shell/app.h"
 #include "sim/sim.h"
 #include "ui/ui_state.h"
 

@@ -29,15 +29,15 @@
 #include <string>
 #include <vector>
 
+#include "alloc_count.h"
 #include "engine/render/render.h"
 #include "engine/window/window.h"
-#include "alloc_count.h"
 #include "match_scene.h"
-#include "settings/settings.h"
 #include "menu_bg/menu_bg.h"
-#include "world/fx.h"
+#include "settings/settings.h"
 #include "thumbs/thumbs.h"
-#include "world/sync.h"
+#include "world/system/fx.h"
+#include "world/system/sync.h"
 
 using namespace brunvalder;
 namespace render = brunvalder::engine::render;

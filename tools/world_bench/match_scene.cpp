@@ -6,11 +6,11 @@
 
 #include "engine/render/render.h"
 #include "engine/window/window.h"
-#include "main/app.h"
 #include "maps/maps.h"
 #include "menu_bg/menu_bg.h"
 #include "phase/phase.h"
 #include "settings/paths.h"
+#include "shell/app.h"
 #include "sim/new_game.h"
 #include "sim/orders.h"
 #include "sim/spawn.h"

@@ -5,7 +5,7 @@
 
 #include "chat/chat.h"
 #include "chat/submit.h"
-#include "chat/systems.h"
+#include "chat/system/systems.h"
 #include "editor/editor.h"
 #include "engine/ecs/app.h"
 #include "engine/window/window.h"

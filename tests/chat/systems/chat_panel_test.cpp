@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "chat/chat.h"
-#include "chat/systems.h"
+#include "chat/system/systems.h"
 #include "engine/ui/ui.h"
 #include "phase/phase.h"
 

@@ -24,7 +24,7 @@
 
 #include "engine/ecs/app.h"
 #include "engine/window/window.h"
-#include "input/systems.h"
+#include "input/system/systems.h"
 #include "phase/phase.h"
 #include "settings/settings.h"
 #include "settings/test_env.h"

@@ -6,10 +6,10 @@
 #include "engine/ecs/app.h"
 #include "geom/palette.h"
 #include "geom/render_mesh.h"
-#include "land/land.h"
+#include "land/system/land.h"
 #include "models/gpu_models.h"
 #include "sim/sim.h"
-#include "world/spawn_model.h"
+#include "world/system/spawn_model.h"
 
 namespace brunvalder::land {
 namespace {

@@ -17,7 +17,7 @@
 #include "engine/render/render.h"
 #include "engine/window/window.h"
 #include "input/input.h"
-#include "land/land.h"
+#include "land/system/land.h"
 #include "maps/maps.h"
 #include "phase/phase.h"
 #include "settings/test_env.h"

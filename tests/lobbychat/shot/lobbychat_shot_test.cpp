@@ -18,7 +18,7 @@
 #include "engine/window/push_events.h"
 #include "engine/window/window.h"
 #include "lobbychat/lobbychat.h"
-#include "lobbychat/systems.h"
+#include "lobbychat/system/systems.h"
 #include "settings/settings.h"
 #include "settings/test_env.h"
 #include "shell/app.h"

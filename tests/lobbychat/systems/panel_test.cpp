@@ -7,7 +7,7 @@
 #include "engine/ecs/app.h"
 #include "engine/ui/ui.h"
 #include "lobbychat/core/fake_workers.h"
-#include "lobbychat/systems.h"
+#include "lobbychat/system/systems.h"
 #include "net/net.h"
 #include "phase/phase.h"
 #include "settings/settings.h"

@@ -3,7 +3,7 @@
 
 #include <thread>
 
-#include "net/byte_channel.h"
+#include "net_event/byte_channel.h"
 
 namespace brunvalder::net {
 namespace {

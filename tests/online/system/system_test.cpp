@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "engine/ecs/app.h"
-#include "online/system.h"
+#include "online/system/online_system.h"
 #include "settings/paths.h"
 #include "settings/settings.h"
 #include "settings/test_env.h"

@@ -19,7 +19,7 @@
 #include "shell/app.h"
 #include "sim/sim.h"
 #include "ui/ui_state.h"
-#include "world/visuals.h"
+#include "world/system/visuals.h"
 
 namespace brunvalder::startup {
 namespace {

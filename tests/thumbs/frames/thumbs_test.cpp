@@ -8,8 +8,8 @@
 #include "engine/render/render.h"
 #include "icon_images/icon_images.h"
 #include "thumbs/thumbs.h"
-#include "world/components.h"
 #include "world/main_cam.h"
+#include "world/system/components.h"
 
 namespace brunvalder::thumbs {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "updater/update_panel.h"
+#include "updater/system/update_panel.h"
 
 namespace bvtest {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "updater/panel/fake_actions.h"
-#include "updater/update_panel.h"
+#include "updater/system/update_panel.h"
 
 namespace brunvalder::updater {
 namespace {

@@ -6,7 +6,7 @@
 #include "settings/test_env.h"
 #include "ui/panels.h"
 #include "updater/panel/fake_actions.h"
-#include "updater/update_panel.h"
+#include "updater/system/update_panel.h"
 #include "web/web.h"
 
 namespace brunvalder::updater {

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "settings/test_env.h"
-#include "updater/update_panel.h"
+#include "updater/system/update_panel.h"
 
 namespace brunvalder::updater {
 namespace {

@@ -12,7 +12,7 @@
 #include "settings/test_env.h"
 #include "updater/package_builder.h"
 #include "updater/panel/fake_actions.h"
-#include "updater/update_panel.h"
+#include "updater/system/update_panel.h"
 #include "util/process.h"
 #include "web/sha256.h"
 #include "web/test_server.h"

@@ -20,7 +20,7 @@
 #include "shell/app.h"
 #include "shell/scripted_run.h"
 #include "updater/package_builder.h"
-#include "updater/update_panel.h"
+#include "updater/system/update_panel.h"
 #include "web/sha256.h"
 #include "web/test_server.h"
 

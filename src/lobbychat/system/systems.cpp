@@ -1,0 +1,126 @@
+// The lobby chat's two per-frame systems on the engine.
+#include "engine/ecs/app.h"
+#include "engine/ui/ui.h"
+#include "lobbychat/system/systems.h"
+#include "net/net.h"
+#include "phase/phase.h"
+#include "settings/settings.h"
+#include "ui/ui_state.h"
+#include "web/web.h"
+
+namespace brunvalder::lobbychat {
+
+namespace {
+
+namespace ui = engine::ui;
+using engine::window::Key;
+using engine::window::KeyboardInput;
+
+constexpr ui::Color kFieldBorder = ui::Color::srgba(0.17f, 0.52f, 0.26f, 0.5f);
+
+ChatWorkers& workers_of(ecs::World& world) {
+  if (auto* w = world.try_resource<LobbyChatWorkers>(); w && w->workers) return *w->workers;
+  return thread_workers();
+}
+
+ChatFrame read_frame(ecs::World& world) {
+  ChatFrame f;
+  if (auto* time = world.try_resource<ecs::Time>()) f.dt = time->delta;
+  if (auto* phase = world.try_resource<Phase>()) f.phase = *phase;
+  if (auto* net = world.try_resource<net::Net>()) f.net_offline = net->mode == net_mode::Offline;
+  if (auto* uis = world.try_resource<brunvalder::ui::UiState>()) f.menu_page = uis->menu_page;
+  if (auto* open = world.try_resource<settings::SettingsOpen>()) f.settings_open = open->open;
+  f.devshot = web::env_text(kDevShotVar).has_value();
+  f.server = web::env_text(web::kServerVar).has_value();
+  f.devchat = web::env_text(kDevChatVar);
+  return f;
+}
+
+void set_visibility(ecs::World& world, ecs::Entity e, bool visible) {
+  const ui::Visibility want = visible ? ui::Visibility::Inherited : ui::Visibility::Hidden;
+  if (auto* v = world.get<ui::Visibility>(e)) {
+    if (*v != want) *v = want;
+  } else {
+    world.insert(e, want);
+  }
+}
+
+void write_text(ecs::World& world, ecs::Entity e, std::string_view value) {
+  if (auto* t = world.get<ui::Text>(e)) ui::set_text_if_changed(t->value, value);
+}
+
+void write_panel(ecs::World& world, const ChatView& view) {
+  if (auto root = world.query<ChatPanel, ui::Node>().single()) {
+    auto& node = *world.get<ui::Node>(*root);
+    const ui::Display want = view.panel_shown ? ui::Display::Flex : ui::Display::None;
+    if (node.display != want) node.display = want;
+  }
+  if (auto e = world.query<OnlineCounter, ui::Text>().without<ChatLines>().without<ChatInputText>().without<OnlineList>().single()) {
+    write_text(world, *e, view.counter_text);
+    set_visibility(world, *e, view.counter_visible);
+  }
+  if (auto e = world.query<OnlineList, ui::Text>().without<ChatLines>().without<ChatInputText>().without<OnlineCounter>().single()) {
+    write_text(world, *e, view.list_text);
+    set_visibility(world, *e, view.list_visible);
+  }
+  if (!view.panel_shown) return;
+  world.each<ui::Text>([&](ecs::Entity e, ui::Text& t) {
+    if (world.has<ChatLines>(e))
+      ui::set_text_if_changed(t.value, view.lines_text);
+    else if (world.has<ChatInputText>(e))
+      ui::set_text_if_changed(t.value, view.input_text);
+  });
+  if (auto field = world.query<ChatInputField, ui::BorderColor>().single())
+    world.get<ui::BorderColor>(*field)->color = view.border_white ? ui::Color::white() : kFieldBorder;
+}
+
+}  // namespace
+
+ChatKey chat_key(const KeyboardInput& key) {
+  switch (key.logical) {
+    case Key::Character: return {ChatKey::Kind::Text, key.text};
+    case Key::Space: return {ChatKey::Kind::Space, {}};
+    case Key::Backspace: return {ChatKey::Kind::Backspace, {}};
+    case Key::Escape: return {ChatKey::Kind::Escape, {}};
+    case Key::Enter: return {ChatKey::Kind::Enter, {}};
+    default: return {ChatKey::Kind::Other, {}};
+  }
+}
+
+void LobbyChatInput::operator()(ecs::World& world) {
+  ChatInputFrame f;
+  world.each<ChatInputField, ui::Interaction>([&](ecs::Entity, ChatInputField&, ui::Interaction& in) {
+    if (in.state != ui::InteractionState::None) f.pointer_over_field = true;
+  });
+  if (auto* mouse = world.try_resource<engine::window::MouseButtons>())
+    f.left_click = mouse->just_pressed(engine::window::MouseButton::Left);
+  world.each<ChatSendButton, ui::Interaction>([&](ecs::Entity, ChatSendButton&, ui::Interaction& in) {
+    if (in.changed && in.state == ui::InteractionState::Pressed) f.send_pressed = true;
+  });
+  if (auto* events = world.try_resource<ecs::Events<KeyboardInput>>())
+    reader_.read(*events, [&](const KeyboardInput& key) {
+      if (key.pressed) f.keys.push_back(chat_key(key));
+    });
+
+  auto* chat = world.try_resource<LobbyChat>();
+  if (!chat) return;
+  std::optional<std::string> line = lobby_chat_typing(*chat, f);
+  if (!line) return;
+  std::string id, name;
+  if (auto* s = world.try_resource<settings::Settings>()) {
+    id = s->online_id;
+    name = s->name;
+  }
+  start_chat_send(*chat, std::move(id), std::move(name), std::move(*line), workers_of(world));
+}
+
+void lobby_chat_system(ecs::World& world) {
+  auto* chat = world.try_resource<LobbyChat>();
+  auto* s = world.try_resource<settings::Settings>();
+  if (!chat || !s) return;
+  const ChatView view = lobby_chat_frame(*chat, *s, read_frame(world), workers_of(world),
+                                         [](const settings::Settings& saved) { settings::save_settings(saved); });
+  write_panel(world, view);
+}
+
+}  // namespace brunvalder::lobbychat

@@ -1,0 +1,45 @@
+// The online status system on the engine.
+#include "online/system/online_system.h"
+
+#include "engine/ecs/app.h"
+#include "maps/map_list.h"
+#include "settings/settings.h"
+#include "ui/map_preview.h"
+#include "ui/ui_state.h"
+#include "web/web.h"
+
+namespace brunvalder::online {
+
+void online_system(ecs::World& world) {
+  auto* state = world.try_resource<OnlineState>();
+  auto* net = world.try_resource<net::Net>();
+  auto* ui = world.try_resource<updater::UpdateUi>();
+  if (!state || !net || !ui) return;
+
+  OnlineFrame f;
+  if (auto* time = world.try_resource<ecs::Time>()) f.dt = time->delta;
+  if (auto* phase = world.try_resource<Phase>()) f.phase = *phase;
+  if (auto* uis = world.try_resource<brunvalder::ui::UiState>()) {
+    f.menu_page = uis->menu_page;
+    f.lobby_role = uis->lobby_role;
+  }
+  if (auto* s = world.try_resource<settings::Settings>()) {
+    f.online_updates = s->online_updates;
+    f.online_lobby = s->online_lobby;
+    f.host_name = s->name;
+  }
+  // What a listing publishes, only while a lobby is hosted.
+  if (auto* uis = world.try_resource<brunvalder::ui::UiState>(); uis && net->mode == net_mode::HostLobby) {
+    for (const auto& slot : uis->slots) f.slot_states.push_back(slot.state);
+    if (auto* maps = world.try_resource<maps::MapList>()) f.map_name = brunvalder::ui::selected_map(*uis, maps->maps).name;
+  }
+  f.devshot = web::env_text(kDevShotVar).has_value();
+  f.server = web::env_text(web::kServerVar).has_value();
+  f.scene_updates = web::env_text(kDevSceneVar) == "updates";
+
+  OnlineWorkers* workers = &thread_workers();
+  if (auto* w = world.try_resource<OnlineWorkersRes>(); w && w->workers) workers = w->workers;
+  online_frame(*state, *net, f, *ui, *workers, [](updater::UpdateUi& u) { updater::refresh_update_list(u); });
+}
+
+}  // namespace brunvalder::online

@@ -1,8 +1,0 @@
-// The world view's state record.
-#include "world/visuals.h"
-
-namespace brunvalder::world {
-
-bool Visuals::stale(uint32_t counter) const { return counter != match_counter; }
-
-}  // namespace brunvalder::world
