@@ -4,6 +4,7 @@
 #include "fuzz_check.h"
 #include "online/online.h"
 #include "util/utf8.h"
+#include "util/version.h"
 
 using namespace brunvalder;
 
@@ -17,9 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                   "the file name stays in its folder");
   BV_FUZZ_CHECK(offer->sha256.size() == 64, "a whole digest");
   BV_FUZZ_CHECK(utf8::lower(offer->sha256) == offer->sha256, "the digest is lower case");
-  BV_FUZZ_CHECK(updater::is_newer(offer->version, updater::VERSION), "only newer versions are offered");
+  BV_FUZZ_CHECK(updater::is_newer(offer->version, VERSION), "only newer versions are offered");
 
-  const std::string again = "version=" + offer->version + "\n" + std::string(updater::PLATFORM) + "=" + offer->file +
+  const std::string again = "version=" + offer->version + "\n" + std::string(PLATFORM) + "=" + offer->file +
                             "|" + offer->sha256 + "|" + std::to_string(offer->size) + "\nhinweise=" + offer->notes + "\n";
   BV_FUZZ_CHECK(online::judge_manifest(again) == offer, "the offer written back reads the same");
   return 0;

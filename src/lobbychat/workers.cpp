@@ -2,7 +2,7 @@
 #include <thread>
 
 #include "lobbychat/lobbychat.h"
-#include "updater/updater.h"
+#include "util/version.h"
 #include "web/web.h"
 
 namespace brunvalder::lobbychat {
@@ -61,7 +61,7 @@ void lobby_chat_say(Sender<LobbyChatEvent> tx, std::string id, std::string name,
 void lobby_chat_ping(Sender<LobbyChatEvent> tx, std::string id, std::string name, std::string ort) {
   web::HttpAgent agent = web::make_meeting_agent();
   const web::HttpResult r = fetch_text(
-      agent, form_post("a=ping", {{"id", id}, {"name", name}, {"version", std::string(updater::VERSION)}, {"ort", ort}}));
+      agent, form_post("a=ping", {{"id", id}, {"name", name}, {"version", std::string(VERSION)}, {"ort", ort}}));
   if (!r.ok()) {
     tx.send(failed("Treffpunkt nicht erreichbar: ", *r.failure));
     return;

@@ -6,6 +6,7 @@
 #include "settings/paths.h"
 #include "util/numeric.h"
 #include "util/utf8.h"
+#include "util/version.h"
 
 namespace brunvalder::online {
 
@@ -43,7 +44,7 @@ void take_check_result(OnlineState& state, net::Net& net) {
     net.online_version = found->update.version;
     state.update = std::move(found->update);
   } else if (std::holds_alternative<NoNewerVersion>(*result)) {
-    state.status = "Online: keine neuere Version als " + std::string(updater::VERSION) + ".";
+    state.status = "Online: keine neuere Version als " + std::string(VERSION) + ".";
     state.update.reset();
     net.online_version.reset();
   } else {

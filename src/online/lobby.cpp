@@ -6,6 +6,7 @@
 #include "online/online.h"
 #include "util/numeric.h"
 #include "util/utf8.h"
+#include "util/version.h"
 #include "web/web.h"
 
 namespace brunvalder::online {
@@ -74,7 +75,7 @@ void list_hosted_game(Sender<std::string> status_tx, StopFlag stop, RoomSlot roo
                         {"karte", info.map},
                         {"spieler", std::to_string(info.players)},
                         {"max", std::to_string(info.max_players)},
-                        {"version", std::string(updater::VERSION)}}));
+                        {"version", std::string(VERSION)}}));
       std::string line;
       if (!failure) {
         line = "Im Internet gelistet – Mitspieler treten über den Webserver bei (keine Portfreigabe nötig).";

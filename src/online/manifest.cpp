@@ -2,6 +2,7 @@
 #include "online/online.h"
 #include "util/numeric.h"
 #include "util/utf8.h"
+#include "util/version.h"
 #include "web/web.h"
 
 namespace brunvalder::online {
@@ -42,7 +43,7 @@ std::optional<OnlineUpdate> judge_manifest(std::string_view text) {
   while (auto kv = updater::parse_key_value_line(reader)) {
     if (kv->key == "version") {
       u.version = std::move(kv->value);
-    } else if (kv->key == updater::PLATFORM) {
+    } else if (kv->key == PLATFORM) {
       u.file = std::string(piece(kv->value, 0));
       u.sha256 = utf8::lower(piece(kv->value, 1));
       u.size = parse_plus_u64(piece(kv->value, 2)).value_or(0);
@@ -52,7 +53,7 @@ std::optional<OnlineUpdate> judge_manifest(std::string_view text) {
   }
   if (!usable_file_name(u.file)) return std::nullopt;
   if (u.sha256.size() != 64) return std::nullopt;
-  if (!updater::is_newer(u.version, updater::VERSION)) return std::nullopt;
+  if (!updater::is_newer(u.version, VERSION)) return std::nullopt;
   return u;
 }
 

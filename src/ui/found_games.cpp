@@ -1,7 +1,7 @@
 // Joinable games of the LAN page.
 #include "ui/found_games.h"
 
-#include "updater/updater.h"
+#include "util/version.h"
 
 namespace brunvalder::ui {
 
@@ -13,7 +13,7 @@ std::string lan_game_label(const net::FoundGame& game) {
 std::string web_game_label(const net::LobbyEntry& entry) {
   std::string s = "Internet: " + entry.name + " · " + (entry.map.empty() ? std::string("?") : entry.map) + " · " +
                   std::to_string(entry.players) + "/" + std::to_string(entry.max_players) + " Spieler";
-  if (entry.version != updater::VERSION) s += " · Version " + entry.version + " (passt nicht)";
+  if (entry.version != VERSION) s += " · Version " + entry.version + " (passt nicht)";
   return s;
 }
 

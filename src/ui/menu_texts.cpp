@@ -8,9 +8,9 @@
 #include "sim/tables.h"
 #include "ui/palette.h"
 #include "ui/setup_texts.h"
-#include "updater/updater.h"
 #include "util/numeric.h"
 #include "util/utf8.h"
+#include "util/version.h"
 
 namespace brunvalder::ui {
 
@@ -96,7 +96,7 @@ std::string_view page_hint(uint8_t page, LanView lan) {
 std::string_view close_lobby_label(bool hosting) { return hosting ? "LOBBY SCHLIESSEN" : "TRENNEN"; }
 
 std::string version_text() {
-  return "Version " + std::string(updater::VERSION) + " · " + std::string(updater::PLATFORM);
+  return "Version " + std::string(VERSION) + " · " + std::string(PLATFORM);
 }
 
 ColouredText updates_label(const std::optional<std::string>& newer_version) {

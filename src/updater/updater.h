@@ -24,13 +24,9 @@
 #include <system_error>
 #include <vector>
 
+#include "util/version.h"
+
 namespace brunvalder::updater {
-
-// ---- Identity of this build ----------------------------------------------
-
-inline constexpr std::string_view VERSION = "0.1.0";
-// Update packages and manifest downloads are accepted only for this platform.
-inline constexpr std::string_view PLATFORM = "linux";
 
 // ---- Version numbers ------------------------------------------------------
 

@@ -1,8 +1,8 @@
 // The server address, request bodies and the texts of failed requests.
 #include <cstdlib>
 
-#include "updater/updater.h"
 #include "util/utf8.h"
+#include "util/version.h"
 #include "web/web.h"
 
 namespace brunvalder::web {
@@ -19,7 +19,7 @@ std::string server_base_url() {
   return base;
 }
 
-std::string user_agent() { return "Brunvalder/" + std::string(updater::VERSION); }
+std::string user_agent() { return "Brunvalder/" + std::string(VERSION); }
 
 std::string percent_encode(std::string_view text) {
   static constexpr char kHex[] = "0123456789ABCDEF";

@@ -3,8 +3,8 @@
 
 #include "maps/maps.h"
 #include "sim/new_game.h"
-#include "updater/updater.h"
 #include "util/atomic_file.h"
+#include "util/version.h"
 #include "webexport/webexport.h"
 
 namespace brunvalder::webexport {
@@ -37,7 +37,7 @@ std::optional<std::string> export_web_data(const std::filesystem::path& folder) 
   Sim scratch = new_game(slots, AiSettings{}, 1, first.front());
 
   std::string out = "{\n";
-  out += json_quote("version") + ": " + json_quote(updater::VERSION) + ",\n";
+  out += json_quote("version") + ": " + json_quote(VERSION) + ",\n";
   out += json_quote("fraktionen") + ": [\n";
   const auto factions = faction_records();
   for (size_t i = 0; i < factions.size(); ++i) out += factions[i] + (i + 1 < factions.size() ? ",\n" : "\n");

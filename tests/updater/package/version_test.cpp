@@ -45,7 +45,7 @@ TEST(Version, ParsesTextsAsTriples) {
 }
 
 TEST(Version, NewerThanTheRunningProgram) {
-  ASSERT_EQ(VERSION, "0.1.0");
+  ASSERT_EQ(brunvalder::VERSION, "0.1.0");
   struct Case {
     const char* text;
     bool newer;
@@ -57,7 +57,7 @@ TEST(Version, NewerThanTheRunningProgram) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(is_newer(c.text, VERSION), c.newer);
+    EXPECT_EQ(is_newer(c.text, brunvalder::VERSION), c.newer);
   }
   EXPECT_TRUE(is_newer("0.10.0", "0.9.9"));  // numbers, not texts
   EXPECT_FALSE(is_newer("1.2", "1.2.0"));
