@@ -109,6 +109,11 @@ DrawList build_draw_list(ecs::World& world) {
       constexpr float kPage = float(AtlasPage::kSize);
       for (const PositionedGlyph& g : shaped->glyphs) {
         const TextLine& line = shaped->lines[g.line];
+        // A line inside the clip keeps all its ink: hinted accents on capitals
+        // and descenders reach a pixel or two past the line box.
+        Clip ink = clip;
+        if ((cy + line.top) * s >= clip.y0 - 0.5f) ink.y0 = -inf;
+        if ((cy + line.top + line.height) * s <= clip.y1 + 0.5f) ink.y1 = inf;
         const float phys = g.size * s;
         const AtlasGlyph* ag = fonts->raster(g.face, g.glyph, phys);
         if (!ag) continue;
@@ -127,7 +132,7 @@ DrawList build_draw_list(ecs::World& world) {
         q.color = g.section < styles.size() ? styles[g.section]->color : t->style.color;
         q.texture = QuadTexture::Glyph;
         q.texture_id = ag->page;
-        push(dl, q, clip);
+        push(dl, q, ink);
       }
     }
   }

@@ -209,7 +209,9 @@ const AtlasGlyph* Fonts::raster(uint32_t face, uint32_t glyph, float px_size) {
     if (FT_Set_Char_Size(f.face, 0, size26, 72, 72) != 0) return nullptr;
     f.current_size26 = size26;
   }
-  if (FT_Load_Glyph(f.face, glyph, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) != 0) {
+  // The font's own hinting: the light auto-hinter sets the dots of capital
+  // umlauts flush on the letter below 10 px, so "Ö" reads as "O".
+  if (FT_Load_Glyph(f.face, glyph, FT_LOAD_RENDER | FT_LOAD_TARGET_NORMAL) != 0) {
     m.empty_glyphs[key] = true;
     return nullptr;
   }
