@@ -218,6 +218,39 @@ TEST_F(UiWorld, TheInkOfLinesInsideAClipIsDrawnWhole) {
   EXPECT_EQ(second, 2u);
 }
 
+// An outlined text draws every glyph's grown shape in the outline colour,
+// all of them before the glyphs, with the text's alpha.
+TEST_F(UiWorld, OutlinedTextDrawsTheOutlinesFirst) {
+  w.resource<UiViewport>() = UiViewport{800, 600, 2};
+  const Entity t = w.spawn_with(box(10, 10, 300, 40), Text{"Öl ja", {regular, 14, Color::srgba(1, 0.85f, 0.45f, 0.5f)}});
+  const auto glyph_quads = [&] {
+    update_layout(w);
+    std::vector<DrawQuad> out;
+    for (const DrawQuad& q : build_draw_list(w).quads)
+      if (q.texture == QuadTexture::Glyph) out.push_back(q);
+    return out;
+  };
+  const std::vector<DrawQuad> plain = glyph_quads();
+  ASSERT_EQ(plain.size(), 4u);
+  w.insert(t, TextOutline{Color::srgba(0, 0, 0, 0.8f), 1.5f});
+  const std::vector<DrawQuad> outlined = glyph_quads();
+  ASSERT_EQ(outlined.size(), 8u);
+  for (size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const DrawQuad &ring = outlined[i], &glyph = outlined[4 + i];
+    EXPECT_EQ(glyph.x0, plain[i].x0);
+    EXPECT_EQ(glyph.y0, plain[i].y0);
+    EXPECT_EQ(glyph.color, plain[i].color);
+    // Grown by the width (3 physical px at scale 2) on every side, give or take a pixel.
+    EXPECT_NEAR(glyph.x0 - ring.x0, 3.0f, 1.0f);
+    EXPECT_NEAR(ring.x1 - glyph.x1, 3.0f, 1.0f);
+    EXPECT_NEAR(glyph.y0 - ring.y0, 3.0f, 1.0f);
+    EXPECT_NEAR(ring.y1 - glyph.y1, 3.0f, 1.0f);
+    EXPECT_EQ(ring.color, Color::srgba(0, 0, 0, 0.4f));
+    EXPECT_NE(ring.u0, glyph.u0);  // its own picture in the atlas
+  }
+}
+
 TEST_F(UiWorld, LogicalLayoutDrawnAtPhysicalResolution) {
   w.resource<UiViewport>() = UiViewport{3200, 1800, 2};
   const Entity root = node(full());
