@@ -35,14 +35,17 @@ std::optional<float> fitted_height(eui::Fonts& fonts, eui::FontHandle font, std:
   return shaped.size.h;
 }
 
-// Each slot's texts and the sizes found for them.
+// Each slot's label and cost nodes (the HUD is built once), their texts and
+// the sizes found for them.
 struct CardFit {
   struct Slot {
-    std::string label, cost;
+    ecs::Entity label, cost;
+    std::string label_text, cost_text;
     CardTextSizes sizes;
     bool known = false;
   };
   std::array<Slot, kCardSlots> slots;
+  bool found = false;
 };
 
 }  // namespace
@@ -126,25 +129,26 @@ void fit_card_texts(ecs::World& world) {
   if (!fonts) return;
   if (!world.try_resource<CardFit>()) world.insert_resource(CardFit{});
   auto& fit = world.resource<CardFit>();
-  std::array<eui::Text*, kCardSlots> labels{}, costs{};
-  world.each<UiText, eui::Text>([&](ecs::Entity, UiText& tag, eui::Text& t) {
-    if (tag.idx >= kCardSlots) return;
-    if (tag.kind == txt::CardLabel) labels[tag.idx] = &t;
-    if (tag.kind == txt::CardCost) costs[tag.idx] = &t;
-  });
-  for (size_t i = 0; i < kCardSlots; ++i) {
-    if (!labels[i] || !costs[i]) continue;
-    eui::Text& label = *labels[i];
-    eui::Text& cost = *costs[i];
-    CardFit::Slot& slot = fit.slots[i];
-    if (!slot.known || slot.label != label.value || slot.cost != cost.value) {
-      slot.label = label.value;
-      slot.cost = cost.value;
-      slot.sizes = card_text_sizes(*fonts, label.style.font, label.value, cost.style.font, cost.value);
+  if (!fit.found) {
+    world.each<UiText, eui::Text>([&](ecs::Entity e, UiText& tag, eui::Text&) {
+      if (tag.idx >= kCardSlots) return;
+      if (tag.kind == txt::CardLabel) fit.slots[tag.idx].label = e;
+      if (tag.kind == txt::CardCost) fit.slots[tag.idx].cost = e;
+    });
+    fit.found = true;
+  }
+  for (CardFit::Slot& slot : fit.slots) {
+    auto* label = slot.label.is_null() ? nullptr : world.get<eui::Text>(slot.label);
+    auto* cost = slot.cost.is_null() ? nullptr : world.get<eui::Text>(slot.cost);
+    if (!label || !cost) continue;
+    if (!slot.known || slot.label_text != label->value || slot.cost_text != cost->value) {
+      slot.label_text = label->value;
+      slot.cost_text = cost->value;
+      slot.sizes = card_text_sizes(*fonts, label->style.font, label->value, cost->style.font, cost->value);
       slot.known = true;
     }
-    label.style.size = slot.sizes.label;
-    cost.style.size = slot.sizes.cost;
+    label->style.size = slot.sizes.label;
+    cost->style.size = slot.sizes.cost;
   }
 }
 
