@@ -19,12 +19,12 @@
 
 namespace brunvalder::engine::ui::detail {
 
-enum class BreakRank : uint8_t { Never, LastResort, Normal, Between };
+enum class BreakRank : uint8_t { LastResort, Normal, Between };
 
 // A line broken here ends its content before `end`; the next line starts at `next`.
 struct BreakOpportunity {
   size_t end = 0, next = 0;
-  BreakRank rank = BreakRank::Never;
+  BreakRank rank = BreakRank::Normal;
 };
 
 // Spaces a line may break at (a no-break space is none).
