@@ -1,7 +1,12 @@
 // The command card's looks and its button and picture passes.
 #include "ui/card_display.h"
 
+#include <array>
+#include <optional>
+#include <span>
+
 #include "engine/ui/gl/ui_plugin.h"
+#include "engine/ui/text_layout.h"
 #include "engine/ui/ui.h"
 #include "ui/components.h"
 #include "ui/menu_display.h"
@@ -15,6 +20,33 @@ namespace {
 
 constexpr Color kCostColour = Color::srgba(1.0f, 0.82f, 0.48f, 1.0f);
 constexpr Color kCostShort = Color::srgba(1.0f, 0.4f, 0.35f, 1.0f);
+constexpr float kTextLineHeight = 1.2f;
+constexpr float kSizeStep = 0.25f;
+
+// The height of a text at a size when every line keeps to the column; none when
+// a line is too wide or broke at a last-resort place. An empty text takes none.
+std::optional<float> fitted_height(eui::Fonts& fonts, eui::FontHandle font, std::string_view text, float size) {
+  if (text.empty()) return 0.0f;
+  const eui::TextSection section{text, font, size};
+  const eui::ShapedText shaped = eui::shape_text(fonts, std::span(&section, 1), kTextLineHeight,
+                                                 eui::LineBreak::WordBoundary, kCardTextWidth);
+  for (const eui::TextLine& line : shaped.lines)
+    if (line.width > kCardTextWidth + 0.01f || line.last_resort) return std::nullopt;
+  return shaped.size.h;
+}
+
+// Each slot's label and cost nodes (the HUD is built once), their texts and
+// the sizes found for them.
+struct CardFit {
+  struct Slot {
+    ecs::Entity label, cost;
+    std::string label_text, cost_text;
+    CardTextSizes sizes;
+    bool known = false;
+  };
+  std::array<Slot, kCardSlots> slots;
+  bool found = false;
+};
 
 }  // namespace
 
@@ -56,6 +88,68 @@ std::string hotkey_text(const input::CardSlot& slot) {
   std::string out;
   if (slot) utf8::append(out, slot->hotkey);
   return out;
+}
+
+float card_text_floor(std::string_view text) {
+  for (std::string_view capital : {"Ä", "Ö", "Ü"})
+    if (text.find(capital) != std::string_view::npos) return kCardSmallestUmlautText;
+  return kCardSmallestText;
+}
+
+CardTextSizes card_text_sizes(eui::Fonts& fonts, eui::FontHandle label_font, std::string_view label,
+                              eui::FontHandle cost_font, std::string_view cost) {
+  // Heights at each size from the largest down, none where the text does not keep to the width.
+  struct Fit {
+    float size;
+    std::optional<float> height;
+  };
+  const auto fits = [&](eui::FontHandle font, std::string_view text) {
+    std::vector<Fit> out;
+    for (float size = kCardTextSize; size >= card_text_floor(text) - 0.001f; size -= kSizeStep)
+      out.push_back({size, fitted_height(fonts, font, text, size)});
+    return out;
+  };
+  const std::vector<Fit> labels = fits(label_font, label), costs = fits(cost_font, cost);
+  const auto rank = [](const CardTextSizes& s) { return std::pair(std::min(s.label, s.cost), s.label); };
+  for (float room : {kCardTextHeight, kCardTextRoom}) {
+    std::optional<CardTextSizes> best;
+    for (const Fit& l : labels)
+      for (const Fit& c : costs) {
+        if (!l.height || !c.height || *l.height + *c.height > room + 0.01f) continue;
+        const CardTextSizes found{l.size, c.size};
+        if (!best || rank(found) > rank(*best)) best = found;
+      }
+    if (best) return *best;
+  }
+  return {card_text_floor(label), card_text_floor(cost)};
+}
+
+void fit_card_texts(ecs::World& world) {
+  auto* fonts = world.try_resource<eui::Fonts>();
+  if (!fonts) return;
+  if (!world.try_resource<CardFit>()) world.insert_resource(CardFit{});
+  auto& fit = world.resource<CardFit>();
+  if (!fit.found) {
+    world.each<UiText, eui::Text>([&](ecs::Entity e, UiText& tag, eui::Text&) {
+      if (tag.idx >= kCardSlots) return;
+      if (tag.kind == txt::CardLabel) fit.slots[tag.idx].label = e;
+      if (tag.kind == txt::CardCost) fit.slots[tag.idx].cost = e;
+    });
+    fit.found = true;
+  }
+  for (CardFit::Slot& slot : fit.slots) {
+    auto* label = slot.label.is_null() ? nullptr : world.get<eui::Text>(slot.label);
+    auto* cost = slot.cost.is_null() ? nullptr : world.get<eui::Text>(slot.cost);
+    if (!label || !cost) continue;
+    if (!slot.known || slot.label_text != label->value || slot.cost_text != cost->value) {
+      slot.label_text = label->value;
+      slot.cost_text = cost->value;
+      slot.sizes = card_text_sizes(*fonts, label->style.font, label->value, cost->style.font, cost->value);
+      slot.known = true;
+    }
+    label->style.size = slot.sizes.label;
+    cost->style.size = slot.sizes.cost;
+  }
 }
 
 void draw_card_slots(ecs::World& world, const std::vector<input::CardSlot>& card, Faction local) {

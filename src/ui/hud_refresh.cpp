@@ -177,7 +177,9 @@ size_t refresh_hud(ecs::World& world) {
   ui.selection_card = f.panel.card_units;
   image_pass(world, f);
   panel_pass(world, f);
-  return text_pass(world, f);
+  const size_t changed = text_pass(world, f);
+  fit_card_texts(world);
+  return changed;
 }
 
 }  // namespace brunvalder::ui

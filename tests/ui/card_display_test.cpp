@@ -2,10 +2,18 @@
 // button looks, pictures, and the pass over the side panel's buttons.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "engine/ui/gl/ui_plugin.h"
+#include "engine/ui/text_layout.h"
+#include "input/card_texts.h"
+#include "sim/abilities.h"
+#include "sim/commands.h"
+#include "sim/tables.h"
 #include "ui/card_display.h"
 #include "ui/palette.h"
 #include "ui_fixture.h"
+#include "unit_record.h"
 
 namespace brunvalder::ui {
 namespace {
@@ -135,6 +143,136 @@ TEST(CardDisplay, ThePassShowsTheEntriesAndKeepsEmptySlotsPictures) {
   draw_card_slots(u.w, card_of_twenty({}), 2);
   EXPECT_FALSE(u.button_visible({act::CardEntry, 0, 0}));
   EXPECT_EQ(icon(0).external, stop.id());
+}
+
+// Every card a faction's player can see: a worker's, a hero's (ready and
+// cooling down), each building's with a queue, a construction site's, and the
+// research building's at each research tier.
+std::vector<std::pair<std::string, Sim>> every_card(Faction f) {
+  std::vector<std::pair<std::string, Sim>> out;
+  Sim base;
+  base.players.resize(2);
+  base.players[0].faction = f;
+  base.players[0].gold = base.players[0].oil = 5000.0f;
+  base.players[1].team = 1;
+  base.stats.resize(2);
+  for (UnitKind owned : {kind::Hq, kind::Yard}) base.units.push_back(unit_record(0, owned, f));
+  auto with = [&](std::string name, Unit u, auto&& change) {
+    Sim sim = base;
+    sim.units.push_back(u);
+    sim.selection = {sim.units.size() - 1};
+    change(sim, sim.units.back());
+    out.emplace_back(std::move(name), std::move(sim));
+  };
+  const auto nothing = [](Sim&, Unit&) {};
+  with("worker", unit_record(0, kind::Worker, f), nothing);
+  with("hero", unit_record(0, kind::Hero, f), nothing);
+  with("hero cooling down", unit_record(0, kind::Hero, f), [&](Sim&, Unit& u) {
+    for (uint8_t a = 0; a < 2; ++a) u.ability_cooldown[a] = hero_ability_info(f, a).cooldown - 0.01f;
+  });
+  for (UnitKind b = kind::Hq; b <= kind::Refinery; ++b) {
+    with("building " + std::to_string(b), unit_record(0, b, f), [](Sim&, Unit& u) {
+      if (!trainable_kinds(u.kind).empty()) u.queue.push_back({trainable_kinds(u.kind).front()});
+    });
+  }
+  with("construction site", unit_record(0, kind::Turret, f), [](Sim&, Unit& u) { u.complete = 0; });
+  for (uint32_t upgrades : {0u, 0b1001u, 0b11011u})
+    with("research " + std::to_string(upgrades), unit_record(0, kind::Lab, f),
+         [&](Sim& sim, Unit& u) {
+           sim.players[0].upgrades = upgrades;
+           u.researching = true;
+         });
+  return out;
+}
+
+TEST(CardDisplay, EveryLabelOfEveryFactionFitsItsButton) {
+  UiWorld u;
+  u.res<Phase>() = Phase::Playing;
+  const auto box = [&](ecs::Entity e) { return *u.w.get<eui::ComputedNode>(e); };
+  const auto parent = [&](ecs::Entity e) { return u.w.get<ecs::Parent>(e)->entity; };
+  const auto text_entity = [&](uint64_t kind, uint64_t i) {
+    ecs::Entity found;
+    u.w.each<UiText>([&](ecs::Entity e, UiText& t) {
+      if (t.kind == kind && t.idx == i) found = e;
+    });
+    return found;
+  };
+  for (Faction f = 0; f < 3; ++f) {
+    std::set<std::string> seen;
+    for (auto& [name, sim] : every_card(f)) {
+      SCOPED_TRACE(std::string(faction_name(f)) + ", " + name);
+      u.sim() = sim;
+      u.ui().hud_timer = 0.0f;
+      ui_update(u.w);
+      eui::update_layout(u.w);
+      for (uint64_t i = 0; i < kCardSlots; ++i) {
+        const auto& slot = u.ui().card[i];
+        if (!slot) continue;
+        SCOPED_TRACE(slot->label);
+        seen.insert(slot->label);
+        const ecs::Entity label = text_entity(txt::CardLabel, i), cost = text_entity(txt::CardCost, i);
+        const ecs::Entity column = parent(label);
+        const eui::ComputedNode button = box(parent(column)), col = box(column);
+        EXPECT_FLOAT_EQ(col.w, kCardTextWidth);
+        for (ecs::Entity e : {label, cost}) {
+          const eui::ShapedText* shaped = eui::text_layout(u.w, e);
+          ASSERT_NE(shaped, nullptr);
+          const eui::Text& text = *u.w.get<eui::Text>(e);
+          EXPECT_GE(text.style.size, card_text_floor(text.value)) << text.value;
+          for (const eui::TextLine& line : shaped->lines) {
+            EXPECT_LE(line.width, col.w + 0.01f) << u.w.get<eui::Text>(e)->value;
+            EXPECT_FALSE(line.last_resort) << u.w.get<eui::Text>(e)->value;
+          }
+        }
+        // Label and cost line together at least 1 px inside the border.
+        EXPECT_GE(col.y, button.y + 2.0f - 0.01f);
+        EXPECT_LE(col.y + col.h, button.y + button.h - 2.0f + 0.01f);
+        EXPECT_LE(box(label).h + box(cost).h, kCardTextRoom + 0.01f);
+
+      }
+    }
+    // Every caption the card can show was among them.
+    std::vector<std::string> captions;
+    for (input::OrderEntry e : {input::OrderEntry::Attack, input::OrderEntry::Stop, input::OrderEntry::Hold,
+                                input::OrderEntry::Patrol, input::OrderEntry::Gather,
+                                input::OrderEntry::AbortConstruction, input::OrderEntry::Cancel})
+      captions.emplace_back(input::order_entry_text(e).label);
+    for (UnitKind k = 0; k < kind::Count; ++k)
+      if (k != kind::Drone) captions.emplace_back(unit_name(f, k));
+    for (ResearchKind r = 0; r < research::Count; ++r) captions.emplace_back(research_name(f, r));
+    for (uint8_t a = 0; a < 2; ++a) {
+      const std::string ability(input::hero_ability_text(f, a).name);
+      captions.push_back(ability);
+      captions.push_back(ability + " (" + std::to_string(int(std::ceil(hero_ability_info(f, a).cooldown))) + " s)");
+    }
+    for (const std::string& c : captions) EXPECT_TRUE(seen.count(c)) << faction_name(f) << ": " << c << " not shown";
+  }
+}
+
+TEST(CardDisplay, LabelsAndCostLinesShrinkOnlyAsFarAsTheyMust) {
+  UiWorld u(false);
+  auto& fonts = u.res<eui::Fonts>();
+  const eui::FontHandle bold = fonts.load("fonts/DejaVuSans-Bold.ttf"), regular = fonts.load("fonts/DejaVuSans.ttf");
+  const struct {
+    const char* label;
+    const char* cost;
+    bool label_full, cost_full;
+  } cases[] = {
+      {"Angriff", "", true, true},
+      {"Ölgrube", "85", true, true},
+      {"Häuptlingsfeste", "440", false, true},      // one word wider than the column
+      {"Schlachtruf (44 s)", "", true, true},        // two lines
+      {"Knochenflicker", "195 · 60 Ketchup-Öl · 2▲", true, false},
+      {"Schwerer Schlag", "250 · 150 Ketchup-Öl", false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const CardTextSizes s = card_text_sizes(fonts, bold, c.label, regular, c.cost);
+    EXPECT_EQ(s.label == kCardTextSize, c.label_full) << s.label;
+    EXPECT_EQ(s.cost == kCardTextSize, c.cost_full) << s.cost;
+    EXPECT_GE(s.label, card_text_floor(c.label));
+    EXPECT_GE(s.cost, card_text_floor(c.cost));
+  }
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ void setup_chat(ecs::World& world) {
   for (uint64_t slot = 0; slot < kPanelLines; ++slot) {
     const ecs::Entity line = world.spawn_with(
         ui::Node{}, ui::Text{{}, {font, kLineSize, to_ui(kNoticeColour)}, 1.2f}, ChatLineText{slot},
-        ui::IgnorePointer{});
+        ui::TextOutline{}, ui::IgnorePointer{});
     world.set_parent(line, root);
   }
 

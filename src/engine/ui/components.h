@@ -48,6 +48,13 @@ struct Text {
   LineBreak linebreak = LineBreak::WordBoundary;
 };
 
+// Draws a text node's glyphs, its spans' too, over a dark outline so the text
+// reads over any picture. The outline's alpha is multiplied by each section's.
+struct TextOutline {
+  Color color = Color::srgba(0.0f, 0.0f, 0.0f, 0.8f);
+  float width = 1.5f;  // logical pixels around each glyph
+};
+
 // A piece of text continuing its parent's lines in its own font and colour.
 struct TextSpan {
   std::string value;

@@ -45,6 +45,25 @@ void solid(DrawList& dl, float x0, float y0, float x1, float y1, Color c, const 
   push(dl, q, clip);
 }
 
+// A rasterised glyph at its pen position and baseline (physical pixels).
+DrawQuad glyph_quad(const AtlasGlyph& ag, float phys_size, float pen_x, float base_y, Color colour) {
+  constexpr float kPage = float(AtlasPage::kSize);
+  const float k = phys_size / ag.raster_size;  // quantised raster size -> exact size
+  DrawQuad q;
+  q.x0 = pen_x + ag.left * k;
+  q.y0 = base_y - ag.top * k;
+  q.x1 = q.x0 + float(ag.w) * k;
+  q.y1 = q.y0 + float(ag.h) * k;
+  q.u0 = float(ag.x) / kPage;
+  q.v0 = float(ag.y) / kPage;
+  q.u1 = float(ag.x + ag.w) / kPage;
+  q.v1 = float(ag.y + ag.h) / kPage;
+  q.color = colour;
+  q.texture = QuadTexture::Glyph;
+  q.texture_id = ag.page;
+  return q;
+}
+
 }  // namespace
 
 DrawList build_draw_list(ecs::World& world) {
@@ -106,28 +125,26 @@ DrawList build_draw_list(ecs::World& world) {
       const ShapedText* shaped = detail::shaped_text(world, e, cw);
       if (!shaped || shaped->glyphs.empty()) continue;
       detail::gather_sections(world, e, secs, &styles);
-      constexpr float kPage = float(AtlasPage::kSize);
-      for (const PositionedGlyph& g : shaped->glyphs) {
-        const TextLine& line = shaped->lines[g.line];
-        const float phys = g.size * s;
-        const AtlasGlyph* ag = fonts->raster(g.face, g.glyph, phys);
-        if (!ag) continue;
-        const float k = phys / ag->raster_size;  // quantised raster size -> exact size
-        const float pen_x = std::round((cx + line_offset(line, t->justify, cw) + g.x) * s);
-        const float base_y = std::round((cy + line.baseline) * s);
-        DrawQuad q;
-        q.x0 = pen_x + ag->left * k;
-        q.y0 = base_y - ag->top * k;
-        q.x1 = q.x0 + float(ag->w) * k;
-        q.y1 = q.y0 + float(ag->h) * k;
-        q.u0 = float(ag->x) / kPage;
-        q.v0 = float(ag->y) / kPage;
-        q.u1 = float(ag->x + ag->w) / kPage;
-        q.v1 = float(ag->y + ag->h) / kPage;
-        q.color = g.section < styles.size() ? styles[g.section]->color : t->style.color;
-        q.texture = QuadTexture::Glyph;
-        q.texture_id = ag->page;
-        push(dl, q, clip);
+      const auto* outline = world.get<TextOutline>(e);
+      // The outlines first, so no outline covers a neighbouring glyph.
+      for (const bool outlines : {true, false}) {
+        if (outlines && !outline) continue;
+        for (const PositionedGlyph& g : shaped->glyphs) {
+          const TextLine& line = shaped->lines[g.line];
+          // A line inside the clip keeps all its ink: hinted accents on capitals
+          // and descenders reach a pixel or two past the line box.
+          Clip ink = clip;
+          if ((cy + line.top) * s >= clip.y0 - 0.5f) ink.y0 = -inf;
+          if ((cy + line.top + line.height) * s <= clip.y1 + 0.5f) ink.y1 = inf;
+          const float phys = g.size * s;
+          const AtlasGlyph* ag = fonts->raster(g.face, g.glyph, phys, outlines ? outline->width * s : 0.0f);
+          if (!ag) continue;
+          Color colour = g.section < styles.size() ? styles[g.section]->color : t->style.color;
+          if (outlines) colour = outline->color.with_alpha(outline->color.a * colour.a);
+          const float pen_x = std::round((cx + line_offset(line, t->justify, cw) + g.x) * s);
+          const float base_y = std::round((cy + line.baseline) * s);
+          push(dl, glyph_quad(*ag, phys, pen_x, base_y, colour), ink);
+        }
       }
     }
   }

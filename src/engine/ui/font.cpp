@@ -3,6 +3,8 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_GLYPH_H
+#include FT_STROKER_H
 
 #include <algorithm>
 #include <cmath>
@@ -28,8 +30,11 @@ struct Face {
   int32_t current_size26 = -1;
 };
 
-uint64_t raster_key(uint32_t face, uint32_t glyph, int32_t q) {
-  return (uint64_t(face) << 48) ^ (uint64_t(glyph) << 20) ^ uint64_t(uint32_t(q) & 0xFFFFF);
+constexpr float kMaxOutline = 16.0f;
+
+uint64_t raster_key(uint32_t face, uint32_t glyph, int32_t q, int32_t outline_q) {
+  return (uint64_t(face) << 48) ^ (uint64_t(outline_q & 0xFF) << 40) ^ (uint64_t(glyph) << 20) ^
+         uint64_t(uint32_t(q) & 0xFFFFF);
 }
 
 }  // namespace
@@ -46,7 +51,10 @@ struct Fonts::Impl {
   int shelf_x = 0, shelf_y = 0, shelf_h = 0;
   uint64_t generation = 1;
 
+  FT_Stroker stroker = nullptr;
+
   ~Impl() {
+    if (stroker) FT_Stroker_Done(stroker);
     for (auto& f : faces)
       if (f.face) FT_Done_Face(f.face);
     if (lib) FT_Done_FreeType(lib);
@@ -195,11 +203,12 @@ uint32_t Fonts::metrics_face(FontHandle f) const {
   return i < 0 ? 0 : uint32_t(i);
 }
 
-const AtlasGlyph* Fonts::raster(uint32_t face, uint32_t glyph, float px_size) {
+const AtlasGlyph* Fonts::raster(uint32_t face, uint32_t glyph, float px_size, float outline_px) {
   Impl& m = *impl_;
   if (face >= m.faces.size() || !(px_size > 0.0f) || px_size > 1000.0f) return nullptr;
   const int32_t q = std::max(1, int32_t(std::lround(px_size * 4.0f)));  // quarter pixels
-  const uint64_t key = raster_key(face, glyph, q);
+  const int32_t oq = outline_px > 0.0f ? int32_t(std::lround(std::min(outline_px, kMaxOutline) * 4.0f)) : 0;
+  const uint64_t key = raster_key(face, glyph, q, oq);
   if (auto it = m.glyphs.find(key); it != m.glyphs.end()) return &it->second;
   if (m.empty_glyphs.count(key)) return nullptr;
 
@@ -209,25 +218,48 @@ const AtlasGlyph* Fonts::raster(uint32_t face, uint32_t glyph, float px_size) {
     if (FT_Set_Char_Size(f.face, 0, size26, 72, 72) != 0) return nullptr;
     f.current_size26 = size26;
   }
-  if (FT_Load_Glyph(f.face, glyph, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) != 0) {
+  // The font's own hinting: the light auto-hinter sets the dots of capital
+  // umlauts flush on the letter below 10 px, so "Ö" reads as "O".
+  const FT_Int32 load = FT_LOAD_TARGET_NORMAL | (oq > 0 ? FT_LOAD_NO_BITMAP : FT_LOAD_RENDER);
+  if (FT_Load_Glyph(f.face, glyph, load) != 0) {
     m.empty_glyphs[key] = true;
     return nullptr;
   }
   const FT_GlyphSlot slot = f.face->glyph;
-  const FT_Bitmap& bm = slot->bitmap;
-  if (bm.width == 0 || bm.rows == 0 || bm.pixel_mode != FT_PIXEL_MODE_GRAY) {
-    m.empty_glyphs[key] = true;
-    return nullptr;
+  FT_Glyph grown = nullptr;
+  const FT_Bitmap* bitmap = &slot->bitmap;
+  int left = slot->bitmap_left, top = slot->bitmap_top;
+  if (oq > 0) {
+    // The outline's shape: the glyph's outside border stroked at the width, filled.
+    if (!m.stroker && FT_Stroker_New(m.lib, &m.stroker) != 0) m.stroker = nullptr;
+    bool ok = m.stroker && slot->format == FT_GLYPH_FORMAT_OUTLINE && FT_Get_Glyph(slot, &grown) == 0;
+    if (ok) {
+      FT_Stroker_Set(m.stroker, FT_Fixed(oq) * 16, FT_STROKER_LINECAP_ROUND, FT_STROKER_LINEJOIN_ROUND, 0);
+      ok = FT_Glyph_StrokeBorder(&grown, m.stroker, false, true) == 0 &&
+           FT_Glyph_To_Bitmap(&grown, FT_RENDER_MODE_NORMAL, nullptr, true) == 0;
+    }
+    if (!ok) {
+      if (grown) FT_Done_Glyph(grown);
+      m.empty_glyphs[key] = true;
+      return nullptr;
+    }
+    const auto* b = reinterpret_cast<FT_BitmapGlyph>(grown);
+    bitmap = &b->bitmap;
+    left = b->left;
+    top = b->top;
   }
+  const FT_Bitmap& bm = *bitmap;
   AtlasGlyph g;
-  if (!m.pack(int(bm.width), int(bm.rows), g.page, g.x, g.y)) {
+  const bool ink = bm.width > 0 && bm.rows > 0 && bm.pixel_mode == FT_PIXEL_MODE_GRAY;
+  if (!ink || !m.pack(int(bm.width), int(bm.rows), g.page, g.x, g.y)) {
+    if (grown) FT_Done_Glyph(grown);
     m.empty_glyphs[key] = true;
     return nullptr;
   }
   g.w = static_cast<uint16_t>(bm.width);
   g.h = static_cast<uint16_t>(bm.rows);
-  g.left = float(slot->bitmap_left);
-  g.top = float(slot->bitmap_top);
+  g.left = float(left);
+  g.top = float(top);
   g.raster_size = float(q) / 4.0f;
   AtlasPage& page = m.pages[g.page];
   for (unsigned row = 0; row < bm.rows; ++row) {
@@ -236,6 +268,7 @@ const AtlasGlyph* Fonts::raster(uint32_t face, uint32_t glyph, float px_size) {
     std::copy(src, src + bm.width, page.pixels.begin() + std::ptrdiff_t(g.y + row) * AtlasPage::kSize + g.x);
   }
   ++page.revision;
+  if (grown) FT_Done_Glyph(grown);
   return &m.glyphs.emplace(key, g).first->second;
 }
 

@@ -63,7 +63,9 @@ class Fonts {
 
   // The glyph rasterised for `px_size` physical pixels; nullptr for an empty
   // glyph (space) or when nothing is loaded. The size is quantised to 1/4 px.
-  const AtlasGlyph* raster(uint32_t face, uint32_t glyph, float px_size);
+  // With `outline_px` (up to 16, in 1/4 px): the glyph grown by that much all
+  // round, the shape an outline is drawn with.
+  const AtlasGlyph* raster(uint32_t face, uint32_t glyph, float px_size, float outline_px = 0.0f);
   const std::vector<AtlasPage>& atlas_pages() const;
   // Starts the atlas afresh when it grew past its budget; call between frames.
   void trim_atlas();

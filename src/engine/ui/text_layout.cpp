@@ -1,8 +1,10 @@
-// Greedy line breaking over code points with per-glyph advances in em.
+// Greedy line breaking over code points with per-glyph advances in em, at the
+// best-ranked break opportunity of each line.
 #include "engine/ui/text_layout.h"
 
 #include <algorithm>
 
+#include "engine/ui/line_breaks.h"
 #include "util/utf8.h"
 
 namespace brunvalder::engine::ui {
@@ -14,14 +16,15 @@ constexpr float kEps = 0.01f;
 struct Cp {
   char32_t c;
   uint16_t section;
+  uint32_t at;  // code point index over all sections
   GlyphMetrics g;
   float adv;   // logical pixels
   float kern;  // adjustment before the next glyph
 };
 
-bool is_break_space(char32_t c) { return c == U' ' || c == U'\t' || c == 0x3000 || (c >= 0x2000 && c <= 0x200A); }
-// Characters after which a line may break inside a word.
-bool is_break_after(char32_t c) { return c == U'-' || c == 0x2013 || c == 0x2014 || c == U'/'; }
+using detail::BreakOpportunity;
+using detail::BreakRank;
+using detail::is_break_space;
 
 }  // namespace
 
@@ -29,13 +32,17 @@ ShapedText shape_text(Fonts& fonts, std::span<const TextSection> sections, float
                       LineBreak linebreak, std::optional<float> wrap_width) {
   ShapedText out;
   std::vector<Cp> cps;
+  uint32_t at = 0;
   for (size_t s = 0; s < sections.size(); ++s) {
     const auto& sec = sections[s];
     size_t i = 0;
     while (i < sec.text.size()) {
       char32_t c = utf8::next(sec.text, i);
-      if (c == U'\r') continue;
-      Cp cp{c, static_cast<uint16_t>(s), {}, 0, 0};
+      if (c == U'\r') {
+        ++at;
+        continue;
+      }
+      Cp cp{c, static_cast<uint16_t>(s), at++, {}, 0, 0};
       if (c != U'\n') {
         cp.g = fonts.glyph(sec.font, is_break_space(c) && c != U' ' ? U' ' : c);
         cp.adv = cp.g.advance * sec.size;
@@ -49,56 +56,51 @@ ShapedText shape_text(Fonts& fonts, std::span<const TextSection> sections, float
 
   const bool wrap = linebreak == LineBreak::WordBoundary && wrap_width.has_value();
   const float limit = wrap ? std::max(0.0f, *wrap_width) : 0.0f;
+  std::vector<BreakOpportunity> opps;
+  if (wrap) {
+    std::u32string chars;
+    chars.reserve(cps.size());
+    for (const Cp& cp : cps) chars.push_back(cp.c);
+    opps = detail::break_opportunities(chars);
+  }
 
-  // Line ranges [begin, end) in cps; `next` is where the following line starts.
+  // Line ranges [begin, end) in cps.
   struct Range {
     size_t begin, end;
     float width;
     uint16_t section;  // for the height of an empty line
+    bool last_resort = false;
   };
   std::vector<Range> ranges;
   size_t start = 0;
   const size_t n = cps.size();
   while (true) {
     float x = 0, content_w = 0;
-    size_t brk = SIZE_MAX;  // index where the next line would start after a break
-    size_t brk_end = 0;     // end of the line's content at that break
-    float brk_w = 0;
+    // The best break of this line so far: the highest rank, the latest of equals.
+    std::optional<BreakOpportunity> best;
+    float best_w = 0;
+    auto o = std::partition_point(opps.begin(), opps.end(), [&](const BreakOpportunity& b) { return b.end <= start; });
     size_t j = start;
     bool broke = false;
     while (j < n && cps[j].c != U'\n') {
+      for (; o != opps.end() && o->end <= j; ++o)
+        if (!best || o->rank >= best->rank) {
+          best = *o;
+          best_w = content_w;
+        }
       const Cp& cp = cps[j];
       const bool space = is_break_space(cp.c);
-      if (wrap && !space && x + cp.adv > limit + kEps && brk != SIZE_MAX) {
-        ranges.push_back({start, brk_end, brk_w, cps[start].section});
-        start = brk;
+      if (wrap && !space && x + cp.adv > limit + kEps && best) {
+        ranges.push_back({start, best->end, best_w, cps[start].section, best->rank == BreakRank::LastResort});
+        start = best->next;
         broke = true;
         break;
       }
-      if (space) {
-        if (j > start && !is_break_space(cps[j - 1].c)) {
-          brk_end = j;
-          brk_w = content_w;
-        }
-        x += cp.adv + cp.kern;
-        size_t k = j + 1;
-        while (k < n && is_break_space(cps[k].c)) ++k;
-        if (brk_end > start || j > start) brk = k;
-      } else {
-        content_w = x + cp.adv;
-        x += cp.adv + cp.kern;
-        if (is_break_after(cp.c) && j + 1 < n && !is_break_space(cps[j + 1].c) && cps[j + 1].c != U'\n' && j > start) {
-          brk = j + 1;
-          brk_end = j + 1;
-          brk_w = content_w;
-        }
-      }
+      if (!space) content_w = x + cp.adv;
+      x += cp.adv + cp.kern;
       ++j;
     }
-    if (broke) {
-      // Skip the spaces a break swallowed (brk already points past them).
-      continue;
-    }
+    if (broke) continue;
     // Trailing spaces do not count towards the width.
     ranges.push_back({start, j, content_w, start < n ? cps[std::min(start, n - 1)].section : uint16_t(0)});
     if (j >= n) break;
@@ -130,6 +132,9 @@ ShapedText shape_text(Fonts& fonts, std::span<const TextSection> sections, float
     line.height = size * line_height;
     line.baseline = top + (line.height - (asc + desc)) * 0.5f + asc;
     line.width = r.width;
+    line.begin = r.begin < n ? cps[r.begin].at : at;
+    line.end = r.end > r.begin ? cps[r.end - 1].at + 1 : line.begin;
+    line.last_resort = r.last_resort;
     out.lines.push_back(line);
     top += line.height;
     widest = std::max(widest, r.width);

@@ -33,6 +33,8 @@ struct TextLine {
   float width = 0;     // without trailing spaces
   float top = 0, height = 0;
   float baseline = 0;  // from the text's top
+  uint32_t begin = 0, end = 0;  // its code points, counted over all sections
+  bool last_resort = false;     // it ends where the rules break only when nothing else fits
 };
 
 struct ShapedText {
@@ -41,9 +43,9 @@ struct ShapedText {
   Size size;  // widest line, summed line heights; 0 x 0 for an empty text
 };
 
-// Lays out the sections. With `wrap_width` lines break at word boundaries
-// (spaces, and after a hyphen or dash inside a word) so they fit; a word wider
-// than the width stays whole. `NoWrap` breaks only at "\n".
+// Lays out the sections. With `wrap_width` lines break so they fit, at the
+// places and by the preferences of engine/ui/line_breaks.h; a word wider than
+// the width stays whole. `NoWrap` breaks only at "\n".
 ShapedText shape_text(Fonts& fonts, std::span<const TextSection> sections, float line_height,
                       LineBreak linebreak, std::optional<float> wrap_width);
 

@@ -50,6 +50,7 @@ TEST(ChatPanel, StartUpBuildsEightLinesAndAHiddenInputBoxBelowThem) {
   EXPECT_EQ(p.box_node().display, ui::Display::None);
   EXPECT_EQ(p.w.get<ui::Text>(p.prompt)->value, "Chat: ");
   EXPECT_EQ(p.line(0).style.size, 14.0f);
+  for (auto l : p.lines) EXPECT_TRUE(p.w.has<ui::TextOutline>(l)) << "lines read over bright ground";
   EXPECT_EQ(p.span(0).style.size, 15.0f);
   EXPECT_TRUE(p.w.resource<ui::Fonts>().loaded(p.line(0).style.font));
 }

@@ -25,9 +25,26 @@ class TextTest : public ::testing::Test {
     const TextSection sec{s, f.id ? f : regular, size};
     return shape_text(fonts, std::span(&sec, 1), 1.2f, lb, wrap);
   }
+  float width(std::string_view s, float size, FontHandle f = {}) { return shape(s, size, std::nullopt, LineBreak::WordBoundary, f).size.w; }
   Fonts fonts;
   FontHandle regular, bold;
 };
+
+// The lines' texts (the code points each line holds).
+std::vector<std::string> line_texts(const ShapedText& t, std::string_view text) {
+  const std::u32string cps = utf8::decode(text);
+  std::vector<std::string> out;
+  for (const TextLine& l : t.lines) out.push_back(utf8::encode(std::u32string_view(cps).substr(l.begin, l.end - l.begin)));
+  return out;
+}
+
+// A "/" or "·" standing alone as the first or last word of a line.
+bool lone_mark_at_edge(std::string_view line) {
+  const auto first = line.find(' '), last = line.rfind(' ');
+  for (std::string_view word : {line.substr(0, first), last == std::string_view::npos ? line : line.substr(last + 1)})
+    if (word == "/" || word == "·" || word == "/,") return true;
+  return false;
+}
 
 }  // namespace
 
@@ -135,4 +152,72 @@ TEST_F(TextTest, CentredLines) {
   EXPECT_NEAR(line_offset(t.lines[1], TextJustify::Center, box), 0.0f, 1e-4f);
   EXPECT_NEAR(line_offset(t.lines[0], TextJustify::Center, box), (box - t.lines[0].width) / 2, 1e-4f);
   EXPECT_NEAR(line_offset(t.lines[0], TextJustify::Right, box), box - t.lines[0].width, 1e-4f);
+}
+
+TEST_F(TextTest, LinesBreakWithoutLeavingFragments) {
+  struct Case {
+    const char* what;
+    const char* text;
+    const char* fits;  // the wrap width is this prefix's width
+    std::vector<std::string> lines;
+    float size = 14;
+    bool in_bold = false;
+  } cases[] = {
+      {"a number keeps its unit, a short parenthesis stays whole", "Schlachtruf (44 s)", "Schlachtruf (44",
+       {"Schlachtruf", "(44 s)"}, 10, true},
+      {"a Roman numeral stays with its word", "Erforscht: Waffen I, Plattenrüstung I", "Erforscht: Waffen I, Plattenrüstung",
+       {"Erforscht: Waffen I,", "Plattenrüstung I"}},
+      {"a number keeps the word it counts", "Ganzes Vorkommen: 9880 von 10400 Gold in 8 Goldadern",
+       "Ganzes Vorkommen: 9880 von 10400 Gold in 8", {"Ganzes Vorkommen: 9880 von 10400 Gold in", "8 Goldadern"}},
+      {"items apart by wide gaps stay whole", "Schaden 5    Reichweite 3    Tempo 9    nur Bodenziele",
+       "Schaden 5    Reichweite 3    Tempo 9    nur", {"Schaden 5    Reichweite 3    Tempo 9", "nur Bodenziele"}},
+      {"a command's slash is no break", "Befehle beginnen mit /, z.B. /hilfe", "Befehle beginnen mit /, z.B. /",
+       {"Befehle beginnen mit /, z.B.", "/hilfe"}},
+      {"a list breaks at its separator, which is not drawn",
+       "/geld <Menge> · /ketchup <Menge> · /forschung alle · /bauen (alle Baustellen fertig) · /heilen · /töten (Auswahl)",
+       "/geld <Menge> · /ketchup <Menge> · /forschung alle · /bauen (alle Baustellen fertig) · /",
+       {"/geld <Menge> · /ketchup <Menge> · /forschung alle · /bauen (alle Baustellen fertig)", "/heilen · /töten (Auswahl)"}},
+      {"a cost line breaks between its items", "165 · 30 Ketchup-Öl · 2▲", "165 · 30 Ketchup-Öl · 2",
+       {"165 · 30 Ketchup-Öl", "2▲"}, 10},
+      {"the separator wins over a later break in a word", "WASD / Pfeiltasten / Bildschirmrand: Kamera · Q/E: drehen",
+       "WASD / Pfeiltasten / Bildschirmrand: Kamera · Q/", {"WASD / Pfeiltasten / Bildschirmrand: Kamera", "Q/E: drehen"}},
+      {"a lone slash binds its neighbours", "WASD / Pfeiltasten", "WASD /", {"WASD / Pfeiltasten"}},
+      {"a parenthesis moves down whole", "Letzten Auftrag abbrechen (volle Erstattung).", "Letzten Auftrag abbrechen (volle",
+       {"Letzten Auftrag abbrechen", "(volle Erstattung)."}},
+      {"no break beside a digit", "Langsames Belagerungsgerät: 2,5-facher Schaden", "Langsames Belagerungsgerät: 2,5-",
+       {"Langsames Belagerungsgerät:", "2,5-facher Schaden"}},
+      {"... nor inside a fraction", "Leben 63/63", "Leben 63/", {"Leben", "63/63"}},
+      {"a slash inside a word still breaks", "Linksklick/Ziehen: auswählen", "Linksklick/Ziehen:",
+       {"Linksklick/Ziehen:", "auswählen"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const FontHandle f = c.in_bold ? bold : regular;
+    const ShapedText t = shape(c.text, c.size, width(c.fits, c.size, f) + 0.5f, LineBreak::WordBoundary, f);
+    const std::vector<std::string> lines = line_texts(t, c.text);
+    EXPECT_EQ(lines, c.lines);
+    for (size_t i = 0; i < lines.size(); ++i) {
+      EXPECT_FALSE(lone_mark_at_edge(lines[i])) << lines[i];
+      EXPECT_FALSE(t.lines[i].last_resort) << lines[i];
+    }
+    // Only a separator at a break is left out.
+    const size_t dots_drawn = std::count_if(t.glyphs.begin(), t.glyphs.end(),
+                                            [&](const PositionedGlyph& g) { return g.glyph == fonts.glyph(f, U'·').glyph; });
+    size_t dots_kept = 0;
+    for (const std::string& l : lines)
+      for (size_t p = l.find("·"); p != std::string::npos; p = l.find("·", p + 1)) ++dots_kept;
+    EXPECT_EQ(dots_drawn, dots_kept);
+  }
+}
+
+TEST_F(TextTest, GluedPlacesBreakOnlyWhenNothingElseFits) {
+  // Too narrow for "(44 s)": the parenthesis breaks after all, and the line says so.
+  const ShapedText t = shape("(44 s)", 10, width("(44", 10) + 0.5f);
+  EXPECT_EQ(line_texts(t, "(44 s)"), (std::vector<std::string>{"(44", "s)"}));
+  EXPECT_TRUE(t.lines[0].last_resort);
+  EXPECT_FALSE(t.lines[1].last_resort);
+  // A word the width cannot hold stays whole and sticks out.
+  const ShapedText w = shape("Häuptlingsfeste", 10, 40.0f, LineBreak::WordBoundary, bold);
+  ASSERT_EQ(w.lines.size(), 1u);
+  EXPECT_GT(w.size.w, 40.0f);
 }

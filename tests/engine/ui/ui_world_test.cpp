@@ -148,6 +148,109 @@ TEST_F(UiWorld, NestedClipsIntersectAndCutPickingAndDrawing) {
   EXPECT_EQ(dl.quads[0].y1, 105.0f);
 }
 
+// A text as the only content of a clipping column, as in the command card:
+// the clip is exactly the text's box. At every size from 8.5 px (the smallest
+// text of the game is 9 px) and scale, the dots of capital umlauts stand apart
+// and are drawn whole, and so are descenders; lines cut by the clip are cut.
+TEST_F(UiWorld, TheInkOfLinesInsideAClipIsDrawnWhole) {
+  Fonts& fonts = w.resource<Fonts>();
+  const FontHandle bold = fonts.load("fonts/DejaVuSans-Bold.ttf");
+  Node column = box(20.3f, 30.6f, 300, 0);
+  column.height = Val{};
+  column.direction = FlexDirection::Column;
+  column.clip();
+  const Entity c = node(column);
+  const Entity t = w.spawn_with(Node{}, Text{"OÄÖÜgjp", {regular, 10, Color::white()}});
+  w.set_parent(t, c);
+  size_t cut = 0, checked = 0;
+  for (float scale : {1.0f, 1.5f, 2.0f})
+    for (FontHandle f : {regular, bold})
+      for (float size = 8.5f; size <= 64.0f; size += 0.25f) {
+        SCOPED_TRACE(std::to_string(size) + " px at scale " + std::to_string(scale) + (f == bold ? ", bold" : ""));
+        w.resource<UiViewport>() = UiViewport{800, 600, scale};
+        w.get<Text>(t)->style = {f, size, Color::white()};
+        update_layout(w);
+        const DrawList dl = build_draw_list(w);
+        std::vector<DrawQuad> glyphs;
+        for (const DrawQuad& q : dl.quads)
+          if (q.texture == QuadTexture::Glyph) glyphs.push_back(q);
+        const std::u32string chars = U"OÄÖÜgjp";
+        ASSERT_EQ(glyphs.size(), chars.size());
+        for (size_t i = 0; i < chars.size(); ++i) {
+          const GlyphMetrics g = fonts.glyph(f, chars[i]);
+          const AtlasGlyph* ag = fonts.raster(g.face, g.glyph, size * scale);
+          ASSERT_NE(ag, nullptr);
+          constexpr float kPage = float(AtlasPage::kSize);
+          EXPECT_FLOAT_EQ(glyphs[i].v0, float(ag->y) / kPage) << "top rows cut";
+          EXPECT_FLOAT_EQ(glyphs[i].v1, float(ag->y + ag->h) / kPage) << "bottom rows cut";
+          ++checked;
+        }
+        // Between the dots and the letter, Ö has a row the dots leave (nearly) empty.
+        const AtlasGlyph* o = fonts.raster(fonts.glyph(f, U'O').face, fonts.glyph(f, U'O').glyph, size * scale);
+        const AtlasGlyph* oe = fonts.raster(fonts.glyph(f, U'Ö').face, fonts.glyph(f, U'Ö').glyph, size * scale);
+        const AtlasPage& page = fonts.atlas_pages()[oe->page];
+        bool gap = false;
+        for (int row = 1; row < int(oe->top - o->top) && !gap; ++row) {
+          uint8_t most = 0;
+          for (int x = 0; x < oe->w; ++x)
+            most = std::max(most, page.pixels[size_t(oe->y + row) * AtlasPage::kSize + oe->x + x]);
+          gap = most < 100;
+        }
+        EXPECT_TRUE(gap) << "the dots sit on the O";
+        cut += glyphs[2].y0 < cn(c).y * scale;
+      }
+  EXPECT_GT(checked, 0u);
+  EXPECT_GT(cut, 0u) << "some sizes reach above the line box, so the case is real";
+
+  // A second line half outside the clip is cut at the clip's edge.
+  w.resource<UiViewport>() = UiViewport{800, 600, 1};
+  w.get<Node>(c)->height = px(18);
+  w.get<Text>(t)->value = "Öl\nÖl";
+  w.get<Text>(t)->style = {regular, 10, Color::white()};
+  update_layout(w);
+  const float bottom = std::round(cn(c).y + 18);
+  size_t second = 0;
+  for (const DrawQuad& q : build_draw_list(w).quads)
+    if (q.texture == QuadTexture::Glyph && q.y1 > cn(c).y + 12) {
+      EXPECT_LE(q.y1, bottom);
+      ++second;
+    }
+  EXPECT_EQ(second, 2u);
+}
+
+// An outlined text draws every glyph's grown shape in the outline colour,
+// all of them before the glyphs, with the text's alpha.
+TEST_F(UiWorld, OutlinedTextDrawsTheOutlinesFirst) {
+  w.resource<UiViewport>() = UiViewport{800, 600, 2};
+  const Entity t = w.spawn_with(box(10, 10, 300, 40), Text{"Öl ja", {regular, 14, Color::srgba(1, 0.85f, 0.45f, 0.5f)}});
+  const auto glyph_quads = [&] {
+    update_layout(w);
+    std::vector<DrawQuad> out;
+    for (const DrawQuad& q : build_draw_list(w).quads)
+      if (q.texture == QuadTexture::Glyph) out.push_back(q);
+    return out;
+  };
+  const std::vector<DrawQuad> plain = glyph_quads();
+  ASSERT_EQ(plain.size(), 4u);
+  w.insert(t, TextOutline{Color::srgba(0, 0, 0, 0.8f), 1.5f});
+  const std::vector<DrawQuad> outlined = glyph_quads();
+  ASSERT_EQ(outlined.size(), 8u);
+  for (size_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const DrawQuad &ring = outlined[i], &glyph = outlined[4 + i];
+    EXPECT_EQ(glyph.x0, plain[i].x0);
+    EXPECT_EQ(glyph.y0, plain[i].y0);
+    EXPECT_EQ(glyph.color, plain[i].color);
+    // Grown by the width (3 physical px at scale 2) on every side, give or take a pixel.
+    EXPECT_NEAR(glyph.x0 - ring.x0, 3.0f, 1.0f);
+    EXPECT_NEAR(ring.x1 - glyph.x1, 3.0f, 1.0f);
+    EXPECT_NEAR(glyph.y0 - ring.y0, 3.0f, 1.0f);
+    EXPECT_NEAR(ring.y1 - glyph.y1, 3.0f, 1.0f);
+    EXPECT_EQ(ring.color, Color::srgba(0, 0, 0, 0.4f));
+    EXPECT_NE(ring.u0, glyph.u0);  // its own picture in the atlas
+  }
+}
+
 TEST_F(UiWorld, LogicalLayoutDrawnAtPhysicalResolution) {
   w.resource<UiViewport>() = UiViewport{3200, 1800, 2};
   const Entity root = node(full());
