@@ -134,7 +134,6 @@ void input_system(ecs::World& world) {
   const auto* settings_open = world.try_resource<settings::SettingsOpen>();
   const auto* chat = world.try_resource<chat::ChatState>();
   const auto* net = world.try_resource<net::Net>();
-  const auto* time = world.try_resource<ecs::Time>();
   FrameState f{game->sim,
                *input,
                *cam,
@@ -142,8 +141,7 @@ void input_system(ecs::World& world) {
                net ? net->mode : uint8_t{0},
                phase && *phase == Phase::Playing,
                settings_open && settings_open->open,
-               chat && chat->open,
-               time ? static_cast<float>(time->elapsed) : 0.0f};
+               chat && chat->open};
   const Devices d{*keys, *mouse, window->cursor_position(), window->width(), window->height()};
   const std::optional<View> view = main_view(world);
   input_frame(f, d, view ? *view : View{});

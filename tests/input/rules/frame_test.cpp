@@ -26,13 +26,13 @@ struct Harness {
   std::optional<glm::vec2> cursor = glm::vec2(100, 100);
   uint8_t net_mode = 0;
   bool playing = true, settings_open = false, chat_open = false;
-  float now = 1.0f;
+  float now = 1.0f;  // the frame clock; presses carry their own times on it
   float step = 0.1f;  // frame time
   View view = top_down();
 
   // One frame with what was pressed since the last one.
   void frame() {
-    FrameState f{sim, input, cam, paused, net_mode, playing, settings_open, chat_open, now};
+    FrameState f{sim, input, cam, paused, net_mode, playing, settings_open, chat_open};
     input_frame(f, Devices{keys, mouse, cursor, 1600.0f, 900.0f}, view);
     keys.end_frame();
     mouse.end_frame();
