@@ -78,13 +78,11 @@ void editor_mouse(ecs::World& world) {
   const auto* open = world.try_resource<settings::SettingsOpen>();
   if (!state || !game || !mouse || !window || !editor_open(world) || (open && open->open)) return;
   const bool right = mouse->just_pressed(win::MouseButton::Right);
-  if (!right && !mouse->just_pressed(win::MouseButton::Left)) return;
-  if (!window->cursor_physical) return;
-  const glm::vec2 physical = *window->cursor_physical;
-  if (physical.x < 0.0f || physical.y < 0.0f || physical.x >= static_cast<float>(window->physical_width) ||
-      physical.y >= static_cast<float>(window->physical_height))
-    return;
-  const glm::vec2 logical = physical / window->scale_factor();
+  const auto press = mouse->last_press(right ? win::MouseButton::Right : win::MouseButton::Left);
+  if (!press) return;
+  // Where the button went down: the cursor may have moved on in a slow frame.
+  const glm::vec2 logical = press->position;
+  if (logical.x < 0.0f || logical.y < 0.0f || logical.x >= window->width() || logical.y >= window->height()) return;
   if (!click_reaches_map(logical.x, logical.y, window->width())) return;
   const auto camera = world.query<brunvalder::world::MainCam>().single();
   if (!camera) return;

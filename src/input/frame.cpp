@@ -13,46 +13,55 @@ namespace brunvalder::input {
 
 namespace {
 
+using engine::window::EventInfo;
 using engine::window::KeyCode;
 using engine::window::MouseButton;
 
-bool pressed_letter(const engine::window::Keys& keys, char32_t c) {
+// Presses of the key a letter names this frame (Ctrl chords left out when
+// `without_ctrl`).
+int letter_presses(const engine::window::Keys& keys, char32_t c, bool without_ctrl) {
   const auto k = letter_key_of(c);
-  return k && keys.just_pressed(*k);
+  if (!k) return 0;
+  int n = 0;
+  for (const auto& e : keys.events())
+    if (e.down && e.button == *k && !(without_ctrl && e.info.mods.ctrl)) ++n;
+  return n;
 }
 
 void pause_key(FrameState& f, const Devices& d) {
-  if (!pressed_letter(d.keys, settings::key_for({settings::KeyKind::Pause}))) return;
-  if (f.net_mode == net_mode::HostGame || f.net_mode == net_mode::ClientGame)
-    f.sim.notify(f.sim.local_player, "Im LAN-Spiel gibt es keine Pause.");
-  else
-    f.paused = !f.paused;
+  const int presses = letter_presses(d.keys, settings::key_for({settings::KeyKind::Pause}), false);
+  for (int i = 0; i < presses; ++i) {
+    if (f.net_mode == net_mode::HostGame || f.net_mode == net_mode::ClientGame)
+      f.sim.notify(f.sim.local_player, "Im LAN-Spiel gibt es keine Pause.");
+    else
+      f.paused = !f.paused;
+  }
 }
 
 void card_hotkeys(FrameState& f, const Devices& d) {
   for (const CardSlot& slot : command_card(f.sim, f.input))
-    if (slot && pressed_letter(d.keys, slot->hotkey)) {
+    if (slot && letter_presses(d.keys, slot->hotkey, true) > 0) {
       press_card_button(f.sim, f.input, *slot);
       return;
     }
 }
 
-// Presses and drags on the minimap; true when they end the frame.
-bool minimap(FrameState& f, const Devices& d, glm::vec2 cursor) {
-  const bool inside = in_minimap(cursor, d.width);
-  if (d.mouse.just_pressed(MouseButton::Left) && inside) f.input.minimap_drag = true;
-  if (d.mouse.pressed(MouseButton::Left) && f.input.minimap_drag) {
-    const glm::vec2 p = minimap_to_world(cursor, d.width, f.sim.half_size, f.cam.yaw);
-    const float l = f.cam.limit;
-    f.cam.focus = {std::clamp(p.x, -l, l), 0.0f, std::clamp(p.y, -l, l)};
-    return true;
+// Digit presses in arrival order, each with the Ctrl and time of its own
+// moment: a quick Ctrl+digit chord inside one frame still stores the group.
+void control_groups(FrameState& f, const Devices& d) {
+  for (const auto& e : d.keys.events()) {
+    if (!e.down) continue;
+    const int k = static_cast<int>(e.button) - static_cast<int>(KeyCode::Digit0);
+    if (k >= 1 && k <= 9)
+      control_group_key(f.sim, f.input, f.cam, static_cast<uint64_t>(k), e.info.mods.ctrl,
+                        static_cast<float>(e.info.time));
   }
-  if (!d.mouse.pressed(MouseButton::Left)) f.input.minimap_drag = false;
-  if (d.mouse.just_pressed(MouseButton::Right) && inside) {
-    smart_order(f.sim, f.input, {}, minimap_to_world(cursor, d.width, f.sim.half_size, f.cam.yaw));
-    return true;
-  }
-  return false;
+}
+
+void follow_minimap(FrameState& f, const Devices& d, glm::vec2 at) {
+  const glm::vec2 p = minimap_to_world(at, d.width, f.sim.half_size, f.cam.yaw);
+  const float l = f.cam.limit;
+  f.cam.focus = {std::clamp(p.x, -l, l), 0.0f, std::clamp(p.y, -l, l)};
 }
 
 void left_press(FrameState& f, const View& view, glm::vec2 cursor, bool shift) {
@@ -64,6 +73,40 @@ void left_press(FrameState& f, const View& view, glm::vec2 cursor, bool shift) {
     attack_move_click(f.sim, f.input, view, cursor, shift);
   else
     f.input.drag_start = f.input.drag_now = cursor;
+}
+
+// One press or release of the left or right button, at its own position,
+// with its own Shift and time. A minimap drag holds the mouse to itself.
+void mouse_event(FrameState& f, const Devices& d, const View& view, MouseButton b, bool down,
+                 const EventInfo& at) {
+  InputState& in = f.input;
+  const glm::vec2 p = at.position;
+  in.cursor_ground = cursor_ground_point(view.to_ray(p));
+  in.over_hud = p.x > d.width - kSidePanelWidth || p.y < kTopBarHeight;
+  if (b == MouseButton::Left && !down && in.minimap_drag) {
+    in.minimap_drag = false;
+    return;
+  }
+  if (in.minimap_drag) return;
+  const bool inside = in_minimap(p, d.width);
+  if (b == MouseButton::Left && down) {
+    if (inside) {
+      in.minimap_drag = true;
+      follow_minimap(f, d, p);
+    } else if (!in.over_hud) {
+      left_press(f, view, p, at.mods.shift);
+    }
+  } else if (b == MouseButton::Left) {
+    if (!in.drag_start) return;
+    const glm::vec2 start = *in.drag_start;
+    in.drag_start.reset();
+    release_selection(f.sim, in, view, start, p, static_cast<float>(at.time), at.mods.shift, d.width, d.height);
+  } else if (b == MouseButton::Right && down) {
+    if (inside)
+      smart_order(f.sim, in, {}, minimap_to_world(p, d.width, f.sim.half_size, f.cam.yaw));
+    else if (!in.over_hud)
+      right_click(f.sim, in, view, p);
+  }
 }
 
 }  // namespace
@@ -81,8 +124,6 @@ void input_frame(FrameState& f, const Devices& d, const View& view) {
   }
   if (!f.sim.valid_player(f.sim.local_player)) return;
   const auto& keys = d.keys;
-  const bool ctrl = keys.pressed(KeyCode::ControlLeft) || keys.pressed(KeyCode::ControlRight);
-  const bool shift = keys.pressed(KeyCode::ShiftLeft) || keys.pressed(KeyCode::ShiftRight);
 
   pause_key(f, d);
   if (keys.just_pressed(KeyCode::Escape)) {
@@ -91,11 +132,9 @@ void input_frame(FrameState& f, const Devices& d, const View& view) {
     in.patrol_armed = false;
   }
   if (f.paused) return;
-  for (uint64_t k = 1; k <= 9; ++k)
-    if (keys.just_pressed(static_cast<KeyCode>(static_cast<int>(KeyCode::Digit0) + k)))
-      control_group_key(f.sim, in, f.cam, k, ctrl, f.now);
+  control_groups(f, d);
   if (keys.just_pressed(KeyCode::Space)) centre_on_selection(f.sim, f.cam);
-  if (!ctrl) card_hotkeys(f, d);
+  card_hotkeys(f, d);
   if (auto press = std::move(in.card_press)) {
     in.card_press.reset();
     press_card_button(f.sim, in, *press);
@@ -106,24 +145,23 @@ void input_frame(FrameState& f, const Devices& d, const View& view) {
     in.cursor_ground.reset();
     return;
   }
-  const glm::vec2 cursor = *d.cursor;
   f.cam.limit = focus_limit(f.sim.half_size);
+  // The frame's presses and releases in arrival order, then the cursor where
+  // it rests: a drag follows it, and so does a minimap drag while held.
+  for (const auto& e : d.mouse.events())
+    if (e.button == MouseButton::Left || e.button == MouseButton::Right)
+      mouse_event(f, d, view, e.button, e.down, e.info);
+  const glm::vec2 cursor = *d.cursor;
   in.cursor_ground = cursor_ground_point(view.to_ray(cursor));
   in.over_hud = cursor.x > d.width - kSidePanelWidth || cursor.y < kTopBarHeight;
-  if (minimap(f, d, cursor)) return;
-
-  if (d.mouse.just_pressed(MouseButton::Left) && !in.over_hud) {
-    left_press(f, view, cursor, shift);
-    if (!in.drag_start) return;
+  if (in.minimap_drag) {
+    if (d.mouse.pressed(MouseButton::Left))
+      follow_minimap(f, d, cursor);
+    else
+      in.minimap_drag = false;
   } else if (in.drag_start) {
     in.drag_now = cursor;
   }
-  if (d.mouse.just_released(MouseButton::Left) && in.drag_start) {
-    const glm::vec2 start = *in.drag_start;
-    in.drag_start.reset();
-    release_selection(f.sim, in, view, start, cursor, f.now, shift, d.width, d.height);
-  }
-  if (d.mouse.just_pressed(MouseButton::Right) && !in.over_hud) right_click(f.sim, in, view, cursor);
 }
 
 }  // namespace brunvalder::input

@@ -17,7 +17,9 @@
 
 namespace brunvalder::input {
 
-// The keyboard and mouse as the window layer reports them this frame.
+// The keyboard and mouse as the window layer reports them this frame. Their
+// presses and releases carry their own modifiers, times (seconds of the
+// frame clock) and positions; the frame handles them in arrival order.
 struct Devices {
   const engine::window::Keys& keys;
   const engine::window::MouseButtons& mouse;
@@ -35,7 +37,6 @@ struct FrameState {
   bool playing = false;        // a match runs (not the menu, not game over)
   bool settings_open = false;
   bool chat_open = false;
-  float now = 0.0f;            // seconds of the frame clock
 };
 
 void input_frame(FrameState& f, const Devices& d, const View& view);

@@ -44,12 +44,13 @@ std::vector<Index> selection_after_card_click(const Sim& sim, Index clicked, boo
 void press_selection_card(ecs::World& world, uint64_t i) {
   const auto u = card_unit(world, i);
   if (!u) return;
+  // The modifiers of the click itself; held ones for a press without a click.
   const auto* keys = world.try_resource<win::Keys>();
-  const auto held = [&](win::KeyCode a, win::KeyCode b) { return keys && (keys->pressed(a) || keys->pressed(b)); };
+  const auto* mouse = world.try_resource<win::MouseButtons>();
+  const auto click = mouse ? mouse->last_press(win::MouseButton::Left) : std::nullopt;
+  const win::Modifiers mods = click ? click->mods : keys ? keys->held_modifiers() : win::Modifiers{};
   Sim& sim = world.resource<GameRes>().sim;
-  const bool shift = held(win::KeyCode::ShiftLeft, win::KeyCode::ShiftRight);
-  const bool ctrl = held(win::KeyCode::ControlLeft, win::KeyCode::ControlRight);
-  input::set_selection(sim, selection_after_card_click(sim, *u, shift, ctrl));
+  input::set_selection(sim, selection_after_card_click(sim, *u, mods.shift, mods.ctrl));
   world.resource<UiState>().hud_timer = 0.0f;
 }
 

@@ -111,6 +111,13 @@ TEST(EditorScreen, PlaceSaveTestGameAndDeleteThroughTheWindow) {
   d.step([&](ecs::World& w) {
     EXPECT_FALSE(w.resource<EditorState>().naming);
     d.click_at(screen_of(w, 120, 60));
+    // The cursor moves on before the frame reads the press: it counts where it went down.
+    SDL_Event on{};
+    on.type = SDL_MOUSEMOTION;
+    const glm::vec2 away = screen_of(w, -20, -60);
+    on.motion.x = static_cast<Sint32>(away.x);
+    on.motion.y = static_cast<Sint32>(away.y);
+    SDL_PushEvent(&on);
   });
   d.step([&](ecs::World& w) { d.click(w, button(w, EditorButtonKind::Tool, 1)); });
   d.step([&](ecs::World& w) { d.click_at(screen_of(w, 60, -110)); });

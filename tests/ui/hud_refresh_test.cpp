@@ -276,6 +276,16 @@ TEST(SelectionCardButton, ClicksAndTooltip) {
   press_selection_card(m.u.w, 2);
   EXPECT_EQ(m.sim().selection, (std::vector<Index>{0, 2}));
 
+  // The click's own modifiers count, not those held when the frame is read:
+  // Shift went down with the click and was let go inside the same frame.
+  select_all();
+  m.u.w.insert_resource(engine::window::MouseButtons{});
+  m.u.res<engine::window::MouseButtons>().press(engine::window::MouseButton::Left, {{false, true, false}});
+  press_selection_card(m.u.w, 1);
+  EXPECT_EQ(m.sim().selection, (std::vector<Index>{1, 2, 3}));
+  m.u.res<engine::window::Keys>().release(engine::window::KeyCode::ControlRight);
+  m.u.res<engine::window::MouseButtons>().end_frame();
+
   // Entries past the card, and entries whose unit died, do nothing.
   select_all();
   const auto before = m.sim().selection;

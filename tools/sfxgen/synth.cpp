@@ -79,7 +79,15 @@ Buffer render(size_t n, const std::function<float(size_t, float)>& f) {
 
 void mix(Buffer& out, const Buffer& in, float gain, size_t offset) {
   if (out.size() < offset + in.size()) out.resize(offset + in.size(), 0.0f);
-  for (size_t i = 0; i < in.size(); ++i) out[offset + i] += gain * in[i];
+  // A layer cut off while it still sounds would leave a step (a tick) where
+  // it ends: it fades out over its last few milliseconds.
+  const size_t fade = std::min(samples(kLayerFade), in.size() / 2);
+  const size_t fade_from = in.size() - fade;
+  for (size_t i = 0; i < in.size(); ++i) {
+    float g = gain;
+    if (i >= fade_from) g *= 0.5f + 0.5f * std::cos(kPi * float(i - fade_from + 1) / float(fade));
+    out[offset + i] += g * in[i];
+  }
 }
 
 void filter(Buffer& b, Biquad f) {

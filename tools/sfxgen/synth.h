@@ -75,7 +75,10 @@ float saw_blep(float ph, float dt);  // band-limited saw (-1..1), dt = freq / ra
 
 // Generates n samples from f(i, t).
 Buffer render(size_t n, const std::function<float(size_t, float)>& f);
-// out[offset + i] += gain * in[i], growing out as needed.
+// Adds a layer: out[offset + i] += gain * in[i], growing out as needed. The
+// layer's last kLayerFade seconds (at most its second half) fade to silence
+// with a raised cosine, so no layer stops on a step.
+inline constexpr float kLayerFade = 0.01f;
 void mix(Buffer& out, const Buffer& in, float gain = 1.0f, size_t offset = 0);
 // Applies a filter to every sample.
 void filter(Buffer& b, Biquad f);

@@ -265,7 +265,6 @@ void ChatKeys::operator()(ecs::World& world) {
   if (!events) return;
 
   if (!world.has_resource<ChatOutbox>()) world.insert_resource(ChatOutbox{});
-  const auto* keys = world.try_resource<engine::window::Keys>();
   const auto* net = world.try_resource<net::Net>();
   const auto* cam = world.try_resource<input::CamState>();
   KeyContext k{*chat,
@@ -280,8 +279,9 @@ void ChatKeys::operator()(ecs::World& world) {
                false};
   reader_.read(*events, [&](const KeyboardInput& ev) {
     if (!ev.pressed) return;
-    k.ctrl = keys && (keys->pressed(KeyCode::ControlLeft) || keys->pressed(KeyCode::ControlRight));
-    k.shift = keys && (keys->pressed(KeyCode::ShiftLeft) || keys->pressed(KeyCode::ShiftRight));
+    // The modifiers held when this key went down, not at the end of the frame.
+    k.ctrl = ev.mods.ctrl;
+    k.shift = ev.mods.shift;
     press(k, ev);
   });
 }

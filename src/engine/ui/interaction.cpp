@@ -17,27 +17,34 @@ ecs::Entity pick(ecs::World& world, float x, float y) {
   return ecs::Entity::null();
 }
 
+namespace {
+
+// The button at a point: the hit node or its nearest button ancestor, when
+// that button is visible.
+ecs::Entity button_at(ecs::World& world, float x, float y) {
+  ecs::Entity e = pick(world, x, y);
+  for (int depth = 0; !e.is_null() && depth < 256; ++depth) {
+    if (world.has<Button>(e)) {
+      auto* cn = world.get<ComputedNode>(e);
+      return cn && cn->visible ? e : ecs::Entity::null();
+    }
+    auto* p = world.get<ecs::Parent>(e);
+    e = p ? p->entity : ecs::Entity::null();
+  }
+  return ecs::Entity::null();
+}
+
+}  // namespace
+
 void update_interaction(ecs::World& world) {
   detail::UiState& st = detail::state(world);
   st.changed.clear();
   UiPointer ptr;
   if (auto* p = world.try_resource<UiPointer>()) ptr = *p;
 
-  // The button under the cursor: the hit node or its nearest button ancestor.
-  ecs::Entity hovered = ecs::Entity::null();
-  if (ptr.has_cursor) {
-    ecs::Entity e = pick(world, ptr.x, ptr.y);
-    for (int depth = 0; !e.is_null() && depth < 256; ++depth) {
-      if (world.has<Button>(e)) {
-        auto* cn = world.get<ComputedNode>(e);
-        if (cn && cn->visible) hovered = e;
-        break;
-      }
-      auto* p = world.get<ecs::Parent>(e);
-      e = p ? p->entity : ecs::Entity::null();
-    }
-  }
-  if (ptr.left_just_pressed) st.pressed = hovered;
+  const ecs::Entity hovered = ptr.has_cursor ? button_at(world, ptr.x, ptr.y) : ecs::Entity::null();
+  if (ptr.left_just_pressed)
+    st.pressed = ptr.has_press_at ? button_at(world, ptr.press_x, ptr.press_y) : hovered;
   const bool held = ptr.left_down || ptr.left_just_pressed;
 
   for (ecs::Entity e : world.query<Button>().entities()) {
@@ -50,7 +57,8 @@ void update_interaction(ecs::World& world) {
       else if (e == hovered) s = InteractionState::Hovered;
     }
     auto* in = world.get<Interaction>(e);
-    in->changed = in->state != s;
+    // A press in the frame right after the last one is a new press too.
+    in->changed = in->state != s || (s == InteractionState::Pressed && ptr.left_just_pressed);
     in->state = s;
     if (in->changed) st.changed.push_back(e);
   }

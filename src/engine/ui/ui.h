@@ -47,6 +47,10 @@ struct UiPointer {
   bool left_down = false;
   bool left_just_pressed = false;
   bool left_just_released = false;
+  // Where the left button went down this frame, when the cursor has moved on
+  // since (a press and release inside one slow frame); else at (x, y).
+  bool has_press_at = false;
+  float press_x = 0.0f, press_y = 0.0f;
 };
 
 // Lays out every node tree and writes `ComputedNode` on each node. Needs the
@@ -56,7 +60,8 @@ void update_layout(ecs::World& world);
 
 // Updates `Interaction` of every `Button` from `UiPointer` against the last
 // layout: the topmost node under the cursor that takes the pointer decides;
-// a hit on a button's descendant counts for the button.
+// a hit on a button's descendant counts for the button. Every new press is a
+// change, also of a button that was already pressed in the frame before.
 void update_interaction(ecs::World& world);
 
 // Buttons whose interaction state changed in the last `update_interaction`.

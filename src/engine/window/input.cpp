@@ -1,6 +1,7 @@
-// Key code names and the merging of key presses with typed text.
+// Key code names, event times and the merging of key presses with typed text.
 #include "engine/window/input.h"
 
+#include <algorithm>
 #include <array>
 
 namespace brunvalder::engine::window {
@@ -62,10 +63,19 @@ std::string_view key_name(Key k) {
   return i < kKeyNames.size() ? kKeyNames[i] : kKeyNames[0];
 }
 
-void KeyEventMerger::key_down(KeyCode key, Key logical, std::string fallback_text, bool repeat) {
+double event_time(uint32_t stamp_ms, uint64_t from_ms, uint64_t to_ms, double elapsed, float delta) {
+  if (to_ms <= from_ms) return elapsed + delta;
+  // SDL's stamps are the low 32 bits of its millisecond clock.
+  const auto since = static_cast<int32_t>(stamp_ms - static_cast<uint32_t>(from_ms));
+  const double span = static_cast<double>(to_ms - from_ms);
+  const double share = std::clamp(static_cast<double>(since) / span, 0.0, 1.0);
+  return elapsed + share * static_cast<double>(delta);
+}
+
+void KeyEventMerger::key_down(KeyCode key, Key logical, std::string fallback_text, bool repeat, Modifiers mods) {
   flush_pending();
   echo_.reset();
-  KeyboardInput ev{key, logical, {}, true, repeat};
+  KeyboardInput ev{key, logical, {}, true, repeat, mods};
   if (logical == Key::Space) {
     ev.text = " ";
     echo_ = ev.text;  // the text input that follows repeats it
@@ -80,13 +90,13 @@ void KeyEventMerger::key_down(KeyCode key, Key logical, std::string fallback_tex
   out_.push_back(std::move(ev));
 }
 
-void KeyEventMerger::key_up(KeyCode key, Key logical) {
+void KeyEventMerger::key_up(KeyCode key, Key logical, Modifiers mods) {
   flush_pending();
   echo_.reset();
-  out_.push_back(KeyboardInput{key, logical, {}, false, false});
+  out_.push_back(KeyboardInput{key, logical, {}, false, false, mods});
 }
 
-void KeyEventMerger::text(std::string utf8) {
+void KeyEventMerger::text(std::string utf8, Modifiers mods) {
   if (utf8.empty()) return;
   if (echo_ && *echo_ == utf8) {
     echo_.reset();
@@ -100,7 +110,7 @@ void KeyEventMerger::text(std::string utf8) {
     return;
   }
   // Text of its own (input method, or a key whose press was a named key).
-  out_.push_back(KeyboardInput{KeyCode::Unidentified, Key::Character, std::move(utf8), true, false});
+  out_.push_back(KeyboardInput{KeyCode::Unidentified, Key::Character, std::move(utf8), true, false, mods});
 }
 
 void KeyEventMerger::flush_pending() {

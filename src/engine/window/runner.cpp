@@ -183,8 +183,21 @@ std::optional<MouseButton> mouse_button(Uint8 b) {
   }
 }
 
+// The application clock over one frame's poll: SDL's millisecond stamps
+// between the previous poll and this one map onto the frame's clock interval.
+struct PollClock {
+  uint64_t from_ms = 0, to_ms = 0;
+  double elapsed = 0.0;  // the clock before this frame
+  float delta = 0.0f;    // this frame's time
+  double at(uint32_t stamp) const { return event_time(stamp, from_ms, to_ms, elapsed, delta); }
+};
+
+Modifiers modifiers_of(Uint16 mod) {
+  return {(mod & KMOD_CTRL) != 0, (mod & KMOD_SHIFT) != 0, (mod & KMOD_ALT) != 0};
+}
+
 // Drains the SDL queue into the input resources and event queues.
-void poll_events(SDL_Window* sdl_window, ecs::World& world) {
+void poll_events(SDL_Window* sdl_window, ecs::World& world, const PollClock& clock) {
   auto& win = world.resource<Window>();
   auto& keys = world.resource<Keys>();
   auto& mouse = world.resource<MouseButtons>();
@@ -192,6 +205,14 @@ void poll_events(SDL_Window* sdl_window, ecs::World& world) {
   std::vector<MouseWheel> wheels;
   std::vector<MouseMotion> motions;
   bool close = false;
+  // What a button or key event carries: the modifiers held at its moment
+  // (key events add SDL's own), its time, and the cursor where it happened.
+  const auto info = [&](uint32_t stamp, Modifiers mods) {
+    EventInfo i{mods, clock.at(stamp), {}};
+    i.mods |= keys.held_modifiers();
+    if (auto c = win.cursor_position()) i.position = *c;
+    return i;
+  };
 
   SDL_Event ev;
   while (SDL_PollEvent(&ev)) {
@@ -204,8 +225,8 @@ void poll_events(SDL_Window* sdl_window, ecs::World& world) {
           case SDL_WINDOWEVENT_CLOSE: close = true; break;
           case SDL_WINDOWEVENT_FOCUS_LOST:
             win.focused = false;
-            keys.release_all();
-            mouse.release_all();
+            keys.release_all(info(ev.window.timestamp, {}));
+            mouse.release_all(info(ev.window.timestamp, {}));
             break;
           case SDL_WINDOWEVENT_FOCUS_GAINED: win.focused = true; break;
           case SDL_WINDOWEVENT_LEAVE: win.cursor_physical.reset(); break;
@@ -217,17 +238,18 @@ void poll_events(SDL_Window* sdl_window, ecs::World& world) {
         const KeyCode code = detail::key_code_from_scancode(ev.key.keysym.scancode);
         std::string fallback;
         const Key logical = detail::logical_from_keycode(ev.key.keysym.sym, &fallback);
+        const EventInfo at = info(ev.key.timestamp, modifiers_of(ev.key.keysym.mod));
         if (ev.type == SDL_KEYDOWN) {
-          if (!ev.key.repeat) keys.press(code);
-          merger.key_down(code, logical, std::move(fallback), ev.key.repeat != 0);
+          if (!ev.key.repeat) keys.press(code, at);
+          merger.key_down(code, logical, std::move(fallback), ev.key.repeat != 0, at.mods);
         } else {
-          keys.release(code);
-          merger.key_up(code, logical);
+          keys.release(code, at);
+          merger.key_up(code, logical, keys.held_modifiers());
         }
         break;
       }
       case SDL_TEXTINPUT:
-        merger.text(ev.text.text);
+        merger.text(ev.text.text, keys.held_modifiers());
         break;
       case SDL_MOUSEMOTION: {
         const float s = win.system_scale_factor;
@@ -241,10 +263,14 @@ void poll_events(SDL_Window* sdl_window, ecs::World& world) {
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
         if (auto b = mouse_button(ev.button.button)) {
+          // The button's own position: the cursor may move on within the frame.
+          EventInfo at = info(ev.button.timestamp, {});
+          at.position = glm::vec2(static_cast<float>(ev.button.x), static_cast<float>(ev.button.y)) *
+                        (win.system_scale_factor / win.scale_factor());
           if (ev.type == SDL_MOUSEBUTTONDOWN)
-            mouse.press(*b);
+            mouse.press(*b, at);
           else
-            mouse.release(*b);
+            mouse.release(*b, at);
         }
         break;
       case SDL_MOUSEWHEEL: {
@@ -387,17 +413,21 @@ int run_window(ecs::App& app, const RunnerConfig& cfg) {
   // propagation (no GL work): a CPU rasterizer finishes drawing it meanwhile
   // instead of holding the frame thread.
   bool unpresented = false;
+  uint64_t last_poll_ms = SDL_GetTicks64();
   while (!world.resource<ecs::AppExit>().requested) {
-    world.resource<Keys>().end_frame();
-    world.resource<MouseButtons>().end_frame();
-    poll_events(sdl_window, world);
-    if (world.resource<ecs::AppExit>().requested) break;  // closed: no further frame
-
     const uint64_t now = SDL_GetPerformanceCounter();
     float dt = static_cast<float>(static_cast<double>(now - last) / freq);
     last = now;
     if (frames == 0) dt = 1.0f / 60.0f;
     if (cfg.fixed_delta) dt = *cfg.fixed_delta;
+
+    world.resource<Keys>().end_frame();
+    world.resource<MouseButtons>().end_frame();
+    const uint64_t poll_ms = SDL_GetTicks64();
+    poll_events(sdl_window, world, PollClock{last_poll_ms, poll_ms, world.resource<ecs::Time>().elapsed, dt});
+    last_poll_ms = poll_ms;
+    if (world.resource<ecs::AppExit>().requested) break;  // closed: no further frame
+
     app.run_frame(dt);
     run_hooks(hooks.after_update, world);
     if (unpresented) {

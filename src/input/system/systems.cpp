@@ -23,9 +23,10 @@ using win::KeyCode;
 
 namespace {
 
+// Held during the frame: a tap inside one slow frame still moves the camera.
 bool held_letter(const win::Keys& keys, settings::KeyKind k) {
   const auto code = letter_key_of(settings::key_for({k}));
-  return code && keys.pressed(*code);
+  return code && keys.down_in_frame(*code);
 }
 
 std::optional<ecs::Entity> main_camera(ecs::World& world) {
@@ -52,10 +53,10 @@ void CameraSystem::operator()(ecs::World& world) {
   if (auto* motion = world.try_resource<ecs::Events<win::MouseMotion>>())
     motion_.read(*motion, [&](const win::MouseMotion& m) { c.motion += glm::vec2(m.dx, m.dy); });
   if (const auto* keys = world.try_resource<win::Keys>()) {
-    c.arrow_left = keys->pressed(KeyCode::ArrowLeft);
-    c.arrow_right = keys->pressed(KeyCode::ArrowRight);
-    c.arrow_up = keys->pressed(KeyCode::ArrowUp);
-    c.arrow_down = keys->pressed(KeyCode::ArrowDown);
+    c.arrow_left = keys->down_in_frame(KeyCode::ArrowLeft);
+    c.arrow_right = keys->down_in_frame(KeyCode::ArrowRight);
+    c.arrow_up = keys->down_in_frame(KeyCode::ArrowUp);
+    c.arrow_down = keys->down_in_frame(KeyCode::ArrowDown);
     c.key_left = held_letter(*keys, settings::KeyKind::CamLeft);
     c.key_right = held_letter(*keys, settings::KeyKind::CamRight);
     c.key_up = held_letter(*keys, settings::KeyKind::CamUp);
@@ -133,7 +134,6 @@ void input_system(ecs::World& world) {
   const auto* settings_open = world.try_resource<settings::SettingsOpen>();
   const auto* chat = world.try_resource<chat::ChatState>();
   const auto* net = world.try_resource<net::Net>();
-  const auto* time = world.try_resource<ecs::Time>();
   FrameState f{game->sim,
                *input,
                *cam,
@@ -141,8 +141,7 @@ void input_system(ecs::World& world) {
                net ? net->mode : uint8_t{0},
                phase && *phase == Phase::Playing,
                settings_open && settings_open->open,
-               chat && chat->open,
-               time ? static_cast<float>(time->elapsed) : 0.0f};
+               chat && chat->open};
   const Devices d{*keys, *mouse, window->cursor_position(), window->width(), window->height()};
   const std::optional<View> view = main_view(world);
   input_frame(f, d, view ? *view : View{});

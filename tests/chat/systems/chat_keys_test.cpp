@@ -102,9 +102,10 @@ class Rig {
   // modifiers held now.
   void frame(const std::vector<K>& presses) {
     auto& events = w.resource<ecs::Events<KeyboardInput>>();
+    const auto mods = w.resource<Keys>().held_modifiers();
     for (const K& k : presses) {
-      events.send(KeyboardInput{k.code, k.logical, k.text, true, k.repeat});
-      events.send(KeyboardInput{k.code, k.logical, {}, false, false});
+      events.send(KeyboardInput{k.code, k.logical, k.text, true, k.repeat, mods});
+      events.send(KeyboardInput{k.code, k.logical, {}, false, false, mods});
     }
     run();
   }
@@ -292,6 +293,23 @@ TEST(ChatKeys, CopyCutAndPasteThroughTheClipboard) {
   r.clipboard = std::string(200, 'z');
   r.press(ctrl_letter('v'));
   EXPECT_EQ(r.chat().input, "Grüße Zeile 1  Zeile 2!" + std::string(97, 'z'));
+}
+
+// Each key counts with the modifiers of its own moment: in one slow frame
+// Ctrl+V is typed and Ctrl let go before "a", then Ctrl goes down again
+// after "b" and is still held when the frame is read.
+TEST(ChatKeys, EachKeyWithTheModifiersOfItsOwnMoment) {
+  Rig r;
+  r.open_with("x");
+  r.clipboard = "Öl";
+  auto& events = r.w.resource<ecs::Events<KeyboardInput>>();
+  const engine::window::Modifiers with_ctrl{true, false, false};
+  events.send(KeyboardInput{KeyCode::KeyV, Key::Character, "v", true, false, with_ctrl});
+  events.send(KeyboardInput{KeyCode::KeyA, Key::Character, "a", true, false, {}});
+  events.send(KeyboardInput{KeyCode::KeyB, Key::Character, "b", true, false, {}});
+  r.w.resource<Keys>().press(KeyCode::ControlLeft);
+  r.run();
+  EXPECT_EQ(r.chat().input, "xÖlab");
 }
 
 TEST(ChatKeys, ClipboardFailuresPostAnErrorAndChangeNothing) {

@@ -323,6 +323,7 @@ TEST_F(UiWorld, ButtonStatesFollowThePointerAndReportChanges) {
       {"dragged onto b", 250, true, false, InteractionState::Pressed, InteractionState::Hovered, {b}},
       {"released over b", 250, false, false, InteractionState::None, InteractionState::Hovered, {a}},
       {"press and release in one frame", 250, false, true, InteractionState::None, InteractionState::Pressed, {b}},
+      {"a second click the very next frame", 250, false, true, InteractionState::None, InteractionState::Pressed, {b}},
       {"next frame", 250, false, false, InteractionState::None, InteractionState::Hovered, {b}},
   };
   for (const auto& s : steps) {
@@ -334,6 +335,23 @@ TEST_F(UiWorld, ButtonStatesFollowThePointerAndReportChanges) {
     EXPECT_EQ(w.get<Interaction>(a)->changed, std::count(s.changed.begin(), s.changed.end(), a) == 1);
   }
   (void)label;
+}
+
+TEST_F(UiWorld, APressCountsWhereTheButtonWentDown) {
+  const Entity root = node(full());
+  const Entity a = node(box(0, 0, 100, 40), root);
+  const Entity b = node(box(200, 0, 100, 40), root);
+  w.insert(a, Button{});
+  w.insert(b, Button{});
+  update_layout(w);
+  // Pressed and released over a; the cursor rests over b when the frame is read.
+  auto& p = w.resource<UiPointer>();
+  p.has_press_at = true;
+  p.press_x = 50;
+  p.press_y = 20;
+  frame(250, 20, false, true);
+  EXPECT_EQ(state(a), InteractionState::Pressed);
+  EXPECT_EQ(state(b), InteractionState::Hovered);
 }
 
 TEST_F(UiWorld, OverlaysBlockThePointerUnlessIgnored) {

@@ -1,4 +1,5 @@
-// Key names, button sets and the merging of key presses with typed text.
+// Key names, button sets with their events, event times and the merging of
+// key presses with typed text.
 #include <gtest/gtest.h>
 
 #include "engine/window/input.h"
@@ -54,6 +55,64 @@ TEST(ButtonInput, PressRepeatReleaseAndFocusLoss) {
   EXPECT_FALSE(k.any_pressed());
   EXPECT_TRUE(k.just_released(KeyCode::ShiftLeft));
   EXPECT_TRUE(k.just_released(KeyCode::KeyA));
+}
+
+// Each press and release keeps the modifiers of its own moment, its time and
+// place, in arrival order; a key set adds the modifiers it holds itself.
+TEST(ButtonInput, EventsKeepTheirOwnModifiersTimeAndPlace) {
+  Keys k;
+  k.press(KeyCode::ControlLeft, {{}, 1.0});
+  k.press(KeyCode::Digit2, {{}, 1.01});
+  k.release(KeyCode::Digit2, {{}, 1.02});
+  k.release(KeyCode::ControlLeft, {{}, 1.03});
+  k.press(KeyCode::KeyA, {{false, true, false}, 1.04});  // SDL's own modifiers count too
+  ASSERT_EQ(k.events().size(), 5u);
+  EXPECT_EQ(k.events()[1].button, KeyCode::Digit2);
+  EXPECT_TRUE(k.events()[1].down);
+  EXPECT_EQ(k.events()[1].info.mods, (Modifiers{true, false, false}));
+  EXPECT_EQ(k.events()[2].info.mods, (Modifiers{true, false, false})) << "released while Ctrl was down";
+  EXPECT_EQ(k.events()[3].info.mods, Modifiers{}) << "Ctrl's own release";
+  EXPECT_EQ(k.last_press(KeyCode::Digit2)->time, 1.01);
+  EXPECT_EQ(k.last_press(KeyCode::KeyA)->mods, (Modifiers{false, true, false}));
+  EXPECT_FALSE(k.last_press(KeyCode::Digit3));
+  EXPECT_TRUE(k.down_in_frame(KeyCode::Digit2)) << "pressed and released inside the frame";
+  EXPECT_FALSE(k.pressed(KeyCode::Digit2));
+  EXPECT_EQ(k.held_modifiers(), Modifiers{});
+
+  MouseButtons m;
+  m.press(MouseButton::Left, {{}, 2.0, {10, 20}});
+  m.release(MouseButton::Left, {{}, 2.05, {12, 20}});
+  m.press(MouseButton::Left, {{}, 2.1, {11, 21}});
+  m.press(MouseButton::Left, {{}, 2.2, {99, 99}});  // still held: no new press
+  ASSERT_EQ(m.events().size(), 3u);
+  EXPECT_EQ(m.last_press(MouseButton::Left)->position, glm::vec2(11, 21));
+  m.release_all({{}, 2.3, {50, 50}});
+  ASSERT_EQ(m.events().size(), 4u);
+  EXPECT_FALSE(m.events().back().down);
+  EXPECT_EQ(m.events().back().info.position, glm::vec2(50, 50));
+  m.end_frame();
+  EXPECT_TRUE(m.events().empty());
+  EXPECT_FALSE(m.down_in_frame(MouseButton::Left));
+}
+
+TEST(EventTime, TheFramesRealIntervalMapsOntoItsClockInterval) {
+  struct Case {
+    const char* name;
+    uint32_t stamp;
+    uint64_t from, to;
+    float delta;
+    double want;
+  };
+  const Case cases[] = {
+      {"half way through a real frame", 1075, 1000, 1150, 0.15f, 10.075},
+      {"at the poll", 1150, 1000, 1150, 0.15f, 10.15},
+      {"a fixed frame time scales the spacing", 1075, 1000, 1150, 0.03f, 10.015},
+      {"a stamp before the interval is held at its start", 990, 1000, 1150, 0.15f, 10.0},
+      {"a stamp after the poll is held at its end", 1200, 1000, 1150, 0.15f, 10.15},
+      {"an empty interval puts it at the frame's end", 1000, 1000, 1000, 0.15f, 10.15},
+      {"SDL's 32-bit stamps wrap", 5, 0xFFFFFFF6ull, 0x100000014ull, 0.04f, 10.02},
+  };
+  for (const Case& c : cases) EXPECT_NEAR(event_time(c.stamp, c.from, c.to, 10.0, c.delta), c.want, 1e-6) << c.name;
 }
 
 struct Raw {

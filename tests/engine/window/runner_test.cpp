@@ -187,6 +187,79 @@ TEST(WindowRunner, InputHooksScreenshotAndClose) {
   std::filesystem::remove(shot);
 }
 
+// A slow frame (about 150 ms) holds a whole Ctrl+2 chord and a click after
+// which the cursor moved on: the next frame has every event in order, each
+// with the modifiers, time and place of its own moment.
+TEST(WindowRunner, SlowFrameKeepsEachEventsModifiersTimeAndPlace) {
+  use_display_or_offscreen();
+  ecs::App app;
+  std::vector<ButtonEvent<KeyCode>> keys;
+  std::vector<ButtonEvent<MouseButton>> buttons;
+  std::optional<glm::vec2> cursor;
+  double frame_start = 0.0, frame_end = 0.0;
+  app.add_update(ecs::Group::single("update", [&](ecs::World& w) {
+    const uint64_t frame = w.resource<ecs::Time>().frame;
+    if (frame == 1) {
+      frame_start = w.resource<ecs::Time>().elapsed;
+      const auto wait = [] { SDL_Delay(30); };
+      push_key(SDL_KEYDOWN, SDL_SCANCODE_LCTRL, SDLK_LCTRL);
+      wait();
+      push_key(SDL_KEYDOWN, SDL_SCANCODE_2, SDLK_2);
+      push_key(SDL_KEYUP, SDL_SCANCODE_2, SDLK_2);
+      wait();
+      push_key(SDL_KEYUP, SDL_SCANCODE_LCTRL, SDLK_LCTRL);
+      wait();
+      SDL_Event e{};
+      e.type = SDL_MOUSEBUTTONDOWN;
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.state = SDL_PRESSED;
+      e.button.x = 300;
+      e.button.y = 200;
+      SDL_PushEvent(&e);
+      e.type = SDL_MOUSEBUTTONUP;
+      e.button.state = SDL_RELEASED;
+      SDL_PushEvent(&e);
+      wait();
+      e = SDL_Event{};
+      e.type = SDL_MOUSEMOTION;
+      e.motion.x = 900;
+      e.motion.y = 600;
+      SDL_PushEvent(&e);
+      wait();
+    }
+    if (frame == 2) {
+      frame_end = w.resource<ecs::Time>().elapsed;
+      keys = w.resource<Keys>().events();
+      buttons = w.resource<MouseButtons>().events();
+      cursor = w.resource<Window>().cursor_position();
+      w.resource<ecs::AppExit>().requested = true;
+    }
+  }));
+  RunnerConfig cfg;
+  cfg.vsync = false;
+  cfg.hidden = true;
+  cfg.max_frames = 50;
+  install_window_runner(app, cfg);
+  ASSERT_EQ(app.run(), 0);
+
+  ASSERT_EQ(keys.size(), 4u);
+  EXPECT_EQ(keys[1].button, KeyCode::Digit2);
+  EXPECT_TRUE(keys[1].down);
+  EXPECT_TRUE(keys[1].info.mods.ctrl) << "Ctrl was down when 2 went down";
+  EXPECT_FALSE(keys[3].down);
+  ASSERT_EQ(buttons.size(), 2u);
+  EXPECT_EQ(buttons[0].info.position, glm::vec2(300, 200)) << "where the button went down";
+  EXPECT_FALSE(buttons[0].info.mods.ctrl) << "Ctrl was up again";
+  ASSERT_TRUE(cursor);
+  EXPECT_EQ(*cursor, glm::vec2(900, 600)) << "the cursor moved on";
+  // The events lie in order inside the frame's clock interval, spaced as
+  // they came (30 ms steps within a frame of about 150 ms).
+  EXPECT_GE(keys[0].info.time, frame_start);
+  EXPECT_LE(buttons[1].info.time, frame_end);
+  EXPECT_GE(keys[3].info.time - keys[0].info.time, 0.05);
+  EXPECT_GE(buttons[0].info.time, keys[3].info.time);
+}
+
 TEST(WindowRunner, SettingsIconAndClipboard) {
   use_display_or_offscreen();
   ecs::App app;

@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/ecs/app.h"
@@ -41,12 +42,14 @@ struct MatchConfig {
   uint32_t width = 1600, height = 900;
   float frame_time = 1.0f / 30.0f;    // every frame lasts this long
   uint64_t max_frames = 6000;         // a guard against a script that never ends
+  float min_frame_seconds = 0.0f;     // real frames last at least this long (a loaded machine)
 };
 
 class MatchDriver {
  public:
   explicit MatchDriver(const MatchConfig& config)
-      : shots_(fs::path(BV_BINARY_DIR) / "shots" / config.name),
+      : min_frame_(config.min_frame_seconds),
+        shots_(fs::path(BV_BINARY_DIR) / "shots" / config.name),
         appdata_("APPDATA", (root_.path() / "appdata").string()),
         asset_var_("BRUNVALDER_ASSET_ROOT", root_.path().string()),
         user_("USERNAME", std::string("Tester")) {
@@ -212,6 +215,17 @@ class MatchDriver {
   }
 
   void frame(ecs::World& w) {
+    step_frame(w);
+    if (min_frame_ > 0.0f) {
+      // The rest of the frame is spent here, as on a machine under load;
+      // input that arrives meanwhile is read by the next frame.
+      const auto until = frame_clock_ + std::chrono::duration<float>(min_frame_);
+      std::this_thread::sleep_until(until);
+      frame_clock_ = std::chrono::steady_clock::now();
+    }
+  }
+
+  void step_frame(ecs::World& w) {
     for (auto& ev : next_frame_) SDL_PushEvent(&ev);
     next_frame_.clear();
     if (wait_ > 0) {
@@ -231,6 +245,8 @@ class MatchDriver {
     }
   }
 
+  float min_frame_;
+  std::chrono::steady_clock::time_point frame_clock_ = std::chrono::steady_clock::now();
   TempDir root_;
   fs::path shots_;
   EnvVar appdata_, asset_var_, user_;

@@ -133,6 +133,14 @@ inline std::optional<Index> lone_unit(MatchDriver& d, ecs::World& w, const std::
   return std::nullopt;
 }
 
+// The minimap pixel of a world point (the camera is not turned).
+inline glm::vec2 minimap_pixel(ecs::World& w, float x, float z) {
+  const float width = w.resource<bv::engine::window::Window>().width();
+  const float half = sim_of(w).effective_half_size();
+  const float k = 200.0f / (2.0f * half * 1.45f);
+  return {width - 207.0f + k * x, 150.0f + k * z};
+}
+
 inline glm::vec2 unit_on_screen(MatchDriver& d, ecs::World& w, Index i) {
   const Sim& sim = sim_of(w);
   return d.screen_of(w, bv::input::unit_position(sim.units[i], sim.time));

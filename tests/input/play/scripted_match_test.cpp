@@ -15,14 +15,6 @@ namespace {
 
 using namespace brunvalder;
 
-// The minimap pixel of a world point (the camera is not turned).
-glm::vec2 minimap_pixel(ecs::World& w, float x, float z) {
-  const float width = w.resource<engine::window::Window>().width();
-  const float half = sim_of(w).effective_half_size();
-  const float k = 200.0f / (2.0f * half * 1.45f);
-  return {width - 207.0f + k * x, 150.0f + k * z};
-}
-
 bool fighting(const Sim& sim, const std::vector<Index>& army) {
   return std::any_of(army.begin(), army.end(), [&](Index i) {
     const Unit& u = sim.units[i];

@@ -1,6 +1,7 @@
 // The input system's frame order over synthetic keys, buttons and cursor:
 // guards, pause, Escape, hotkeys and card presses, the cursor, the minimap,
-// the HUD region, drags and right clicks.
+// the HUD region, drags and right clicks; and slow frames that hold whole
+// clicks and chords.
 #include <gtest/gtest.h>
 
 #include "input/frame.h"
@@ -25,26 +26,40 @@ struct Harness {
   std::optional<glm::vec2> cursor = glm::vec2(100, 100);
   uint8_t net_mode = 0;
   bool playing = true, settings_open = false, chat_open = false;
-  float now = 1.0f;
+  float now = 1.0f;  // the frame clock; presses carry their own times on it
+  float step = 0.1f;  // frame time
   View view = top_down();
 
   // One frame with what was pressed since the last one.
   void frame() {
-    FrameState f{sim, input, cam, paused, net_mode, playing, settings_open, chat_open, now};
+    FrameState f{sim, input, cam, paused, net_mode, playing, settings_open, chat_open};
     input_frame(f, Devices{keys, mouse, cursor, 1600.0f, 900.0f}, view);
     keys.end_frame();
     mouse.end_frame();
-    now += 0.1f;
+    now += step;
+  }
+  // An event of the coming frame, `after` seconds into it, at the cursor,
+  // with the modifiers held (as the window layer stamps it).
+  engine::window::EventInfo at(float after = 0.0f) const {
+    return {keys.held_modifiers(), now + after, cursor.value_or(glm::vec2(0.0f))};
+  }
+  // A key or button going down or up `after` seconds into the coming frame;
+  // mouse events at `where`.
+  void key(KeyCode k, bool down, float after) { down ? keys.press(k, at(after)) : keys.release(k, at(after)); }
+  void button(glm::vec2 where, bool down, float after, MouseButton b = MouseButton::Left) {
+    auto i = at(after);
+    i.position = where;
+    down ? mouse.press(b, i) : mouse.release(b, i);
   }
   void tap(KeyCode k) {
-    keys.press(k);
+    keys.press(k, at());
     frame();
-    keys.release(k);
+    keys.release(k, at());
   }
-  void click(glm::vec2 at, MouseButton b = MouseButton::Left) {
-    cursor = at;
-    mouse.press(b);
-    mouse.release(b);
+  void click(glm::vec2 where, MouseButton b = MouseButton::Left) {
+    cursor = where;
+    mouse.press(b, at());
+    mouse.release(b, at());
     frame();
   }
 };
@@ -66,7 +81,7 @@ TEST(InputFrame, NothingHappensBehindTheGuards) {
     set_selection(h.sim, {w});
     // A drag began before the guard closed.
     h.cursor = screen_of(-20, -20);
-    h.mouse.press(MouseButton::Left);
+    h.mouse.press(MouseButton::Left, h.at());
     h.frame();
     ASSERT_TRUE(h.input.drag_start) << c.name;
     c.set(h);
@@ -74,8 +89,8 @@ TEST(InputFrame, NothingHappensBehindTheGuards) {
     h.keys.press(KeyCode::KeyX);  // stop
     h.keys.press(KeyCode::Digit1);
     h.cursor = screen_of(20, 20);
-    h.mouse.release(MouseButton::Left);
-    h.mouse.press(MouseButton::Right);
+    h.mouse.release(MouseButton::Left, h.at());
+    h.mouse.press(MouseButton::Right, h.at());
     h.frame();
     EXPECT_FALSE(h.paused) << c.name;
     EXPECT_TRUE(h.input.pending.empty()) << c.name;
@@ -196,7 +211,7 @@ TEST(InputFrame, DragsBoxAndClickSelect) {
   const Index b = unit(h.sim, 0, kind::Fighter, 20, 20);
   unit(h.sim, 0, kind::Fighter, 100, 100);
   h.cursor = screen_of(-10, -10);
-  h.mouse.press(MouseButton::Left);
+  h.mouse.press(MouseButton::Left, h.at());
   h.frame();
   EXPECT_EQ(h.input.drag_start, screen_of(-10, -10));
   h.cursor = screen_of(30, 30);
@@ -205,7 +220,7 @@ TEST(InputFrame, DragsBoxAndClickSelect) {
   h.cursor = glm::vec2(1500, 800);  // the release may be anywhere
   h.frame();
   h.cursor = screen_of(30, 30);
-  h.mouse.release(MouseButton::Left);
+  h.mouse.release(MouseButton::Left, h.at());
   h.frame();
   EXPECT_FALSE(h.input.drag_start);
   EXPECT_EQ(h.sim.selection, (UnitList{a, b}));
@@ -243,7 +258,7 @@ TEST(InputFrame, Minimap) {
   set_selection(h.sim, {a});
   const float w = 1600.0f;
   h.cursor = glm::vec2(w - 157, 150);  // 50 px right of the centre
-  h.mouse.press(MouseButton::Left);
+  h.mouse.press(MouseButton::Left, h.at());
   h.frame();
   EXPECT_NEAR(h.cam.focus.x, 50.0f * 870.0f / 200.0f, 1e-3f);
   EXPECT_TRUE(h.input.minimap_drag);
@@ -251,11 +266,140 @@ TEST(InputFrame, Minimap) {
   h.frame();
   EXPECT_EQ(h.cam.focus.x, -300.0f) << "follows outside the area, clamped";
   EXPECT_FALSE(h.input.drag_start);
-  h.mouse.release(MouseButton::Left);
+  h.mouse.release(MouseButton::Left, h.at());
   h.frame();
   EXPECT_FALSE(h.input.minimap_drag);
   h.click(glm::vec2(w - 107, 150), MouseButton::Right);
   EXPECT_EQ(texts(h.input.pending), std::vector<std::string>{"move [0] 435 0"}) << "beyond the clamp limit";
+}
+
+// Frames of 150 ms: a whole click, double click or chord falls inside one
+// frame, and the cursor rests elsewhere when the frame reads it. Each press
+// counts at its own moment, place and modifiers.
+TEST(InputFrame, SlowFramesKeepEveryPressWithItsOwnMomentPlaceAndModifiers) {
+  struct Scene {
+    Harness h;
+    Index w1, w2, fighter, yard;
+    Scene() {
+      h.step = 0.15f;
+      w1 = unit(h.sim, 0, kind::Worker, 0, 0);
+      w2 = unit(h.sim, 0, kind::Worker, 40, 40);
+      unit(h.sim, 0, kind::Worker, 450, 0);  // under the side panel: not on screen
+      fighter = unit(h.sim, 0, kind::Fighter, -40, 0);
+      yard = building(h.sim, 0, kind::Yard, -80, -80);
+      h.cursor = glm::vec2(700, 700);  // where the cursor rests when the frame is read
+    }
+    void click(glm::vec2 p, float after) {
+      h.button(p, true, after);
+      h.button(p, false, after + 0.02f);
+    }
+  };
+  struct Case {
+    const char* name;
+    void (*run)(Scene&);
+  };
+  const Case cases[] = {
+      {"Ctrl+2 inside one frame stores the group, 2 later recalls it",
+       [](Scene& s) {
+         set_selection(s.h.sim, {s.w1, s.fighter});
+         s.h.key(KeyCode::ControlLeft, true, 0.01f);
+         s.h.key(KeyCode::Digit2, true, 0.03f);
+         s.h.key(KeyCode::Digit2, false, 0.06f);
+         s.h.key(KeyCode::ControlLeft, false, 0.08f);
+         s.h.frame();
+         EXPECT_EQ(s.h.input.groups[2], (UnitList{s.w1, s.fighter}));
+         EXPECT_EQ(notice_texts(s.h.sim), std::vector<std::string>{"Gruppe 2 gespeichert"});
+         set_selection(s.h.sim, {});
+         s.h.key(KeyCode::Digit2, true, 0.02f);
+         s.h.key(KeyCode::Digit2, false, 0.05f);
+         s.h.frame();
+         EXPECT_EQ(s.h.sim.selection, (UnitList{s.w1, s.fighter}));
+       }},
+      {"a digit pressed before Ctrl went down recalls",
+       [](Scene& s) {
+         s.h.input.groups[2] = {s.w1};
+         set_selection(s.h.sim, {s.fighter});
+         s.h.key(KeyCode::Digit2, true, 0.01f);
+         s.h.key(KeyCode::Digit2, false, 0.04f);
+         s.h.key(KeyCode::ControlLeft, true, 0.1f);  // still held when the frame is read
+         s.h.frame();
+         EXPECT_EQ(s.h.sim.selection, UnitList{s.w1});
+         EXPECT_EQ(s.h.input.groups[2], UnitList{s.w1});
+       }},
+      {"a card hotkey pressed before Ctrl went down",
+       [](Scene& s) {
+         set_selection(s.h.sim, {s.yard});
+         s.h.key(KeyCode::KeyJ, true, 0.01f);
+         s.h.key(KeyCode::KeyJ, false, 0.04f);
+         s.h.key(KeyCode::ControlRight, true, 0.1f);
+         s.h.frame();
+         EXPECT_EQ(texts(s.h.input.pending), std::vector<std::string>{"train [" + std::to_string(s.yard) + "] 2"});
+       }},
+      {"the Pause key twice inside one frame",
+       [](Scene& s) {
+         for (float t : {0.01f, 0.08f}) {
+           s.h.key(KeyCode::KeyI, true, t);
+           s.h.key(KeyCode::KeyI, false, t + 0.03f);
+         }
+         s.h.frame();
+         EXPECT_FALSE(s.h.paused);
+       }},
+      {"a minimap click inside one frame moves the camera",
+       [](Scene& s) {
+         s.click({1600.0f - 157.0f, 150.0f}, 0.02f);  // 50 px right of the minimap's centre
+         s.h.frame();
+         EXPECT_NEAR(s.h.cam.focus.x, 50.0f * 870.0f / 200.0f, 1e-3f);
+         EXPECT_EQ(s.h.cam.focus.z, 0.0f);
+         EXPECT_FALSE(s.h.input.minimap_drag);
+         EXPECT_FALSE(s.h.input.drag_start);
+         EXPECT_TRUE(s.h.sim.selection.empty()) << "no selection click";
+       }},
+      {"a double click inside one frame selects the own workers on screen",
+       [](Scene& s) {
+         s.click(screen_of(0, 0), 0.01f);
+         s.click(screen_of(0, 0), 0.08f);
+         s.h.frame();
+         EXPECT_EQ(s.h.sim.selection, (UnitList{s.w1, s.w2}));
+       }},
+      {"two clicks 50 ms apart across a frame of 0.4 s are a double click",
+       [](Scene& s) {
+         s.click(screen_of(0, 0), 0.12f);
+         s.h.frame();
+         s.h.step = 0.4f;
+         s.click(screen_of(0, 0), 0.02f - 0.15f);  // 50 ms after the first one's release
+         s.h.frame();
+         EXPECT_EQ(s.h.sim.selection, (UnitList{s.w1, s.w2}));
+       }},
+      {"the click picks where it happened, not where the cursor rests",
+       [](Scene& s) {
+         s.h.cursor = screen_of(40, 40);  // over the second worker
+         s.click(screen_of(0, 0), 0.02f);
+         s.h.frame();
+         EXPECT_EQ(s.h.sim.selection, UnitList{s.w1});
+       }},
+      {"Shift let go before the frame is read still makes a Shift-click",
+       [](Scene& s) {
+         set_selection(s.h.sim, {s.w1});
+         s.h.key(KeyCode::ShiftLeft, true, 0.01f);
+         s.click(screen_of(-40, 0), 0.03f);
+         s.h.key(KeyCode::ShiftLeft, false, 0.09f);
+         s.h.frame();
+         EXPECT_EQ(s.h.sim.selection, (UnitList{s.w1, s.fighter}));
+       }},
+      {"a box drawn inside one frame",
+       [](Scene& s) {
+         s.h.button(screen_of(-50, -10), true, 0.01f);
+         s.h.button(screen_of(10, 10), false, 0.1f);
+         s.h.frame();
+         EXPECT_EQ(s.h.sim.selection, (UnitList{s.w1, s.fighter}));
+         EXPECT_FALSE(s.h.input.drag_start);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scene s;
+    c.run(s);
+  }
 }
 
 }  // namespace

@@ -106,6 +106,40 @@ TEST(SoundAssets, EveryClipIsAudibleUnclippedQuickAndShort) {
   std::cout << names.size() << " sound files, " << seconds << " s, " << bytes << " bytes\n";
 }
 
+bool synthesised(const std::string& name) {
+  for (const char* prefix : {"explosion_", "treffer_", "faehigkeit_", "reparatur"})
+    if (name.starts_with(prefix)) return true;
+  return name.find("_waffe_") != std::string::npos;
+}
+
+// A layer of an effect that stops while it still sounds leaves a tick: a
+// step inside an otherwise smooth stretch. One sample moves by 200 or more
+// (0.6 % of full scale) while none of the 16 on either side moves by more
+// than 100 or by more than a quarter of the step. (A buzzing saw's own steps
+// sit in steep slopes, and noise moves that much all the time.)
+TEST(SoundAssets, NoLayerOfAnEffectEndsOnAStep) {
+  constexpr int kSide = 16;
+  size_t effects = 0;
+  for (const auto& name : wav_files(kSounds)) {
+    if (!synthesised(name)) continue;
+    ++effects;
+    std::string error;
+    const auto clip = engine::audio::load_wav(kSounds / name, error);
+    ASSERT_TRUE(clip) << error;
+    const auto& x = clip->samples;
+    std::vector<int> d(x.size(), 0);
+    for (size_t i = 1; i < x.size(); ++i) d[i] = std::abs(int(x[i]) - int(x[i - 1]));
+    for (size_t i = kSide + 1; i + kSide < x.size(); ++i) {
+      if (d[i] < 200) continue;
+      int around = 0;
+      for (int k = 1; k <= kSide; ++k) around = std::max({around, d[i - k], d[i + k]});
+      EXPECT_FALSE(around <= 100 && d[i] > 4 * around)
+          << name << ": a step of " << d[i] << " at " << float(i) / float(clip->sample_rate) << " s";
+    }
+  }
+  EXPECT_GT(effects, 70u);
+}
+
 int run(const std::vector<std::string>& args) {
   std::vector<char*> argv;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));

@@ -51,6 +51,12 @@ void ui_input_system(ecs::World& world) {
     ptr.left_down = mb->pressed(window::MouseButton::Left);
     ptr.left_just_pressed = mb->just_pressed(window::MouseButton::Left);
     ptr.left_just_released = mb->just_released(window::MouseButton::Left);
+    const auto press = mb->last_press(window::MouseButton::Left);
+    ptr.has_press_at = press.has_value();
+    if (press) {
+      ptr.press_x = press->position.x;
+      ptr.press_y = press->position.y;
+    }
   }
   update_interaction(world);
 }
