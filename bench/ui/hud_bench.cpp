@@ -59,7 +59,7 @@ void match_world(ecs::World& w, engine::render::Assets<engine::render::Image>& s
   w.insert_resource(net::Net{});
   w.insert_resource(settings::Settings{});
   w.insert_resource(settings::SettingsOpen{});
-  w.insert_resource(maps::MapList{maps, BV_BINARY_DIR});
+  w.insert_resource(maps::MapList{maps, {maps::map_folder(BV_BINARY_DIR), {}}});
   w.insert_resource(editor::EditorState{});
   w.insert_resource(input::InputState{});
   input::CamState cam;

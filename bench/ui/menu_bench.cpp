@@ -38,7 +38,7 @@ void menu_world(ecs::World& w) {
   w.insert_resource(net::Net{});
   w.insert_resource(settings::Settings{});
   w.insert_resource(settings::SettingsOpen{});
-  w.insert_resource(maps::MapList{maps::builtin_maps(), BV_BINARY_DIR});
+  w.insert_resource(maps::MapList{maps::builtin_maps(), {maps::map_folder(BV_BINARY_DIR), {}}});
   w.insert_resource(editor::EditorState{});
   w.insert_resource(input::InputState{});
   w.insert_resource(input::CamState{});

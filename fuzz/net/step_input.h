@@ -41,7 +41,8 @@ struct Session {
   settings::Settings settings;
   chat::ChatState chat;
   chat::ChatOutbox outbox;
-  maps::MapList maps{maps::builtin_maps(), {}};
+  // Received maps are never saved: the folder cannot be made.
+  maps::MapList maps{maps::builtin_maps(), {{}, "/proc/bv-fuzz-none"}};
   net::EventSender events;
   std::vector<net::ByteReceiver> peers;  // what the step sent to each connection
   double elapsed = 1.0;
@@ -54,9 +55,8 @@ struct Session {
 
   void step() {
     elapsed += 1.0 / 60.0;
-    // Received maps are never saved: the folder cannot be made.
-    net::NetFrame f{net,   game,     phase, paused, cam,  input, slots, start_request, 0, &map, settings,
-                    chat,  outbox,   maps,  std::filesystem::path("/proc/bv-fuzz-none"), 1.0f / 60.0f, elapsed};
+    net::NetFrame f{net,  game,   phase, paused, cam, input, slots, start_request, 0, &map, settings,
+                    chat, outbox, maps,  1.0f / 60.0f, elapsed};
     net::net_frame(f);
     for (auto& rx : peers)
       while (rx.recv_for(std::chrono::milliseconds(0)).status == net::ByteReceiver::Status::Message) {

@@ -62,7 +62,7 @@ void open_host_lobby(Dev& d, ui::UiState& ui) {
   slot.team = 2;
   if (const auto name = env_text(kMapVar)) {
     const auto& list = d.world.resource<maps::MapList>();
-    ui.map_index = map_position(maps::list_maps(list.asset_root), *name).value_or(0);
+    ui.map_index = map_position(maps::list_maps(list.folders), *name).value_or(0);
   }
   const auto size = env_text(kSizeVar);
   ui.map_size = size ? parse_env_f32(*size) : std::nullopt;

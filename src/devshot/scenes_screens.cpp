@@ -56,7 +56,7 @@ void scene_menue(Dev& d) {
     fill_lobby(ui);
     if (const auto name = env_text(kMapVar)) {
       const auto& list = d.world.resource<maps::MapList>();
-      ui.map_index = map_position(maps::list_maps(list.asset_root), *name).value_or(0);
+      ui.map_index = map_position(maps::list_maps(list.folders), *name).value_or(0);
     }
   }
   if (d.step() >= 1 && d.step() <= 3) {

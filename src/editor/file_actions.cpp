@@ -6,6 +6,7 @@
 
 #include "editor/panel.h"
 #include "sim/new_game.h"
+#include "util/error_text.h"
 #include "util/numeric.h"
 
 namespace brunvalder::editor {
@@ -16,7 +17,7 @@ namespace {
 
 void set_status(EditorState& st, std::string text) { st.status = std::move(text); }
 
-void refresh_list(EditorContext& ctx) { ctx.map_list = maps::list_maps(ctx.asset_root); }
+void refresh_list(EditorContext& ctx) { ctx.map_list = maps::list_maps(ctx.folders); }
 
 void load_step(EditorState& st, EditorContext& ctx, bool forward) {
   refresh_list(ctx);
@@ -29,7 +30,7 @@ void load_step(EditorState& st, EditorContext& ctx, bool forward) {
 }
 
 void save(EditorState& st, EditorContext& ctx) {
-  const auto written = maps::save_map(st.map, ctx.asset_root);
+  const auto written = maps::save_map(st.map, ctx.folders.player);
   if (!written) {
     set_status(st, written.error);
     return;
@@ -42,7 +43,8 @@ void save(EditorState& st, EditorContext& ctx) {
 }
 
 void delete_map(EditorState& st, EditorContext& ctx) {
-  const DeleteResult result = delete_map_files(maps::map_folder(ctx.asset_root), st.map.name);
+  // Only the player's own files go; the shipped ones belong to the installation.
+  const DeleteResult result = delete_map_files(ctx.folders.player, st.map.name);
   if (result.error) {
     set_status(st, "Löschen fehlgeschlagen: " + *result.error);
     return;
@@ -50,7 +52,8 @@ void delete_map(EditorState& st, EditorContext& ctx) {
   if (result.removed == 0) {
     const auto builtin = maps::builtin_maps();
     const bool is_builtin = std::any_of(builtin.begin(), builtin.end(),
-                                        [&](const maps::MapDef& m) { return m.name == st.map.name; });
+                                        [&](const maps::MapDef& m) { return m.name == st.map.name; }) ||
+                            !files_of_map(ctx.folders.shipped, st.map.name).empty();
     set_status(st, is_builtin ? "Eingebaute Karten lassen sich nicht löschen." : "Diese Karte ist nicht gespeichert.");
     return;
   }
@@ -114,15 +117,23 @@ void look_at_start(input::CamState& cam, float x, float z) {
   cam.target_distance = 150.0f;
 }
 
-DeleteResult delete_map_files(const fs::path& folder, const std::string& name) {
-  DeleteResult result;
+std::vector<fs::path> files_of_map(const fs::path& folder, const std::string& name) {
+  std::vector<fs::path> files;
+  if (folder.empty()) return files;
   for (const auto& path : maps::map_files(folder)) {
     const auto map = maps::read_map(path);
-    if (!map || map->name != name) continue;
+    if (map && map->name == name) files.push_back(path);
+  }
+  return files;
+}
+
+DeleteResult delete_map_files(const fs::path& folder, const std::string& name) {
+  DeleteResult result;
+  for (const auto& path : files_of_map(folder, name)) {
     std::error_code ec;
     fs::remove(path, ec);
     if (ec) {
-      result.error = ec.message();
+      result.error = system_error_text(ec);
       return result;
     }
     ++result.removed;

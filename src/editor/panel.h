@@ -155,7 +155,7 @@ struct EditorContext {
   input::CamState& cam;
   input::InputState& input;
   double elapsed = 0.0;            // seconds since start, for the test game's seed
-  std::filesystem::path asset_root;
+  maps::MapFolders folders;        // saved into and deleted from the player's folder
 };
 
 // A press of a panel button (`param`: the palette index of a Tool button).
@@ -174,5 +174,7 @@ struct DeleteResult {
 };
 // Removes every map file in `folder` that holds a map named `name`.
 DeleteResult delete_map_files(const std::filesystem::path& folder, const std::string& name);
+// The map files in `folder` that hold a map named `name`, in file-name order.
+std::vector<std::filesystem::path> files_of_map(const std::filesystem::path& folder, const std::string& name);
 
 }  // namespace brunvalder::editor

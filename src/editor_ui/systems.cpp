@@ -65,7 +65,7 @@ void editor_buttons(ecs::World& world) {
                       *cam,
                       *input,
                       time ? time->elapsed : 0.0,
-                      settings::asset_root()};
+                      list->folders};
     editor_press(tag->kind, tag->param, *state, ctx);
   }
 }

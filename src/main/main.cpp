@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
       std::cout << "Spieldaten nach " << cl.web_folder << " geschrieben\n";
       return 0;
     case startup::ConsoleMode::MapExport:
-      return startup::export_builtin_maps(settings::asset_root(), std::cout, std::cerr) ? 0 : 1;
+      return startup::export_builtin_maps(settings::player_maps_dir(), std::cout, std::cerr) ? 0 : 1;
     case startup::ConsoleMode::None:
       break;
   }

@@ -5,10 +5,10 @@
 
 namespace brunvalder::startup {
 
-bool export_builtin_maps(const std::filesystem::path& asset_root, std::ostream& out, std::ostream& err) {
+bool export_builtin_maps(const std::filesystem::path& folder, std::ostream& out, std::ostream& err) {
   bool all_written = true;
   for (const auto& map : maps::builtin_maps()) {
-    const auto saved = maps::save_map(map, asset_root);
+    const auto saved = maps::save_map(map, folder);
     if (saved) {
       out << saved.value->string() << '\n';
     } else {

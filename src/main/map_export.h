@@ -6,9 +6,9 @@
 
 namespace brunvalder::startup {
 
-// Saves each built-in map into the map folder below `asset_root`, printing the
-// written path to `out` or "<name>: <error>" to `err`, and goes on after a
+// Saves each built-in map into `folder` (the player's map folder), printing
+// the written path to `out` or "<name>: <error>" to `err`, and goes on after a
 // failure. Returns whether every map was written.
-bool export_builtin_maps(const std::filesystem::path& asset_root, std::ostream& out, std::ostream& err);
+bool export_builtin_maps(const std::filesystem::path& folder, std::ostream& out, std::ostream& err);
 
 }  // namespace brunvalder::startup

@@ -1,5 +1,6 @@
-// The user map folder: listing map files over the built-in maps, file names
-// from map names, and saving a map without ever replacing another map's file.
+// The map folders: listing the shipped and the player's map files over the
+// built-in maps, file names from map names, and saving a map without ever
+// replacing another map's file.
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include "maps/maps.h"
 #include "maps/plane.h"
 #include "util/atomic_file.h"
+#include "util/error_text.h"
 #include "util/utf8.h"
 
 namespace brunvalder::maps {
@@ -112,17 +114,30 @@ std::vector<fs::path> map_files(const fs::path& folder) {
   return files;
 }
 
-std::vector<MapDef> list_maps(const fs::path& asset_root) {
+std::vector<MapDef> list_maps(const MapFolders& folders) {
+  enum class From : uint8_t { Builtin, Shipped, Player };
   std::vector<MapDef> maps = builtin_maps();
-  for (const auto& path : map_files(map_folder(asset_root))) {
-    auto map = read_map(path);
-    if (!map || validate_map(*map)) continue;
-    const auto same = std::find_if(maps.begin(), maps.end(), [&](const MapDef& m) { return m.name == map->name; });
-    if (same == maps.end())
-      maps.push_back(std::move(*map));
-    else if (file_replaces(*map, *same))
-      *same = std::move(*map);
-  }
+  std::vector<From> from(maps.size(), From::Builtin);
+  const auto merge = [&](const fs::path& folder, From origin) {
+    if (folder.empty()) return;
+    for (const auto& path : map_files(folder)) {
+      auto map = read_map(path);
+      if (!map || validate_map(*map)) continue;
+      const auto same = std::find_if(maps.begin(), maps.end(), [&](const MapDef& m) { return m.name == map->name; });
+      if (same == maps.end()) {
+        maps.push_back(std::move(*map));
+        from.push_back(origin);
+        continue;
+      }
+      const size_t i = static_cast<size_t>(same - maps.begin());
+      if ((origin == From::Player && from[i] == From::Shipped) || file_replaces(*map, *same)) {
+        *same = std::move(*map);
+        from[i] = origin;
+      }
+    }
+  };
+  merge(folders.shipped, From::Shipped);
+  merge(folders.player, From::Player);
   return maps;
 }
 
@@ -148,7 +163,7 @@ std::string file_stem(std::string_view name) {
   return stem.substr(first, stem.find_last_not_of('_') - first + 1);
 }
 
-Result<fs::path> save_map(const MapDef& map, const fs::path& asset_root) {
+Result<fs::path> save_map(const MapDef& map, const fs::path& folder) {
   using R = Result<fs::path>;
   if (auto problem = validate_map(map)) return R::fail(*problem);
   const std::string stem = file_stem(map.name);
@@ -162,13 +177,12 @@ Result<fs::path> save_map(const MapDef& map, const fs::path& asset_root) {
   if (!written) return R::fail("Speichern fehlgeschlagen: " + written.error);
   if (auto problem = validate_map(*written.value)) return R::fail(*problem);
 
-  const fs::path folder = map_folder(asset_root);
   std::error_code ec;
   fs::create_directories(folder, ec);
-  if (ec) return R::fail("Ordner " + folder.string() + ": " + ec.message());
+  if (ec) return R::fail("Ordner " + folder.string() + ": " + system_error_text(ec));
 
   const auto target = choose_file(folder, stem, written.value->name, ec);
-  if (!target) return R::fail("Speichern fehlgeschlagen: " + ec.message());
+  if (!target) return R::fail("Speichern fehlgeschlagen: " + system_error_text(ec));
   if (std::string err; !write_file_atomic(*target, text, &err)) return R::fail("Speichern fehlgeschlagen: " + err);
   return R::ok(*target);
 }

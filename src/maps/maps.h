@@ -109,22 +109,32 @@ std::vector<MapDef> builtin_maps();
 
 inline constexpr std::string_view kMapExtension = "qvmap";
 
-// The user map folder: "maps" below the asset root.
+// Where maps are read from: the maps shipped with the game, which are only
+// read, and the player's own maps, where the editor, the LAN client and the
+// map export write. An empty path is a folder without maps.
+struct MapFolders {
+  std::filesystem::path shipped;
+  std::filesystem::path player;
+};
+
+// The shipped map folder: "maps" below the asset root.
 std::filesystem::path map_folder(const std::filesystem::path& asset_root);
 // The ".qvmap" files of a folder, sorted by file name; empty when unlistable.
 std::vector<std::filesystem::path> map_files(const std::filesystem::path& folder);
 // The map of a map file; nothing when the file cannot be read, is not UTF-8,
 // is implausibly big or does not parse.
 std::optional<MapDef> read_map(const std::filesystem::path& path);
-// Built-in maps, then the valid map files of the folder; a file may replace a
-// built-in or earlier map of the same name. Never fails.
-std::vector<MapDef> list_maps(const std::filesystem::path& asset_root);
+// Built-in maps, then the valid map files of the shipped folder, then those of
+// the player's folder. A file may replace a built-in or earlier map of the same
+// name (fewer starts that all lie on the listed map's first ones yield to it);
+// a player's file always replaces a shipped one. Never fails.
+std::vector<MapDef> list_maps(const MapFolders& folders);
 // Lower-case ASCII stem of a map name: umlauts and ß folded, everything else
 // but letters and digits becomes "_", no "_" at either end.
 std::string file_stem(std::string_view name);
-// Validates and writes the map into the map folder (atomically); returns the
-// written path. A file holding a map of another name is never replaced: the
-// stem then gets "_2", "_3", ...
-Result<std::filesystem::path> save_map(const MapDef& map, const std::filesystem::path& asset_root);
+// Validates and writes the map into `folder` (made when missing; atomically);
+// returns the written path. A file holding a map of another name is never
+// replaced: the stem then gets "_2", "_3", ...
+Result<std::filesystem::path> save_map(const MapDef& map, const std::filesystem::path& folder);
 
 }  // namespace brunvalder::maps

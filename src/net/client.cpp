@@ -42,13 +42,13 @@ void take_over_map(NetFrame& f, const maps::MapDef& map, float size) {
                      chat::kErrorColour);
     return;
   }
-  const auto saved = maps::save_map(map, f.asset_root);
+  const auto saved = maps::save_map(map, f.maps.folders.player);
   if (saved)
     f.chat.push_line("Karte " + quoted + " vom Host übernommen und gespeichert.", chat::kNoticeColour);
   else
     f.chat.push_line("Karte " + quoted + " konnte nicht gespeichert werden: " + saved.error,
                      chat::kErrorColour);
-  f.maps.maps = maps::list_maps(f.asset_root);
+  f.maps.maps = maps::list_maps(f.maps.folders);
 }
 
 void on_lobby(NetFrame& f, msg::Lobby& l) {

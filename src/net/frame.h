@@ -48,8 +48,7 @@ struct NetFrame {
   const settings::Settings& settings;
   chat::ChatState& chat;
   chat::ChatOutbox& outbox;
-  maps::MapList& maps;
-  std::filesystem::path asset_root;  // received maps are saved below it
+  maps::MapList& maps;               // received maps are saved in its player's folder
   float frame_time = 0.0f;           // seconds since the previous frame
   double elapsed = 0.0;              // frame clock: seconds since start-up
   NetLog log = nullptr;              // developer log, off when null

@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "util/error_text.h"
+
 namespace brunvalder::net {
 
 Socket& Socket::operator=(Socket&& o) noexcept {
@@ -104,11 +106,7 @@ std::string SocketAddress::text() const {
   return ip_text() + ":" + port_text;
 }
 
-std::string error_text(int error) {
-  char buf[256] = {};
-  // The GNU strerror_r returns the text, which need not be in buf.
-  return strerror_r(error, buf, sizeof buf);
-}
+std::string error_text(int error) { return system_error_text(error); }
 
 Opened listen_tcp(const SocketAddress& address, int backlog) {
   Socket s(::socket(address.storage.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0));

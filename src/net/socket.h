@@ -1,7 +1,7 @@
 // Thin POSIX socket helpers for the LAN transport: an owning descriptor,
 // socket addresses with their text form, TCP listen and connect with a
 // time-out, and whole reads and writes. Errors come back as errno values;
-// `error_text` turns one into the system's text.
+// `error_text` turns one into words for the player.
 #pragma once
 
 #include <netinet/in.h>
@@ -56,7 +56,7 @@ struct SocketAddress {
   std::string text() const;
 };
 
-// The operating system's text of an errno value.
+// German words for an errno value (the system's own text goes to the log).
 std::string error_text(int error);
 
 struct Opened {

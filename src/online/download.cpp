@@ -10,6 +10,7 @@
 
 #include "online/online.h"
 #include "util/atomic_file.h"
+#include "util/error_text.h"
 #include "util/numeric.h"
 #include "web/web.h"
 
@@ -17,7 +18,7 @@ namespace brunvalder::online {
 
 namespace {
 
-std::string os_error(int code) { return std::error_code(code, std::generic_category()).message(); }
+std::string os_error(int code) { return system_error_text(code); }
 
 struct Sha256 {
   EVP_MD_CTX* ctx = EVP_MD_CTX_new();
@@ -101,7 +102,7 @@ class PartFile final : public web::BodySink {
 DownloadResult run(const DownloadJob& job) {
   std::error_code ec;
   std::filesystem::create_directories(job.folder, ec);
-  if (ec) return DownloadFailed{ec.message()};
+  if (ec) return DownloadFailed{system_error_text(ec)};
   const std::filesystem::path final_path = job.folder / job.release.file;
   const std::filesystem::path temp_path = job.folder / (job.release.file + ".part");
 
@@ -121,7 +122,7 @@ DownloadResult run(const DownloadJob& job) {
   }
   std::filesystem::remove(final_path, ec);
   std::filesystem::rename(temp_path, final_path, ec);
-  if (ec) return DownloadFailed{ec.message()};
+  if (ec) return DownloadFailed{system_error_text(ec)};
   return DownloadDone{final_path};
 }
 

@@ -104,5 +104,6 @@ fs::path settings_sibling(const fs::path& name) { return settings_path().replace
 fs::path campaign_progress_path() { return settings_sibling("kampagne.txt"); }
 fs::path updates_dir() { return settings_sibling("updates"); }
 fs::path models_dir() { return settings_sibling("Modelle"); }
+fs::path player_maps_dir() { return settings_sibling("maps"); }
 
 }  // namespace brunvalder::settings

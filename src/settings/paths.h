@@ -43,5 +43,6 @@ std::filesystem::path settings_sibling(const std::filesystem::path& name);
 std::filesystem::path campaign_progress_path();  // "kampagne.txt"
 std::filesystem::path updates_dir();             // "updates"
 std::filesystem::path models_dir();              // "Modelle"
+std::filesystem::path player_maps_dir();         // "maps": the maps the player saves
 
 }  // namespace brunvalder::settings

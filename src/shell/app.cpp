@@ -48,6 +48,10 @@
 
 namespace brunvalder::startup {
 
+maps::MapFolders game_map_folders(const std::filesystem::path& asset_root) {
+  return {maps::map_folder(asset_root), settings::player_maps_dir()};
+}
+
 SystemRegistry game_systems() {
   SystemRegistry r;
   r.add({menu_bg::kMenuBgSystem, menu_bg::MenuBgSystem{}});
@@ -128,7 +132,8 @@ void assemble_app(ecs::App& app, const AppOptions& options) {
   world.insert_resource(settings::SettingsUi{});
   world.insert_resource(chat::ChatState{});
   world.insert_resource(chat::ChatOutbox{});
-  world.insert_resource(maps::MapList{maps::list_maps(options.asset_root), options.asset_root});
+  const maps::MapFolders map_folders = game_map_folders(options.asset_root);
+  world.insert_resource(maps::MapList{maps::list_maps(map_folders), map_folders});
   world.insert_resource(editor::EditorState{});
   world.insert_resource(updater::UpdateUi{});
   world.insert_resource(online::OnlineState{});

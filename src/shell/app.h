@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "engine/ecs/app.h"
+#include "maps/maps.h"
 #include "shell/frame_schedule.h"
 
 namespace brunvalder::startup {
@@ -22,6 +23,10 @@ struct AppOptions {
   uint64_t seed = 7;                 // of the first menu battle
   bool facilities = true;            // the interface layer and audio; tests may leave them out
 };
+
+// The game's map folders: "maps" below the asset root, shipped and only read,
+// and the player's "maps" beside the settings file.
+maps::MapFolders game_map_folders(const std::filesystem::path& asset_root);
 
 // Every game system that exists, by full name.
 SystemRegistry game_systems();

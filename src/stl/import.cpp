@@ -12,6 +12,7 @@
 
 #include "stl/model_files.h"
 #include "stl/names.h"
+#include "util/error_text.h"
 #include "util/utf8.h"
 
 namespace brunvalder::stl {
@@ -22,7 +23,7 @@ namespace {
 
 constexpr size_t kReadChunk = size_t{1} << 20;
 
-std::string errno_text(int e) { return std::generic_category().message(e); }
+std::string errno_text(int e) { return system_error_text(e); }
 
 // Closes the descriptor on every path out.
 struct Fd {

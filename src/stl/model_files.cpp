@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "stl/names.h"
+#include "util/error_text.h"
 #include "util/utf8.h"
 
 namespace brunvalder::stl {
@@ -91,7 +92,7 @@ std::optional<std::string> write_models_readme(const fs::path& settings_file) {
   for (const fs::path& dir : {models_export_dir(settings_file), models_import_dir(settings_file)}) {
     std::error_code ec;
     fs::create_directories(dir, ec);
-    if (ec) return ec.message();
+    if (ec) return system_error_text(ec);
   }
   // The read-me is a courtesy: a failed write is not reported.
   std::ofstream out(models_dir(settings_file) / "LIESMICH.txt", std::ios::binary | std::ios::trunc);

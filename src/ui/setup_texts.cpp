@@ -82,6 +82,9 @@ std::string slot_name(const SlotView& v, std::string_view player_name) {
   if (!v.slot) return "";
   switch (v.slot->state) {
     case kSlotHuman:
+      // Outside a host's lobby the own slot holds only a copy of the player
+      // name from the last start; a rename since then must show at once.
+      if (v.own && !v.client_view) return std::string(player_name) + " (du)";
       if (v.own) return (v.slot->name.empty() ? std::string(player_name) : v.slot->name) + " (du)";
       return v.slot->name;
     case kSlotComputer: return "Computer " + std::to_string(v.index);

@@ -11,6 +11,7 @@
 #include "updater/detail.h"
 #include "updater/updater.h"
 #include "util/atomic_file.h"
+#include "util/error_text.h"
 
 namespace brunvalder::updater {
 
@@ -20,7 +21,7 @@ namespace {
 
 constexpr size_t kChunk = 8192;
 
-std::string describe(int err) { return std::error_code(err, std::generic_category()).message(); }
+std::string describe(int err) { return system_error_text(err); }
 
 std::string path_text(const fs::path& path, std::string_view description) {
   std::string text = path.string();
@@ -329,11 +330,11 @@ void remove_leftover(const fs::path& program_file) {
 }
 
 std::string exe_replace_error(const std::error_code& error) {
-  return "Programmdatei kann nicht ersetzt werden: " + error.message();
+  return "Programmdatei kann nicht ersetzt werden: " + system_error_text(error);
 }
 
 std::string path_error(const fs::path& path, const std::error_code& error) {
-  return path_text(path, error.message());
+  return path_text(path, system_error_text(error));
 }
 
 InstallResult install_update_package(const fs::path& package, const InstallTarget& target) {

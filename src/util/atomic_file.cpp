@@ -9,12 +9,14 @@
 #include <cerrno>
 #include <cstring>
 
+#include "util/error_text.h"
+
 namespace brunvalder {
 
 namespace {
 
 void set_error(std::string* error, int err) {
-  if (error) *error = std::strerror(err);
+  if (error) *error = system_error_text(err);
 }
 
 // A name no other writer in this or another process uses at the same time.

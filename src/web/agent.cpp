@@ -1,9 +1,12 @@
 // The HTTP agent over libcurl's easy interface.
 #include <curl/curl.h>
 
+#include <cerrno>
 #include <cstring>
 #include <mutex>
 
+#include "util/error_text.h"
+#include "util/log.h"
 #include "util/utf8.h"
 #include "web/web.h"
 
@@ -212,7 +215,6 @@ StreamResult HttpAgent::stream(const HttpRequest& request, BodySink& sink) {
   }
 
   const CURLcode code = curl_easy_perform(curl);
-  const std::string description = error[0] ? std::string(error) : std::string(curl_easy_strerror(code));
 
   if (code == CURLE_OK) t.start_body();  // an empty body never reached the write callback
   if (t.error_reply) {
@@ -229,7 +231,12 @@ StreamResult HttpAgent::stream(const HttpRequest& request, BodySink& sink) {
     result.end = StreamEnd::Complete;
     return result;
   }
-  result.failure = t.head_seen ? HttpFailure::read(description) : HttpFailure::transport(description);
+  long os_errno = 0;
+  curl_easy_getinfo(curl, CURLINFO_OS_ERRNO, &os_errno);
+  std::string description = transport_error_text(code, static_cast<int>(os_errno));
+  log_info("brunvalder::web", request.url + ": " + description + " (" +
+                                  (error[0] ? std::string(error) : std::string(curl_easy_strerror(code))) + ")");
+  result.failure = t.head_seen ? HttpFailure::read(std::move(description)) : HttpFailure::transport(std::move(description));
   result.failure->cut_short = t.head_seen && code == CURLE_PARTIAL_FILE;
   return result;
 }
@@ -254,6 +261,37 @@ std::optional<HttpFailure> HttpAgent::send(const HttpRequest& request) {
     bool data(std::string_view) override { return false; }
   } sink;
   return stream(request, sink).failure;
+}
+
+std::string transport_error_text(int curl_code, int os_errno) {
+  switch (curl_code) {
+    case CURLE_COULDNT_CONNECT:
+      // The system's reason tells a refusal from an unreachable network.
+      if (os_errno == ECONNREFUSED || os_errno == ENETUNREACH || os_errno == EHOSTUNREACH ||
+          os_errno == ENETDOWN || os_errno == EHOSTDOWN || os_errno == ETIMEDOUT)
+        return system_error_text(os_errno);
+      return "keine Verbindung";
+    case CURLE_COULDNT_RESOLVE_HOST: return "Server nicht gefunden";
+    case CURLE_COULDNT_RESOLVE_PROXY: return "Proxy nicht gefunden";
+    case CURLE_OPERATION_TIMEDOUT: return "Zeitüberschreitung";
+    case CURLE_URL_MALFORMAT: return "ungültige Adresse";
+    case CURLE_UNSUPPORTED_PROTOCOL: return "Adresse nicht unterstützt (nur http und https)";
+    case CURLE_SSL_CONNECT_ERROR: return "sichere Verbindung fehlgeschlagen";
+    case CURLE_PEER_FAILED_VERIFICATION: return "Zertifikat des Servers ungültig";
+    case CURLE_SSL_CACERT_BADFILE: return "Zertifikate nicht lesbar";
+    case CURLE_GOT_NOTHING: return "leere Antwort";
+    case CURLE_WEIRD_SERVER_REPLY: return "unverständliche Antwort";
+    case CURLE_SEND_ERROR: return "Senden fehlgeschlagen";
+    case CURLE_RECV_ERROR: return "Empfang fehlgeschlagen";
+    case CURLE_PARTIAL_FILE: return "Antwort unvollständig";
+    case CURLE_TOO_MANY_REDIRECTS: return "zu viele Weiterleitungen";
+    case CURLE_BAD_CONTENT_ENCODING: return "Antwort nicht lesbar";
+    case CURLE_OUT_OF_MEMORY: return "zu wenig Arbeitsspeicher";
+    case CURLE_WRITE_ERROR: return "Schreiben fehlgeschlagen";
+    case CURLE_ABORTED_BY_CALLBACK: return "abgebrochen";
+    case CURLE_FAILED_INIT: return "HTTP-Client nicht verfügbar";
+    default: return "Übertragungsfehler " + std::to_string(curl_code);
+  }
 }
 
 HttpAgent make_http_agent() { return HttpAgent(kHttpAgent); }

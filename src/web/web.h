@@ -185,6 +185,11 @@ std::string error_reason(std::string_view body);
 // counts as empty when it is not UTF-8), else the client's description.
 std::string http_error_text(const HttpFailure& failure);
 
+// The German words for a failed transfer, from libcurl's code and the
+// system's error number behind it ("Verbindung abgelehnt", "Zeitüberschreitung",
+// "Server nicht gefunden", ...); libcurl's own text goes to the log only.
+std::string transport_error_text(int curl_code, int os_errno);
+
 // A body read as text: itself when valid UTF-8, else empty.
 std::string_view text_or_empty(std::string_view body);
 

@@ -33,10 +33,11 @@ struct Editor {
     edit_map(st, game, blank_editor_map());
   }
   void press(Kind kind, uint64_t param = 0) {
-    EditorContext ctx{game, list, index, local, opponent, settings, cam, input, 2.5, root.path()};
+    EditorContext ctx{game, list, index, local, opponent, settings, cam, input, 2.5, {shipped(), folder()}};
     editor_press(kind, param, st, ctx);
   }
-  fs::path folder() const { return maps::map_folder(root.path()); }
+  fs::path folder() const { return root.path() / "spieler" / "maps"; }  // the player's
+  fs::path shipped() const { return maps::map_folder(root.path()); }
   size_t files() const { return maps::map_files(folder()).size(); }
 };
 
@@ -105,7 +106,7 @@ TEST(EditorSave, AFullDiskKeepsTheOldFile) {
   e.st.map.description = std::string(100, 'x');
   bvtest::with_file_size_limit(40, [&] { e.press(Kind::Save); });
 
-  EXPECT_EQ(e.st.status, "Speichern fehlgeschlagen: File too large");
+  EXPECT_EQ(e.st.status, "Speichern fehlgeschlagen: Datei zu groß");
   EXPECT_EQ(bvtest::read_bytes(e.folder() / "meine_insel.qvmap"), before);
   EXPECT_EQ(e.files(), 1u);
 }
@@ -148,6 +149,35 @@ TEST(EditorDelete, TheOwnVersionOfABuiltInMapGivesWayToTheBuiltIn) {
   EXPECT_EQ(e.st.status, "Eigene Fassung gelöscht (1 Datei) – die eingebaute Karte gilt wieder.");
   EXPECT_EQ(e.st.map, builtin);
   EXPECT_EQ(e.files(), 0u);
+}
+
+// A shipped map belongs to the installation: the player's version of it can
+// go, the shipped file never does.
+TEST(EditorDelete, ShippedMapsStayAndComeBackWhenThePlayersVersionGoes) {
+  Editor e;
+  maps::MapDef shipped = island();
+  shipped.name = "Mitgeliefert";
+  bvtest::write_bytes(e.shipped() / "mitgeliefert.qvmap", maps::map_to_text(shipped));
+  const std::string shipped_text = bvtest::read_bytes(e.shipped() / "mitgeliefert.qvmap");
+
+  e.st.map = shipped;
+  e.press(Kind::Delete);
+  e.press(Kind::Delete);
+  EXPECT_EQ(e.st.status, "Eingebaute Karten lassen sich nicht löschen.");
+
+  e.st.map.description = "Meine Fassung";
+  e.press(Kind::Save);
+  EXPECT_EQ(e.st.status, "Gespeichert: mitgeliefert.qvmap");
+  ASSERT_EQ(e.files(), 1u);
+  EXPECT_EQ(e.list[e.index].description, "Meine Fassung");
+  EXPECT_EQ(e.list.size(), maps::kBuiltinMapCount + 1);
+
+  e.press(Kind::Delete);
+  e.press(Kind::Delete);
+  EXPECT_EQ(e.st.status, "Eigene Fassung gelöscht (1 Datei) – die eingebaute Karte gilt wieder.");
+  EXPECT_EQ(e.files(), 0u);
+  EXPECT_EQ(e.st.map.description, shipped.description);
+  EXPECT_EQ(bvtest::read_bytes(e.shipped() / "mitgeliefert.qvmap"), shipped_text);
 }
 
 TEST(EditorDelete, NothingToDeleteSaysWhy) {

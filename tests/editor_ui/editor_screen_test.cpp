@@ -82,6 +82,7 @@ void write_map_picture(const maps::MapDef& map, const std::filesystem::path& pat
 TEST(EditorScreen, PlaceSaveTestGameAndDeleteThroughTheWindow) {
   BVTEST_NEEDS_DISPLAY();
   ScreenDriver d("editor_screen");
+  const auto player_maps = d.settings_file().parent_path() / "maps";
   const maps::MapDef empty;
 
   d.step([&](ecs::World& w) {
@@ -165,7 +166,9 @@ TEST(EditorScreen, PlaceSaveTestGameAndDeleteThroughTheWindow) {
   d.step([&](ecs::World& w) {
     const auto& st = w.resource<EditorState>();
     EXPECT_EQ(st.status, "Gespeichert: testkarte.qvmap");
-    const auto file = maps::map_folder(d.asset_root()) / "testkarte.qvmap";
+    // Into the player's folder beside the settings file, never the installation's.
+    const auto file = player_maps / "testkarte.qvmap";
+    EXPECT_FALSE(std::filesystem::exists(maps::map_folder(d.asset_root())));
     const auto back = maps::read_map(file);
     ASSERT_TRUE(back) << "the saved file reads back";
     EXPECT_TRUE(maps::same_map_text(*back, st.map));
@@ -195,12 +198,12 @@ TEST(EditorScreen, PlaceSaveTestGameAndDeleteThroughTheWindow) {
   });
   d.step([&](ecs::World& w) {
     EXPECT_EQ(text(w, EditorTextKind::DeleteLabel), "SICHER?");
-    EXPECT_TRUE(std::filesystem::exists(maps::map_folder(d.asset_root()) / "testkarte.qvmap"));
+    EXPECT_TRUE(std::filesystem::exists(player_maps / "testkarte.qvmap"));
     d.shot(w, "5_sicher");
     d.click(w, button(w, EditorButtonKind::Delete));
   });
   d.step([&](ecs::World& w) {
-    EXPECT_FALSE(std::filesystem::exists(maps::map_folder(d.asset_root()) / "testkarte.qvmap"));
+    EXPECT_FALSE(std::filesystem::exists(player_maps / "testkarte.qvmap"));
     const auto& st = w.resource<EditorState>();
     EXPECT_EQ(st.status.rfind("Karte gelöscht. Geladen: ", 0), 0u) << st.status;
     EXPECT_NE(st.map.name, "testkarte");

@@ -26,6 +26,9 @@ std::vector<std::string> names(const std::vector<MapDef>& maps) {
 
 std::vector<std::string> builtin_names() { return names(builtin_maps()); }
 
+// The files of root/maps as the player's, with no shipped maps.
+MapFolders players(const TempDir& root) { return {{}, root.path() / "maps"}; }
+
 TEST(FileStem, UmlautsBlanksAndEdges) {
   struct Case {
     const char* name;
@@ -65,8 +68,8 @@ TEST(MapFiles, OnlyQvmapFilesInNameOrder) {
 
 TEST(ListMaps, WithoutAFolderOnlyTheBuiltins) {
   TempDir root;
-  EXPECT_EQ(list_maps(root.path()), builtin_maps());
-  EXPECT_EQ(list_maps(root.path() / "gibt es nicht"), builtin_maps());
+  EXPECT_EQ(list_maps(players(root)), builtin_maps());
+  EXPECT_EQ(list_maps({root.path() / "gibt es nicht", root.path() / "auch nicht"}), builtin_maps());
 }
 
 TEST(ListMaps, NewMapsAreAppendedInFileNameOrderBadOnesSkipped) {
@@ -88,8 +91,8 @@ TEST(ListMaps, NewMapsAreAppendedInFileNameOrderBadOnesSkipped) {
   expected.push_back("Alpha");
   expected.push_back("Bravo");
   if (root_user) expected.push_back("Hotel");  // root reads it anyway
-  EXPECT_EQ(names(list_maps(root.path())), expected);
-  EXPECT_EQ(list_maps(root.path())[10], two_start_map("Alpha"));
+  EXPECT_EQ(names(list_maps(players(root))), expected);
+  EXPECT_EQ(list_maps(players(root))[10], two_start_map("Alpha"));
 }
 
 TEST(ListMaps, OverrideRule) {
@@ -117,7 +120,7 @@ TEST(ListMaps, OverrideRule) {
     file.gold_fields.clear();  // marks the file's version
     ASSERT_EQ(validate_map(file), std::nullopt) << c.what;
     write_file(root.path() / "maps" / "m.qvmap", map_to_text(file));
-    const auto maps = list_maps(root.path());
+    const auto maps = list_maps(players(root));
     ASSERT_EQ(maps.size(), builtins.size()) << c.what;
     EXPECT_EQ(maps[0].name, "Mühlbach") << c.what;
     EXPECT_EQ(maps[0].gold_fields.empty(), c.replaces) << c.what;
@@ -137,32 +140,77 @@ TEST(ListMaps, LaterFileMergedAgainstTheEarlier) {
 
   write_file(root.path() / "maps" / "a.qvmap", map_to_text(first));
   write_file(root.path() / "maps" / "b.qvmap", map_to_text(fewer));
-  auto maps = list_maps(root.path());
+  auto maps = list_maps(players(root));
   ASSERT_EQ(maps.size(), 11u);
   EXPECT_EQ(maps[10], first);
 
   write_file(root.path() / "maps" / "c.qvmap", map_to_text(moved));
-  maps = list_maps(root.path());
+  maps = list_maps(players(root));
   ASSERT_EQ(maps.size(), 11u);
   EXPECT_EQ(maps[10], moved);
+}
+
+// Built-in maps, then the shipped files, then the player's; the player's
+// version of a shipped map always wins, against a built-in map the start
+// rule holds for the player's files too.
+TEST(ListMaps, ShippedThenThePlayersFiles) {
+  TempDir root;
+  const MapFolders folders{root.path() / "installiert" / "maps", root.path() / "spieler" / "maps"};
+  const auto builtins = builtin_maps();
+
+  MapDef shipped_alpha = two_start_map("Alpha");
+  shipped_alpha.starts = {{-200, 0}, {200, 0}, {0, 200}};
+  MapDef own_alpha = two_start_map("Alpha");  // fewer starts, on the shipped ones
+  own_alpha.backdrop = Backdrop::Winter;
+  MapDef shipped_first = builtins[0];  // a shipped version of a built-in map
+  shipped_first.gold_fields.clear();
+  MapDef own_first = builtins[0];
+  own_first.starts.resize(2);  // on the built-in's first starts
+  own_first.backdrop = Backdrop::Volcanic;
+  MapDef own_second = builtins[1];
+  ASSERT_GT(own_second.starts.size(), 2u);
+  own_second.starts.resize(2);
+  own_second.backdrop = Backdrop::Volcanic;
+
+  write_file(folders.shipped / "z.qvmap", map_to_text(two_start_map("Zulu")));
+  write_file(folders.shipped / "a.qvmap", map_to_text(shipped_alpha));
+  write_file(folders.shipped / "m.qvmap", map_to_text(shipped_first));
+  write_file(folders.player / "0.qvmap", map_to_text(two_start_map("Bravo")));
+  write_file(folders.player / "a.qvmap", map_to_text(own_alpha));
+  write_file(folders.player / "m.qvmap", map_to_text(own_first));
+  write_file(folders.player / "n.qvmap", map_to_text(own_second));
+
+  const auto maps = list_maps(folders);
+  auto expected = builtin_names();
+  for (const char* name : {"Alpha", "Zulu", "Bravo"}) expected.push_back(name);
+  ASSERT_EQ(names(maps), expected);
+  EXPECT_EQ(maps[10], testing::parsed(map_to_text(own_alpha))) << "the player's version of a shipped map";
+  EXPECT_EQ(maps[0], testing::parsed(map_to_text(own_first))) << "it replaced a shipped map, not the built-in one";
+  EXPECT_EQ(maps[1], builtins[1]) << "fewer starts on the built-in's: the built-in stays";
+  EXPECT_EQ(maps[12], two_start_map("Bravo"));
+
+  // Without the player's files the shipped ones stand.
+  const auto shipped_only = list_maps({folders.shipped, {}});
+  EXPECT_EQ(shipped_only[0], testing::parsed(map_to_text(shipped_first)));
+  EXPECT_EQ(shipped_only[10], testing::parsed(map_to_text(shipped_alpha)));
 }
 
 TEST(SaveMap, WritesTheStemFileAndReplacesItsOwnFile) {
   TempDir root;
   MapDef m = two_start_map("Mein Test 2");
-  const auto first = save_map(m, root.path());
+  const auto first = save_map(m, root.path() / "maps");
   ASSERT_TRUE(first) << first.error;
   EXPECT_EQ(*first.value, root.path() / "maps" / "mein_test_2.qvmap");
   EXPECT_EQ(testing::read_file(*first.value), map_to_text(m));
 
   m.backdrop = Backdrop::Winter;
-  const auto second = save_map(m, root.path());
+  const auto second = save_map(m, root.path() / "maps");
   ASSERT_TRUE(second) << second.error;
   EXPECT_EQ(*second.value, *first.value);
   EXPECT_EQ(testing::read_file(*second.value), map_to_text(m));
   // No temporary files are left behind.
   EXPECT_EQ(std::distance(fs::directory_iterator(root.path() / "maps"), fs::directory_iterator()), 1);
-  EXPECT_EQ(list_maps(root.path()).back(), testing::parsed(map_to_text(m)));
+  EXPECT_EQ(list_maps(players(root)).back(), testing::parsed(map_to_text(m)));
 }
 
 TEST(SaveMap, NeverReplacesAnotherMapsFile) {
@@ -174,7 +222,7 @@ TEST(SaveMap, NeverReplacesAnotherMapsFile) {
 
   // "Mühlbach" has the stem of the file holding "Muhlbach": next free stem.
   MapDef m = two_start_map("Mühlbach");
-  const auto saved = save_map(m, root.path());
+  const auto saved = save_map(m, root.path() / "maps");
   ASSERT_TRUE(saved) << saved.error;
   EXPECT_EQ(saved.value->filename(), "muhlbach_3.qvmap");
   EXPECT_EQ(testing::read_file(folder / "muhlbach.qvmap"), other);
@@ -183,13 +231,13 @@ TEST(SaveMap, NeverReplacesAnotherMapsFile) {
   // Saving again finds its own file, also across a gap.
   fs::remove(folder / "muhlbach_2.qvmap");
   m.backdrop = Backdrop::Desert;
-  const auto again = save_map(m, root.path());
+  const auto again = save_map(m, root.path() / "maps");
   ASSERT_TRUE(again) << again.error;
   EXPECT_EQ(again.value->filename(), "muhlbach_3.qvmap");
   EXPECT_EQ(testing::read_file(folder / "muhlbach_3.qvmap"), map_to_text(m));
 
   // A new name takes the lowest free number.
-  const auto third = save_map(two_start_map("MUHLBACH"), root.path());
+  const auto third = save_map(two_start_map("MUHLBACH"), root.path() / "maps");
   ASSERT_TRUE(third) << third.error;
   EXPECT_EQ(third.value->filename(), "muhlbach_2.qvmap");
 }
@@ -198,17 +246,17 @@ TEST(SaveMap, RefusalsWriteNothing) {
   TempDir root;
   MapDef one = two_start_map();
   one.starts.resize(1);
-  auto r = save_map(one, root.path());
+  auto r = save_map(one, root.path() / "maps");
   EXPECT_FALSE(r);
   EXPECT_EQ(r.error, "Die Karte braucht 2 bis 8 Startpunkte (hat 1).");
 
-  r = save_map(two_start_map("--"), root.path());
+  r = save_map(two_start_map("--"), root.path() / "maps");
   EXPECT_FALSE(r);
   EXPECT_EQ(r.error, "Der Kartenname braucht mindestens einen Buchstaben oder eine Ziffer.");
 
   MapDef odd = two_start_map("Unendlich");
   odd.walls = {{std::numeric_limits<float>::infinity(), 0, 0, 0, 10}};
-  r = save_map(odd, root.path());
+  r = save_map(odd, root.path() / "maps");
   EXPECT_FALSE(r);
   EXPECT_EQ(r.error, "Speichern fehlgeschlagen: Ungültige Zahl: inf");
   EXPECT_FALSE(fs::exists(root.path() / "maps"));
@@ -217,7 +265,7 @@ TEST(SaveMap, RefusalsWriteNothing) {
 TEST(SaveMap, FolderFailure) {
   TempDir root;
   write_file(root.path() / "maps", "eine Datei, kein Ordner");
-  auto r = save_map(two_start_map(), root.path());
+  auto r = save_map(two_start_map(), root.path() / "maps");
   EXPECT_FALSE(r);
   EXPECT_EQ(r.error.rfind("Ordner " + (root.path() / "maps").string() + ": ", 0), 0u) << r.error;
   EXPECT_EQ(testing::read_file(root.path() / "maps"), "eine Datei, kein Ordner");
@@ -229,7 +277,7 @@ TEST(SaveMap, FailedWriteKeepsTheOldFile) {
   TempDir root;
   const fs::path folder = root.path() / "maps";
   MapDef m = two_start_map("Test");
-  ASSERT_TRUE(save_map(m, root.path()));
+  ASSERT_TRUE(save_map(m, root.path() / "maps"));
   const std::string before = testing::read_file(folder / "test.qvmap");
 
   m.description = std::string(100, 'x');
@@ -239,7 +287,7 @@ TEST(SaveMap, FailedWriteKeepsTheOldFile) {
   rlimit small = old;
   small.rlim_cur = 20;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  const auto r = save_map(m, root.path());
+  const auto r = save_map(m, root.path() / "maps");
   setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, old_handler);
 

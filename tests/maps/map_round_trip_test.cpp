@@ -167,15 +167,15 @@ TEST(SaveMapRoundTrip, RefusesStartsThatRoundCloserThanAllowed) {
   // 80.0016 apart as given, 79.96 apart as written with one decimal.
   m.starts = {{0, 0}, {79.94f, 3.14f}};
   ASSERT_EQ(validate_map(m), std::nullopt);
-  const auto saved = save_map(m, dir.path());
+  const auto saved = save_map(m, map_folder(dir.path()));
   EXPECT_FALSE(saved);
   EXPECT_EQ(saved.error, "Die Startpunkte liegen zu nah beieinander (mind. 80).");
   EXPECT_TRUE(map_files(map_folder(dir.path())).empty());
 
   m.starts[1] = {79.96f, 3.16f};  // rounds up: 80.06 apart
-  const auto ok = save_map(m, dir.path());
+  const auto ok = save_map(m, map_folder(dir.path()));
   ASSERT_TRUE(ok) << ok.error;
-  const auto listed = list_maps(dir.path());
+  const auto listed = list_maps({{}, map_folder(dir.path())});
   EXPECT_TRUE(std::any_of(listed.begin(), listed.end(), [](const MapDef& l) { return l.name == "Knapp"; }));
 }
 

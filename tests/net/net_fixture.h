@@ -71,8 +71,8 @@ struct StepFixture {
   settings::Settings settings;
   chat::ChatState chat;
   chat::ChatOutbox outbox;
-  maps::MapList maps{maps::builtin_maps(), {}};
-  TempDir root;
+  TempDir root;  // received maps go to its "maps"
+  maps::MapList maps{maps::builtin_maps(), {{}, root.path() / "maps"}};
   double elapsed = 10.0;
   EventSender events;
   std::vector<std::pair<float, uint64_t>> logged;
@@ -91,7 +91,7 @@ struct StepFixture {
   void step(float dt = 1.0f / 60.0f) {
     elapsed += dt;
     NetFrame f{net,      game,  phase,          paused, cam,    input, slots,  start_request, local_faction,
-               with_map ? &map : nullptr, settings, chat,  outbox, maps,   root.path(), dt,   elapsed};
+               with_map ? &map : nullptr, settings, chat,  outbox, maps,   dt,     elapsed};
     f.log = record;
     f.log_context = this;
     net_frame(f);

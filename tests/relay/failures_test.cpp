@@ -133,7 +133,7 @@ TEST_F(RelayFailures, StalledAndDroppedRepliesWarnOnTheThirdAndRecover) {
     const std::string& line = host.seen[1];
     EXPECT_TRUE(line.starts_with("Webserver antwortet nicht (") && line.ends_with(") – versuche weiter …"))
         << mode << ": " << line;
-    if (std::string(mode) == "stall") EXPECT_NE(line.find("timed out"), std::string::npos) << line;
+    if (std::string(mode) == "stall") EXPECT_NE(line.find("Zeitüberschreitung"), std::string::npos) << line;
     // The faults are used up: the session carries on, no loss.
     RawPeer joiner = RawPeer::join(*host.room->get());
     auto e = next(host.events);

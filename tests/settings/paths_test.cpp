@@ -46,6 +46,7 @@ TEST(SettingsPath, SiblingsLieInTheSettingsFolderAndNothingIsCreated) {
   EXPECT_EQ(campaign_progress_path(), dir / "kampagne.txt");
   EXPECT_EQ(updates_dir(), dir / "updates");
   EXPECT_EQ(models_dir(), dir / "Modelle");
+  EXPECT_EQ(player_maps_dir(), dir / "maps");
   EXPECT_FALSE(fs::exists(dir));
 }
 

@@ -472,7 +472,7 @@ TEST_F(SettingsFile, FolderThatCannotBeCreatedLogsOneWarningPerSave) {
   ASSERT_EQ(log.lines.size(), 2u);
   const std::string want = "Einstellungen konnten nicht gespeichert werden (" +
                            (dir.path() / "plain-file" / "Brunvalder" / "einstellungen.txt").string() +
-                           "): Not a directory";
+                           "): kein Ordner";
   for (const bvtest::LogLine& l : log.lines) {
     EXPECT_EQ(l.level, brunvalder::LogLevel::Warn);
     EXPECT_EQ(l.target, "brunvalder::settings");
@@ -496,7 +496,7 @@ TEST_F(SettingsFile, FailedWriteKeepsTheOldFile) {
   bvtest::with_file_size_limit(64, [&] { save_settings(changed); });
   ASSERT_EQ(log.lines.size(), 1u);
   EXPECT_EQ(log.lines[0].text, "Einstellungen konnten nicht gespeichert werden (" +
-                                   settings_path().string() + "): File too large");
+                                   settings_path().string() + "): Datei zu groß");
   EXPECT_EQ(bvtest::read_bytes(settings_path()), old_bytes);
   EXPECT_EQ(std::distance(fs::directory_iterator(settings_dir()), fs::directory_iterator()), 1);
   Settings back = Settings::defaults();

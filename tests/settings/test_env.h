@@ -73,12 +73,14 @@ struct LogLine {
   std::string text;
 };
 
-// Collects every log message while it lives.
+// Collects every log message of information level and above while it lives.
 class LogCapture {
  public:
   LogCapture() {
     old_ = brunvalder::set_log_sink(
         [this](brunvalder::LogLevel l, std::string_view target, std::string_view text) {
+          // Like the default sink: the libraries' debug detail is not kept.
+          if (l < brunvalder::LogLevel::Info) return;
           lines.push_back({l, std::string(target), std::string(text)});
         });
   }

@@ -80,7 +80,7 @@ TEST(StlImport, FixtureFolderReportAndRecords) {
             "2 Modell(e) importiert: Menschen Panzerreiter, Orks Schufter\n"
             "Übersprungen: B.stl (unbekannter Name), boot.stl (unbekannter Name), "
             "elfen_held.stl (Datei zu kurz), menschen_belagerungsgerät.stl (unbekannter Name), "
-            "orks_held.stl (Is a directory)");
+            "orks_held.stl (ist ein Ordner)");
 
   ASSERT_EQ(r.imports.size(), 2u);
   const auto& reiter = r.imports.at(ModelKey{0, 4});
@@ -156,7 +156,7 @@ TEST(StlImport, UnreadableFileGivesTheSystemText) {
   write_file(p, binary_stl({kPlain}));
   ::chmod(p.c_str(), 0);
   EXPECT_EQ(import_models_from(tmp.path()).report,
-            "Keine Modelle importiert.\nÜbersprungen: elfen_arbeiter.stl (Permission denied)");
+            "Keine Modelle importiert.\nÜbersprungen: elfen_arbeiter.stl (keine Berechtigung)");
 }
 
 TEST(StlImport, InvalidUtf8NamesAreReportedWithReplacementCharacters) {

@@ -43,6 +43,22 @@ TEST(Buttons, TheDefaultSetUpStartsAGameAgainstOneComputerPlayer) {
   EXPECT_EQ(cam.distance, 150.0f);
 }
 
+// The start copies the player name into slot 0; renamed afterwards in the
+// settings, the set-up table shows the new name before the next start.
+TEST(Buttons, TheOwnSlotShowsTheNameGivenAfterTheLastStart) {
+  UiWorld u;
+  press(u, {act::StartGame});
+  ASSERT_EQ(u.ui().slots[0].name, "Anna");
+  press(u, {act::NewMission});
+  ASSERT_EQ(u.res<Phase>(), Phase::Menu);
+  u.res<settings::Settings>().name = "Berta";
+  u.ui().menu_page = kPageSingle;
+  ui_update(u.w);
+  EXPECT_EQ(u.text(txt::SlotName, 0), "Berta (du)");
+  press(u, {act::StartGame});
+  EXPECT_EQ(u.sim().player_names[0], "Berta");
+}
+
 TEST(Buttons, StartGameDoesNothingWithoutAnOpponentOrOffTheSinglePlayerPage) {
   UiWorld u;
   u.ui().menu_page = kPageCampaign;

@@ -112,6 +112,8 @@ TEST(SlotTexts, NameStateFactionAndTeam) {
       {{&open, 6, false, false, true}, "– wartet auf Mitspieler –", "Offen", "Elfen", "Team 1", false},
       {{&guest, 2}, "Bert", "Mitspieler", "Menschen", "Team 8", true},
       {{&guest, 2, true, true}, "Bert (du)", "Mitspieler", "Menschen", "Team 8", true},
+      // The own slot keeps the name of the last start; a rename shows at once.
+      {{&guest, 0, true}, "Anna (du)", "Mitspieler", "Elfen", "Team 8", true},
       {{nullptr, 7}, "", "", "", "", false},
   };
   for (const auto& c : cases) {

@@ -39,7 +39,7 @@ struct UiWorld {
     s.name = "Anna";
     w.insert_resource(s);
     w.insert_resource(settings::SettingsOpen{});
-    w.insert_resource(maps::MapList{maps::builtin_maps(), BV_BINARY_DIR});
+    w.insert_resource(maps::MapList{maps::builtin_maps(), {maps::map_folder(BV_BINARY_DIR), {}}});
     w.insert_resource(editor::EditorState{});
     w.insert_resource(input::InputState{});
     w.insert_resource(input::CamState{});

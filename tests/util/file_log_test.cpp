@@ -39,7 +39,7 @@ TEST(AtomicFile, ReplacesWholeFilesAndReportsFailures) {
 
   std::string error;
   EXPECT_FALSE(write_file_atomic(t.path / "fehlt" / "x.txt", "x", &error));
-  EXPECT_EQ(error, "No such file or directory");
+  EXPECT_EQ(error, "nicht gefunden");
   // A folder in the way: the rename fails and the folder stays.
   fs::create_directories(t.path / "ordner" / "inhalt");
   EXPECT_FALSE(write_file_atomic(t.path / "ordner", "x", &error));
@@ -47,7 +47,7 @@ TEST(AtomicFile, ReplacesWholeFilesAndReportsFailures) {
   EXPECT_EQ(std::distance(fs::directory_iterator(t.path), fs::directory_iterator()), 2);
 
   EXPECT_FALSE(read_file(t.path / "fehlt.txt", &error).has_value());
-  EXPECT_EQ(error, "No such file or directory");
+  EXPECT_EQ(error, "nicht gefunden");
   EXPECT_FALSE(read_file(t.path / "ordner").has_value());
 }
 

@@ -98,13 +98,13 @@ TEST_F(AgentTest, ReportsEveryKindOfFailure) {
        ": status code 500", 500, ""},
       {"503", R"("mode": "status", "code": 503, "body": "fehler=Wartung")", HttpFailure::Kind::Status,
        ": status code 503", 503, "fehler=Wartung"},
-      {"stall", R"("mode": "stall", "seconds": 5)", HttpFailure::Kind::Transport, "timed out"},
+      {"stall", R"("mode": "stall", "seconds": 5)", HttpFailure::Kind::Transport, "Zeitüberschreitung"},
       {"refused after accepting", R"("mode": "refuse")", HttpFailure::Kind::Transport, ""},
       {"not HTTP", R"("mode": "nothttp")", HttpFailure::Kind::Transport, ""},
       {"truncated body", R"("mode": "truncate", "body": "online=3\n", "missing": 50)", HttpFailure::Kind::Read,
-       "transfer closed"},
+       "Antwort unvollständig"},
       {"data still arriving at the deadline", R"("mode": "trickle", "size": 100, "interval": 0.1)",
-       HttpFailure::Kind::Read, "timed out"},
+       HttpFailure::Kind::Read, "Zeitüberschreitung"},
       {"oversized body", R"("mode": "oversize", "size": 300000)", HttpFailure::Kind::Read, "Antwort zu groß (über 200000 Bytes)"},
   };
   for (const auto& c : cases) {
@@ -126,7 +126,7 @@ TEST_F(AgentTest, ReportsEveryKindOfFailure) {
   const HttpResult r = agent.fetch(HttpRequest::get("http://127.0.0.1:9/api/treff.php?a=wer"));
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.failure->kind, HttpFailure::Kind::Transport);
-  EXPECT_NE(r.failure->text.find("onnect"), std::string::npos) << r.failure->text;
+  EXPECT_EQ(r.failure->text, "Verbindung abgelehnt");
   // An empty base address leaves no usable URL.
   const HttpResult e = agent.fetch(HttpRequest::get("/api/treff.php?a=wer"));
   ASSERT_FALSE(e.ok());

@@ -1,6 +1,8 @@
 // The server address, request bodies, failure texts and the client id.
+#include <curl/curl.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <optional>
 #include <set>
 #include <string>
@@ -69,6 +71,34 @@ TEST(FailureTexts, StatusRepliesShowTheReasonAndTheCode) {
   EXPECT_EQ(http_error_text({HttpFailure::Kind::Transport, "Couldn't connect to server"}), "Couldn't connect to server");
   EXPECT_EQ(http_error_text({HttpFailure::Kind::Read, "Antwort zu groß"}), "Antwort zu groß");
   EXPECT_EQ(error_reason("fehler=fehler=  Grund  "), "  Grund");
+}
+
+// What the player reads of a failed transfer: German words, never libcurl's text.
+TEST(FailureTexts, TransportFailuresReadAsGermanWords) {
+  struct Case {
+    CURLcode code;
+    int os_errno;
+    const char* want;
+  };
+  const Case cases[] = {
+      {CURLE_COULDNT_CONNECT, ECONNREFUSED, "Verbindung abgelehnt"},
+      {CURLE_COULDNT_CONNECT, ENETUNREACH, "nicht erreichbar"},
+      {CURLE_COULDNT_CONNECT, EHOSTUNREACH, "nicht erreichbar"},
+      {CURLE_COULDNT_CONNECT, ETIMEDOUT, "Zeitüberschreitung"},
+      {CURLE_COULDNT_CONNECT, 0, "keine Verbindung"},
+      {CURLE_COULDNT_CONNECT, ENOENT, "keine Verbindung"},
+      {CURLE_COULDNT_RESOLVE_HOST, 0, "Server nicht gefunden"},
+      {CURLE_OPERATION_TIMEDOUT, 0, "Zeitüberschreitung"},
+      {CURLE_URL_MALFORMAT, 0, "ungültige Adresse"},
+      {CURLE_UNSUPPORTED_PROTOCOL, 0, "Adresse nicht unterstützt (nur http und https)"},
+      {CURLE_PEER_FAILED_VERIFICATION, 0, "Zertifikat des Servers ungültig"},
+      {CURLE_GOT_NOTHING, 0, "leere Antwort"},
+      {CURLE_PARTIAL_FILE, 0, "Antwort unvollständig"},
+      {CURLE_TOO_MANY_REDIRECTS, 0, "zu viele Weiterleitungen"},
+      {CURLE_RECV_ERROR, ECONNRESET, "Empfang fehlgeschlagen"},
+      {CURLE_LDAP_CANNOT_BIND, 0, "Übertragungsfehler 38"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(transport_error_text(c.code, c.os_errno), c.want) << c.code;
 }
 
 TEST(FailureTexts, BodiesReadAsTextOnlyWhenUtf8) {

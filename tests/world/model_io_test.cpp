@@ -320,9 +320,9 @@ TEST(ModelRequests, OpenFolder) {
   EXPECT_TRUE(fs::is_regular_file(bench.models_dir() / "LIESMICH.txt"));
   EXPECT_EQ(bench.ui().model_request, kNone);
 
-  bench.spawn_error = "No such file or directory";
+  bench.spawn_error = "nicht gefunden";
   bench.frame(kRequestOpenFolder);
-  EXPECT_EQ(bench.ui().status, "Ordner konnte nicht geöffnet werden: No such file or directory");
+  EXPECT_EQ(bench.ui().status, "Ordner konnte nicht geöffnet werden: nicht gefunden");
 
   FrameBench blocked;  // the folders cannot be made: nothing is started
   fs::create_directories(blocked.models_dir().parent_path());
@@ -345,7 +345,7 @@ TEST(ModelRequests, OpenFolderArgumentsAreOneAbsolutePath) {
 TEST(ModelRequests, SpawnStartsProgramsWithoutAShell) {
   EXPECT_EQ(spawn_detached({"true"}), std::nullopt);
   EXPECT_EQ(spawn_detached({"/nonexistent/brunvalder-no-such-program", "x"}),
-            std::optional<std::string>("No such file or directory"));
+            std::optional<std::string>("nicht gefunden"));
   // A shell command line is a program name, not a command.
   EXPECT_TRUE(spawn_detached({"true; false"}).has_value());
   EXPECT_TRUE(spawn_detached({}).has_value());

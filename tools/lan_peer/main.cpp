@@ -43,8 +43,8 @@ void assemble_node(ecs::App& app, const PeerOptions& options) {
   w.insert_resource(std::move(s));
   w.insert_resource(chat::ChatState{});
   w.insert_resource(chat::ChatOutbox{});
-  const auto root = settings::asset_root();
-  w.insert_resource(maps::MapList{maps::list_maps(root), root});
+  const auto folders = startup::game_map_folders(settings::asset_root());
+  w.insert_resource(maps::MapList{maps::list_maps(folders), folders});
   add_script(app, options, false);
 }
 

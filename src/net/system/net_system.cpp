@@ -48,14 +48,14 @@ void NetSystem::operator()(ecs::World& world) {
   if (!net || !game || !phase || !paused || !cam || !inputs || !ui || !player || !lines || !outbox || !map_list ||
       !time)
     return;
-  // The map list knows the folder it was read from; received maps go there.
-  if (!asset_root) asset_root = map_list->asset_root.empty() ? settings::asset_root() : map_list->asset_root;
+  // Received maps go to the player's map folder, also for a list made without one.
+  if (map_list->folders.player.empty()) map_list->folders.player = settings::player_maps_dir();
 
   std::optional<maps::MapDef> map;
   if (net->mode == net_mode::HostLobby) map = ui::selected_map(*ui, map_list->maps);
   NetFrame f{*net,     *game,     *phase,      *paused, *cam,        *inputs,      ui->slots,
              ui->start_request, ui->local_faction, map ? &*map : nullptr, *player, *lines, *outbox,
-             *map_list, *asset_root, time->delta, time->elapsed};
+             *map_list, time->delta, time->elapsed};
   if (std::getenv(kNetLogVar)) f.log = log_line;
   net_frame(f);
 }

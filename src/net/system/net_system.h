@@ -8,9 +8,6 @@
 // the client applies ("Schnappschuss gesendet|angewandt t=… hash=…").
 #pragma once
 
-#include <filesystem>
-#include <optional>
-
 #include "engine/ecs/world.h"
 
 namespace brunvalder::net {
@@ -19,7 +16,6 @@ inline constexpr const char* kNetSystem = "brunvalder::net::net_system";
 inline constexpr const char* kNetLogVar = "BRUNVALDER_NETLOG";
 
 struct NetSystem {
-  std::optional<std::filesystem::path> asset_root;  // looked up on first use
   void operator()(ecs::World& world);
 };
 

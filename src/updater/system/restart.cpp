@@ -6,6 +6,7 @@
 
 #include "updater/system/update_panel.h"
 #include "util/atomic_file.h"
+#include "util/error_text.h"
 
 extern char** environ;
 
@@ -41,7 +42,7 @@ std::optional<std::string> start_successor(const std::filesystem::path& program,
   pid_t pid = 0;
   const int rc = ::posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return "Neustart fehlgeschlagen: " + std::string(std::strerror(rc));
+  if (rc != 0) return "Neustart fehlgeschlagen: " + system_error_text(rc);
   return std::nullopt;  // not waited for: it outlives this program
 }
 

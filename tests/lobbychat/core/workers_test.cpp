@@ -136,9 +136,8 @@ TEST_F(ChatWorkersTest, NobodyListening) {
            {"Chat nicht erreichbar: ", read()},
            {"Liste nicht erreichbar: ", who()},
            {"Nicht gesendet: ", say("x")}}) {
-    const std::string text = failure(event);
-    EXPECT_TRUE(text.starts_with(prefix)) << text;
-    EXPECT_NE(text.find("127.0.0.1"), std::string::npos) << text;
+    // German words for the player, never the HTTP library's English.
+    EXPECT_EQ(failure(event), prefix + "Verbindung abgelehnt");
   }
 }
 
@@ -148,7 +147,7 @@ TEST_F(ChatWorkersTest, AStalledServerIsGivenUpAfterTenSeconds) {
   const std::string text = failure(read());
   const auto took = std::chrono::steady_clock::now() - start;
   EXPECT_TRUE(text.starts_with("Chat nicht erreichbar: ")) << text;
-  EXPECT_NE(text.find("timed out"), std::string::npos) << text;
+  EXPECT_EQ(text, "Chat nicht erreichbar: Zeitüberschreitung");
   EXPECT_LT(took, std::chrono::seconds(15));
 }
 

@@ -99,14 +99,14 @@ TEST(CommandLine, OptionsMatchWholeArgumentsInModeOrder) {
 TEST(MapExport, WritesEveryBuiltinMapAndPrintsItsPath) {
   TempDir root;
   std::ostringstream out, err;
-  EXPECT_TRUE(export_builtin_maps(root.path(), out, err));
+  EXPECT_TRUE(export_builtin_maps(root.path() / "maps", out, err));
   EXPECT_EQ(err.str(), "");
   const auto paths = lines_of(out.str());
   for (const auto& p : paths) EXPECT_EQ(fs::path(p).parent_path(), root.path() / "maps");
   expect_files_equal_builtins(paths);
   // A second export replaces the same files.
   std::ostringstream again;
-  EXPECT_TRUE(export_builtin_maps(root.path(), again, err));
+  EXPECT_TRUE(export_builtin_maps(root.path() / "maps", again, err));
   EXPECT_EQ(again.str(), out.str());
 }
 
@@ -114,7 +114,7 @@ TEST(MapExport, FailuresAreReportedPerMap) {
   TempDir root;
   std::ofstream(root.path() / "maps") << "kein Ordner";
   std::ostringstream out, err;
-  EXPECT_FALSE(export_builtin_maps(root.path(), out, err));
+  EXPECT_FALSE(export_builtin_maps(root.path() / "maps", out, err));
   EXPECT_EQ(out.str(), "");
   const auto lines = lines_of(err.str());
   ASSERT_EQ(lines.size(), maps::kBuiltinMapCount);
@@ -165,9 +165,12 @@ ProgramRun run_with_env(const fs::path& program, const std::vector<std::string>&
 
 const fs::path kProgram = fs::path(BV_BINARY_DIR) / "brunvalder";
 
-// Runs the built program with the given arguments and asset root.
+// Runs the built program with the given arguments and asset root; its
+// application-data folder is "appdata" in the scratch folder.
 ProgramRun run_program(const std::vector<std::string>& args, const fs::path& asset_root, const fs::path& scratch) {
-  return run_with_env(kProgram, args, {"BRUNVALDER_ASSET_ROOT=" + asset_root.string()}, scratch);
+  return run_with_env(kProgram, args,
+                      {"BRUNVALDER_ASSET_ROOT=" + asset_root.string(), "APPDATA=" + (scratch / "appdata").string()},
+                      scratch);
 }
 
 // An asset root as the program recognises one: it holds the main font.
@@ -176,21 +179,25 @@ void make_asset_root(const fs::path& root) {
   std::ofstream(root / "assets" / "fonts" / "DejaVuSans.ttf") << "";
 }
 
-TEST(Program, ExportsTheMapsIntoTheAssetRoot) {
+// The program's folder belongs to the installation: the maps go to the
+// player's folder beside the settings file.
+TEST(Program, ExportsTheMapsIntoThePlayersMapFolder) {
   TempDir root, scratch;
   make_asset_root(root.path());
   const ProgramRun run = run_program({"--karten-exportieren"}, root.path(), scratch.path());
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   const auto paths = lines_of(run.out);
-  for (const auto& p : paths) EXPECT_EQ(fs::path(p).parent_path(), root.path() / "maps");
+  for (const auto& p : paths) EXPECT_EQ(fs::path(p).parent_path(), scratch.path() / "appdata" / "Brunvalder" / "maps");
   expect_files_equal_builtins(paths);
+  EXPECT_FALSE(fs::exists(root.path() / "maps"));
 }
 
 TEST(Program, ExportFailureExitsNonZero) {
   TempDir root, scratch;
   make_asset_root(root.path());
-  std::ofstream(root.path() / "maps") << "kein Ordner";
+  fs::create_directories(scratch.path() / "appdata" / "Brunvalder");
+  std::ofstream(scratch.path() / "appdata" / "Brunvalder" / "maps") << "kein Ordner";
   const ProgramRun run = run_program({"--karten-exportieren"}, root.path(), scratch.path());
   EXPECT_NE(run.status, 0);
   EXPECT_EQ(run.out, "");

@@ -52,7 +52,7 @@ struct Pair {
 TEST(RealGames, FindJoinChatStartAndPlayTogether) {
   if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (scripts/test.sh runs the tests under Xvfb)";
   Pair p;
-  ASSERT_TRUE(maps::save_map(test_map(), p.host_root));
+  ASSERT_TRUE(maps::save_map(test_map(), maps::map_folder(p.host_root)));  // as a shipped map
   // The software renderer draws a few frames a second, and the game runs at
   // most 0.1 s per frame: the match needs some seconds for its orders.
   // The pictures stay for a look after the run.
@@ -79,7 +79,9 @@ TEST(RealGames, FindJoinChatStartAndPlayTogether) {
   EXPECT_EQ(host.line("START "), "START local=0 players=2 map=Testkarte");
   EXPECT_EQ(client.line("START "), "START local=1 players=2 map=Testkarte");
   EXPECT_TRUE(client.has_line("CHAT Karte „Testkarte“ vom Host übernommen und gespeichert.")) << client.out();
-  const auto saved = maps::read_map(p.client_root / "maps" / "testkarte.qvmap");
+  // Kept in the player's folder, the client's installation untouched.
+  const auto saved = maps::read_map(p.dir.path() / "appdata_client" / "Brunvalder" / "maps" / "testkarte.qvmap");
+  EXPECT_TRUE(maps::map_files(maps::map_folder(p.client_root)).empty());
   ASSERT_TRUE(saved);
   EXPECT_TRUE(maps::same_map_text(*saved, test_map()));
 

@@ -83,7 +83,7 @@ TEST_F(OnlineWorkersTest, TheCheckTellsAnOfferFromNothingAndFromAFailure) {
   bvtest::EnvVar dead(web::kServerVar, "http://127.0.0.1:9");
   r = check();
   ASSERT_TRUE(std::holds_alternative<CheckFailed>(r));
-  EXPECT_NE(std::get<CheckFailed>(r).text.find("127.0.0.1 port 9"), std::string::npos) << std::get<CheckFailed>(r).text;
+  EXPECT_EQ(std::get<CheckFailed>(r).text, "Verbindung abgelehnt");
 }
 
 TEST_F(OnlineWorkersTest, ADownloadIsKeptOnlyWhenItsDigestMatches) {
@@ -169,7 +169,7 @@ TEST_F(OnlineWorkersTest, EveryDownloadFailureAndTheFilesItLeaves) {
   // The part file cannot be made: a folder has its name.
   server->put_file("y.zip", "abc");
   fs::create_directories(updates() / "y.zip.part" / "drin");
-  EXPECT_EQ(failed(download("y.zip", sha256_hex("abc"))), "Is a directory");
+  EXPECT_EQ(failed(download("y.zip", sha256_hex("abc"))), "ist ein Ordner");
 
   // The final name is taken by a folder that cannot go: the verified part file stays.
   server->put_file("z.zip", "abc");
@@ -183,7 +183,7 @@ TEST_F(OnlineWorkersTest, ADownloadStillRunningAfterThirtySecondsFails) {
   const auto start = std::chrono::steady_clock::now();
   const std::string text = failed(download("lang.zip", std::string(64, 'a'), 200));
   const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_NE(text.find("timed out"), std::string::npos) << text;
+  EXPECT_EQ(text, "Zeitüberschreitung");
   EXPECT_GT(took, 29.0);
   EXPECT_LT(took, 40.0);
   const std::string part = bvtest::read_bytes(updates() / "lang.zip.part");
@@ -230,7 +230,7 @@ TEST_F(OnlineWorkersTest, TheLobbyList) {
   bvtest::EnvVar dead(web::kServerVar, "http://127.0.0.1:9");
   r = lobby();
   ASSERT_TRUE(std::holds_alternative<LobbyListFailed>(r));
-  EXPECT_NE(std::get<LobbyListFailed>(r).text.find("127.0.0.1 port 9"), std::string::npos) << std::get<LobbyListFailed>(r).text;
+  EXPECT_EQ(std::get<LobbyListFailed>(r).text, "Verbindung abgelehnt");
 }
 
 void wait(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
@@ -334,7 +334,7 @@ TEST_F(OnlineWorkersTest, ListingRefusalsAndUnreachableServers) {
   const auto lines = l.await(1);
   l.end();
   ASSERT_FALSE(lines.empty());
-  EXPECT_TRUE(lines[0].starts_with("Lobby nicht erreichbar: ")) << lines[0];
+  EXPECT_EQ(lines[0], "Lobby nicht erreichbar: Verbindung abgelehnt");
 }
 
 TEST_F(OnlineWorkersTest, AListingNobodyReadsEnds) {

@@ -99,8 +99,7 @@ TEST_F(OnlineSystemTest, TheStartUpCheckEndsInOneOfItsLines) {
   bvtest::EnvVar dead(web::kServerVar, "http://127.0.0.1:9");
   state() = OnlineState{};
   ASSERT_TRUE(checked());
-  EXPECT_TRUE(state().status.starts_with("Update-Server nicht erreichbar (Failed to connect to 127.0.0.1 port 9"))
-      << state().status;
+  EXPECT_EQ(state().status, "Update-Server nicht erreichbar (Verbindung abgelehnt).");
 }
 
 TEST_F(OnlineSystemTest, AVerifiedDownloadOpensTheUpdatesPanelWithIt) {

@@ -155,7 +155,7 @@ TEST(Install, ReportsWhyItCannotStart) {
   ProgramFolder f;
   InstallResult missing = install_update_package(f.root / "fehlt.zip", f.target);
   EXPECT_FALSE(missing.ok);
-  EXPECT_EQ(missing.error, "Paket nicht lesbar: No such file or directory");
+  EXPECT_EQ(missing.error, "Paket nicht lesbar: nicht gefunden");
 
   bvtest::write_bytes(f.root / "text.zip", "kein zip");
   InstallResult text = install_update_package(f.root / "text.zip", f.target);
@@ -271,7 +271,7 @@ TEST(Install, ProgramIsMovedBackWhenItsReplacementFails) {
   const fs::path program = t.path() / "brunvalder";
   bvtest::write_bytes(program, "altes Programm");
   std::string error = detail::replace_program_file(t.path() / "fehlt", program);
-  EXPECT_EQ(error, program.string() + ": No such file or directory");
+  EXPECT_EQ(error, program.string() + ": nicht gefunden");
   EXPECT_EQ(bytes_of(program), "altes Programm");
   EXPECT_FALSE(fs::exists(leftover_path(program)));
 
@@ -297,6 +297,6 @@ TEST(Install, ErrorTexts) {
   EXPECT_EQ(leftover_path("/opt/spiel/brunvalder"), fs::path("/opt/spiel/brunvalder.old"));
   EXPECT_EQ(leftover_path("/opt/spiel/brunvalder.bin"), fs::path("/opt/spiel/brunvalder.bin.old"));
   const std::error_code denied(EACCES, std::generic_category());
-  EXPECT_EQ(exe_replace_error(denied), "Programmdatei kann nicht ersetzt werden: Permission denied");
-  EXPECT_EQ(path_error("/opt/spiel/daten", denied), "/opt/spiel/daten: Permission denied");
+  EXPECT_EQ(exe_replace_error(denied), "Programmdatei kann nicht ersetzt werden: keine Berechtigung");
+  EXPECT_EQ(path_error("/opt/spiel/daten", denied), "/opt/spiel/daten: keine Berechtigung");
 }

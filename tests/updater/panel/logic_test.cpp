@@ -62,19 +62,19 @@ TEST_F(PanelFixture, SkippedEntriesAreNamed) {
 }
 
 TEST_F(PanelFixture, AFailedRestartAsksForAManualStart) {
-  actions.restart_result = "Neustart fehlgeschlagen: No such file or directory";
+  actions.restart_result = "Neustart fehlgeschlagen: nicht gefunden";
   frame({{kInstall, 0}});
   EXPECT_FALSE(frame({}, 1.6f));
-  EXPECT_EQ(ui.status, "Neustart fehlgeschlagen: No such file or directory – bitte das Spiel von Hand neu starten.");
+  EXPECT_EQ(ui.status, "Neustart fehlgeschlagen: nicht gefunden – bitte das Spiel von Hand neu starten.");
   EXPECT_FALSE(ui.restart_in);
   EXPECT_TRUE(install_shown(ui, 0));  // the buttons are back
   EXPECT_EQ(row_text(ui, 0), "Version 0.3.0\nbrunvalder-update-0.3.0.zip");
 }
 
 TEST_F(PanelFixture, InstallFailuresAndEmptyRows) {
-  actions.install_result = {false, 0, 0, "/spiel/daten/x.bin: Permission denied"};
+  actions.install_result = {false, 0, 0, "/spiel/daten/x.bin: keine Berechtigung"};
   frame({{kInstall, 0}});
-  EXPECT_EQ(ui.status, "Installation fehlgeschlagen: /spiel/daten/x.bin: Permission denied");
+  EXPECT_EQ(ui.status, "Installation fehlgeschlagen: /spiel/daten/x.bin: keine Berechtigung");
   EXPECT_FALSE(ui.restart_in);
   actions.calls.clear();
   frame({{kInstall, 2}, {kInstall, 3}});

@@ -31,10 +31,10 @@ TEST(Restart, TheSuccessorRunsInTheProgramFolderWithTheArguments) {
 
 TEST(Restart, FailuresAreTold) {
   bvtest::TempDir dir;
-  EXPECT_EQ(start_successor(dir.path() / "fehlt", {}, dir.path()), "Neustart fehlgeschlagen: No such file or directory");
+  EXPECT_EQ(start_successor(dir.path() / "fehlt", {}, dir.path()), "Neustart fehlgeschlagen: nicht gefunden");
   bvtest::write_bytes(dir.path() / "nicht_ausfuehrbar", "#!/bin/sh\n");
   EXPECT_EQ(start_successor(dir.path() / "nicht_ausfuehrbar", {}, dir.path()),
-            "Neustart fehlgeschlagen: Permission denied");
+            "Neustart fehlgeschlagen: keine Berechtigung");
   EXPECT_EQ(start_successor({}, {}, dir.path()), "Pfad des laufenden Programms unbekannt");
 }
 
