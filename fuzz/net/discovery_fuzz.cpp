@@ -93,8 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         BV_FUZZ_CHECK(old != before.end(), "an entry without a beacon is one there before, unchanged");
       }
     }
-    for (const auto& [ip, payload] : latest)
-      BV_FUZZ_CHECK(std::any_of(found.begin(), found.end(), [&](const net::FoundGame& g) { return g.ip == ip; }),
+    for (const auto& heard : latest)
+      BV_FUZZ_CHECK(std::any_of(found.begin(), found.end(), [&](const net::FoundGame& g) { return g.ip == heard.first; }),
                     "every address heard now is listed");
     for (const net::FoundGame& g : before)
       if (now - g.seen < net::kFoundGameLifetime)

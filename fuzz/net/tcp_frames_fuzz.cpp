@@ -48,7 +48,8 @@ void write_in_pieces(int fd, const uint8_t* data, size_t size, uint8_t seed, siz
     x ^= x << 13;
     x ^= x >> 17;
     x ^= x << 5;
-    const size_t n = std::min<size_t>(1 + x % most, size - at);
+    // At most about 64 pieces, so that an input stays quick.
+    const size_t n = std::min<size_t>(std::max<size_t>(1 + x % most, size / 64), size - at);
     if (::send(fd, data + at, n, MSG_NOSIGNAL) != static_cast<ssize_t>(n)) break;
     at += n;
     for (int queued = 1; queued > 0;) {

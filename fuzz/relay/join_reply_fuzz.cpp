@@ -9,8 +9,8 @@
 //
 // Input: records of [op][a][b]: op bits 0-2 pick the frame (0-2 a delta
 // with seq a and base b, 3 a raw delta payload of the next a bytes, 4 a
-// plain message, 5 a deflated message of b/4 MiB, 6 a notice, 7 the end of
-// the reply); bit 3 sends it from another peer.
+// plain message, 5 a deflated message, of 32 MiB and more when b is 255,
+// 6 a notice, 7 the end of the reply); bit 3 sends it from another peer.
 #include <algorithm>
 #include <deque>
 #include <map>
@@ -32,17 +32,19 @@ relay::Bytes snapshot_for(uint32_t s) {
   return b;
 }
 
-// A deflated message of n MiB, made once per size.
-const relay::Bytes& deflated_mib(size_t n) {
+// A deflated message of n bytes, made once per size.
+const relay::Bytes& deflated_bytes(size_t n) {
   static std::map<size_t, relay::Bytes> made;
   auto it = made.find(n);
   if (it == made.end()) {
-    relay::Bytes m(n * kMiB, 'x');
+    relay::Bytes m(n, 'x');
     m[0] = 6;
     it = made.emplace(n, *relay::deflate_raw(m, 1)).first;
   }
   return it->second;
 }
+const relay::Bytes& deflated(size_t mib) { return deflated_bytes(mib * kMiB); }
+const relay::Bytes& deflated_small(uint8_t b) { return deflated_bytes(1 + b * size_t{1024}); }
 
 // The joiner's kept bases as the rule has them: the last 64, oldest first,
 // found from the oldest.
@@ -153,10 +155,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 2: {
         // Seqs and bases from a small range so that bases are often kept.
         const uint32_t seq = 1u + a % 80, base = b % 81;
-        // The payload is made when the reply is complete (a peer's own is
-        // never looked at, but must be a delta too).
-        relay::Bytes payload = *relay::encode_delta(seq, 0, snapshot_for(seq), {});
-        frames.push_back({peer, relay::kFrameDelta | relay::kFrameSnapshot, std::move(payload)});
+        // The payload is made when the reply is complete; another peer's
+        // keeps this stand-in, which is never looked at.
+        frames.push_back({peer, relay::kFrameDelta | relay::kFrameSnapshot, relay::Bytes(8, 0)});
         plan.push_back({peer == 0, seq, base});
         break;
       }
@@ -174,7 +175,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         plan.push_back({});
         break;
       case 5:
-        if (peer == 0) relay::push_frame(body, relay::kFrameDeflated, 0, deflated_mib(1 + b % 64));
+        // Mostly small; b of 255: 32 to 60 MiB (by a), near the cap.
+        if (peer == 0)
+          relay::push_frame(body, relay::kFrameDeflated, 0, b == 255 ? deflated(32 + (a % 8) * 4) : deflated_small(b));
         break;
       case 6: {
         static const char* const kNotices[] = {"leave", "join", "leav", "leavex"};
