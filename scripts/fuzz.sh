@@ -5,7 +5,8 @@
 #   scripts/fuzz.sh [TARGET...] [libFuzzer flags, e.g. -max_total_time=60 or -runs=1000000]
 #
 # No TARGET runs them all (names as in fuzz/<module>/<name>_fuzz.cpp). Without a
-# time or run limit each target runs 60 s. FUZZ_JOBS=N runs N targets at once
+# time or run limit each target runs 60 s. A single allocation over 128 MB is
+# a finding (unless another -malloc_limit_mb is given). FUZZ_JOBS=N runs N targets at once
 # (default 1). Inputs that found new paths go to build-fuzz/corpus/<name>/ (the
 # checked-in seeds stay untouched), crashes to build-fuzz/findings/, each run's
 # output to build-fuzz/logs/<name>.log. The last line per target gives the
@@ -29,6 +30,9 @@ for f in "${flags[@]+"${flags[@]}"}"; do
   case "$f" in -max_total_time=*|-runs=*) limited=1 ;; esac
 done
 [ "$limited" -eq 1 ] || flags+=("-max_total_time=60")
+# Every target bounds its allocations: one block over 128 MB (a reservation
+# by a claimed count) is a finding. The largest a decoder may make is 64 MiB.
+case " ${flags[*]} " in *" -malloc_limit_mb="*) ;; *) flags+=("-malloc_limit_mb=128") ;; esac
 
 mkdir -p "$BUILD/logs" "$BUILD/findings" "$BUILD/corpus"
 if ! cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBV_FUZZ=ON \

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "chat/chat.h"
@@ -46,6 +47,7 @@ struct Session {
   net::EventSender events;
   std::vector<net::ByteReceiver> peers;  // what the step sent to each connection
   double elapsed = 1.0;
+  std::function<void()> after_step;  // a target's checks after every step
 
   Session() {
     auto [tx, rx] = make_channel<net::NetEvent>();
@@ -61,6 +63,7 @@ struct Session {
     for (auto& rx : peers)
       while (rx.recv_for(std::chrono::milliseconds(0)).status == net::ByteReceiver::Status::Message) {
       }
+    if (after_step) after_step();
   }
 
   // Feeds the records; `connect` adds connections with their byte channels

@@ -115,16 +115,16 @@ enum class ProgressRead : uint8_t { Absent, Read, Failed };
 
 struct ProgressFile {
   ProgressRead state = ProgressRead::Absent;
-  CompletedSet completed;  // empty unless state is Read
+  CompletedSet completed;  // read, or the valid lines of a file that is not all UTF-8
   std::string error;       // the system's error text when state is Failed
 };
 
-// The mission ids of a progress file's text: trimmed lines, blank and "#"
-// lines skipped.
+// The mission ids of a progress file's text: trimmed lines, blank, "#" and
+// not UTF-8 lines skipped.
 CompletedSet parse_progress(std::string_view text);
 // Reads a progress file (parse_progress). A file that cannot be read, is not a
-// regular file, is larger than 1 MiB or is not UTF-8 counts as Failed with no
-// progress.
+// regular file or is larger than 1 MiB counts as Failed with no progress; one
+// that is not all UTF-8 as Failed with the progress of its valid lines.
 ProgressFile read_progress_file(const std::filesystem::path& path);
 // The completed missions from "kampagne.txt" beside the settings file; empty
 // when it is missing or unreadable.

@@ -33,7 +33,8 @@ CompletedSet parse_progress(std::string_view text) {
     const size_t nl = text.find('\n');
     const std::string_view line = utf8::trim(text.substr(0, nl));
     text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
-    if (line.empty() || line.front() == '#') continue;
+    // A line that is not UTF-8 names no mission; the others still count.
+    if (line.empty() || line.front() == '#' || !utf8::valid(line)) continue;
     out.emplace(line);
   }
   return out;
@@ -63,7 +64,12 @@ ProgressFile read_progress_file(const fs::path& path) {
     if (code == ENOENT) return {};
     return failed(error);
   }
-  if (!utf8::valid(*bytes)) return failed("kein gültiges UTF-8");
+  if (!utf8::valid(*bytes)) {
+    // Never rewritten, but every valid line still counts.
+    ProgressFile f = failed("kein gültiges UTF-8");
+    f.completed = parse_progress(*bytes);
+    return f;
+  }
   ProgressFile f;
   f.state = ProgressRead::Read;
   f.completed = parse_progress(*bytes);

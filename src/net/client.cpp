@@ -81,7 +81,9 @@ void on_start(NetFrame& f, msg::Start& s) {
     if (!others.empty()) others += ", ";
     others += s.players[j].name;
   }
-  sim.notify(own, "LAN-Spiel mit " + others + " gestartet – viel Erfolg!");
+  // A match joined through the web relay is no LAN game.
+  const bool via_relay = f.net.relay_join_stop.has_value();
+  sim.notify(own, (via_relay ? "Internet-Spiel mit " : "LAN-Spiel mit ") + others + " gestartet – viel Erfolg!");
 
   maps::StartPoint own_start = kNoStart;
   if (auto parsed = maps::parse_map(s.map_text)) {
@@ -108,7 +110,7 @@ void on_start(NetFrame& f, msg::Start& s) {
   camera_at_start(f.cam, own_start.x, own_start.z);
   f.net.playback = Playback{};
   f.net.mode = net_mode::ClientGame;
-  f.net.status = "LAN-Spiel läuft (Client)";
+  f.net.status = via_relay ? std::string(kMatchViaRelay) : "LAN-Spiel läuft (Client)";
 }
 
 // Indices a snapshot's records give each other must name records of that

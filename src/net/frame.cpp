@@ -114,6 +114,10 @@ void dispatch(NetFrame& f, NetEvent& e, const Clock& c) {
         } else if constexpr (std::is_same_v<T, event::Disconnected>) {
           f.net.handle_disconnect(f.game.sim, f.slots, f.chat, f.phase, ev.id, false);
         } else {
+          // A client session that fails loses its host as a broken connection
+          // does (a match ends), then shows why.
+          if (f.net.mode == net_mode::ClientGame)
+            f.net.handle_disconnect(f.game.sim, f.slots, f.chat, f.phase, 0, false);
           f.net.shutdown();
           f.net.status = ev.text;
         }

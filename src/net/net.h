@@ -20,6 +20,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -43,6 +44,8 @@ namespace brunvalder::net {
 
 inline constexpr uint16_t kGamePort = 47820;       // TCP: the host's listener
 inline constexpr uint16_t kDiscoveryPort = 47821;  // UDP: lobby beacons
+// A match whose players meet through the web relay.
+inline constexpr std::string_view kMatchViaRelay = "Partie läuft – Mitspieler über den Webserver verbunden.";
 
 // The session state, one of brunvalder::net_mode.
 using NetMode = uint8_t;

@@ -3,6 +3,7 @@
 // unit poses interpolated toward the next one, or carried on along their
 // velocity for a moment when none is queued.
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include "net/frame_detail.h"
@@ -28,11 +29,24 @@ void apply_next(NetFrame& f) {
 }
 
 // The shorter turn from a to b.
-float turn(float a, float b) {
-  float d = std::fmod(b - a, kTwoPi);
-  if (d > kPi) d -= kTwoPi;
-  else if (d < -kPi) d += kTwoPi;
+template <class T>
+T turn(T a, T b) {
+  T d = std::fmod(b - a, T(kTwoPi));
+  if (d > T(kPi)) d -= T(kTwoPi);
+  else if (d < T(-kPi)) d += T(kTwoPi);
   return d;
+}
+
+// A pose value by `formula` (a generic lambda) in float; where float
+// overflows on the way (a peer's finite extremes), the same in double,
+// brought back into the float range, so that no pose becomes non-finite.
+template <class F>
+float pose(F formula, float keep) {
+  const float v = formula(0.0f);
+  if (std::isfinite(v)) return v;
+  const double d = formula(0.0);
+  if (std::isnan(d)) return keep;
+  return static_cast<float>(std::clamp(d, -double{FLT_MAX}, double{FLT_MAX}));
 }
 
 void interpolate(Sim& sim, const Playback& p, const Snapshot& next) {
@@ -48,9 +62,11 @@ void interpolate(Sim& sim, const Playback& p, const Snapshot& next) {
     if (!(std::sqrt(dx * dx + dz * dz) <= kMaxSlide)) continue;
     u.x = b.x + dx * t;
     u.z = b.z + dz * t;
-    u.facing = b.facing + turn(b.facing, to.facing) * t;
-    u.height = b.height + (to.height - b.height) * t;
-    u.bank = b.bank + (to.bank - b.bank) * t;
+    u.facing = pose([&](auto zero) { using T = decltype(zero); return T(b.facing) + turn<T>(b.facing, to.facing) * T(t); },
+                    b.facing);
+    u.height = pose([&](auto zero) { using T = decltype(zero); return T(b.height) + (T(to.height) - T(b.height)) * T(t); },
+                    b.height);
+    u.bank = pose([&](auto zero) { using T = decltype(zero); return T(b.bank) + (T(to.bank) - T(b.bank)) * T(t); }, b.bank);
   }
 }
 
@@ -60,8 +76,9 @@ void extrapolate(Sim& sim, const Playback& p) {
   for (size_t i = 0; i < n; ++i) {
     Unit& u = sim.units[i];
     if (!u.alive || is_building(u.kind) || u.docked) continue;
-    u.x = p.unit_bases[i].x + u.velocity.x * k;
-    u.z = p.unit_bases[i].z + u.velocity.z * k;
+    const UnitBase& b = p.unit_bases[i];
+    u.x = pose([&](auto zero) { using T = decltype(zero); return T(b.x) + T(u.velocity.x) * T(k); }, b.x);
+    u.z = pose([&](auto zero) { using T = decltype(zero); return T(b.z) + T(u.velocity.z) * T(k); }, b.z);
   }
 }
 
@@ -71,10 +88,12 @@ void fly_projectiles(Sim& sim, const Playback& p) {
   for (size_t j = 0; j < n; ++j) {
     Projectile& s = sim.projectiles[j];
     const ShotBase& b = p.shot_bases[j];
-    const float d = s.speed * k;
-    s.x = b.x + s.dx * d;
-    s.y = b.y + s.dy * d;
-    s.z = b.z + s.dz * d;
+    const auto along = [&](float from, float dir) {
+      return pose([&](auto zero) { using T = decltype(zero); return T(from) + T(dir) * (T(s.speed) * T(k)); }, from);
+    };
+    s.x = along(b.x, s.dx);
+    s.y = along(b.y, s.dy);
+    s.z = along(b.z, s.dz);
   }
 }
 

@@ -349,12 +349,14 @@ bool read_projectile(MsgReader& r, Projectile& p) {
 }
 
 // Reads a count of entries that each take at least `min_bytes`, refusing a
-// count that the rest of the body cannot hold, and reads the entries.
+// count that the rest of the body cannot hold, and reads the entries. The
+// list reserves no more memory than the body has bytes left; beyond that it
+// grows as entries really decode.
 template <class T, class ReadOne>
 bool read_list(MsgReader& r, std::vector<T>& out, size_t min_bytes, ReadOne read_one) {
   const auto n = r.read_count();
   if (!n || !r.need(size_t{*n} * min_bytes)) return false;
-  out.reserve(*n);
+  out.reserve(std::min<size_t>(*n, r.remaining() / std::max(min_bytes, sizeof(T))));
   for (uint32_t k = 0; k < *n; ++k) {
     T item{};
     if (!read_one(r, item)) return false;

@@ -148,7 +148,11 @@ void host_on_internet(OnlineState& state, net::Net& net, const OnlineFrame& f, O
 
   // 2. Its status lines; the last of the frame stays.
   if (net.relay)
-    if (auto line = last_line(net.relay->status_rx)) net.web_status = std::move(*line);
+    if (auto line = last_line(net.relay->status_rx)) {
+      // The room open again in a match: the match's own line.
+      const bool in_match = net.mode == net_mode::HostGame && *line == relay::kRoomOpened;
+      net.web_status = in_match ? std::string(kMatchViaRelay) : std::move(*line);
+    }
 
   // 3. The listing, while the lobby is open and a room is held.
   if (net.mode == net_mode::HostLobby && net.relay) {

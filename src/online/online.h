@@ -209,7 +209,7 @@ std::string available_text(const OnlineUpdate& u);
 std::string progress_text(uint32_t thousandths);
 
 inline constexpr std::string_view kOpeningRoom = "Eröffne Raum auf dem Webserver …";
-inline constexpr std::string_view kMatchViaRelay = "Partie läuft – Mitspieler über den Webserver verbunden.";
+inline constexpr std::string_view kMatchViaRelay = net::kMatchViaRelay;
 
 // The listing record of a lobby: players are human and computer slots, at
 // most players plus the open ones; closed slots count for neither.

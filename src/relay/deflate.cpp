@@ -129,11 +129,12 @@ std::optional<Bytes> encode_delta(uint32_t seq, uint32_t base, ByteView snapshot
   return payload;
 }
 
-std::optional<DecodedDelta> decode_delta(ByteView payload, const KeptFrames& kept) {
+std::optional<DecodedDelta> decode_delta(ByteView payload, const KeptFrames& kept, size_t max_out) {
   if (payload.size() < 8) return std::nullopt;
   const uint32_t seq = detail::get_u32(payload, 0);
   const uint32_t base = detail::get_u32(payload, 4);
   Inflate how;
+  how.max_out = std::min(max_out, kMaxInflatedBytes);
   how.need_end = true;
   how.cut_over_max = false;
   if (base != 0) {

@@ -64,6 +64,8 @@ class HostSession {
       } else {
         for (RelayFrame& f : std::get<std::vector<RelayFrame>>(r))
           if (!handle(f)) return;
+        // The warning no longer holds once the relay answers again.
+        if (failures_ >= pace_.failures_to_warn) status(std::string(kRoomOpened));
         failures_ = 0;
       }
       detail::wait_out_cycle(start, pace_, *stop_);

@@ -42,11 +42,10 @@ class JoinSession {
       if (stop_->load()) return leave();
       const auto start = std::chrono::steady_clock::now();
       Bytes body;
-      if (pending_ack_) {
+      if (const std::optional<uint32_t> seq = frames_.take_ack()) {
         Bytes ack;
-        detail::put_u32(ack, *pending_ack_);
+        detail::put_u32(ack, *seq);
         push_frame(body, kFrameAck, 0, ack);
-        pending_ack_.reset();
       }
       for (;;) {
         net::ByteReceiver::Received m = outgoing_rx_.recv_for(std::chrono::milliseconds(0));
@@ -72,32 +71,19 @@ class JoinSession {
         auto& frames = std::get<std::vector<RelayFrame>>(r);
         quick = frames.empty() && std::chrono::steady_clock::now() - start < pace_.quick;
         failures_ = 0;
-        for (RelayFrame& f : frames)
-          if (!handle(f)) return;
+        JoinReply reply = frames_.take(frames);
+        for (Bytes& m : reply.messages)
+          if (!events_tx_.send(net::event::Data{0, std::move(m)})) return;
+        if (reply.host_left) {
+          events_tx_.send(net::event::Disconnected{0});
+          return;
+        }
       }
       if (quick) detail::wait_out_cycle(start, pace_, *stop_);
     }
   }
 
  private:
-  // False when the session ends.
-  bool handle(RelayFrame& f) {
-    if (f.peer != 0) return true;
-    if (f.kind & kFrameControl) {
-      if (!detail::is_text(f.data, "leave")) return true;
-      events_tx_.send(net::event::Disconnected{0});
-      return false;
-    }
-    if (f.kind & kFrameDelta) {
-      std::optional<DecodedDelta> d = decode_delta(f.data, kept_);
-      if (!d) return true;
-      kept_.keep(d->seq, d->snapshot);
-      pending_ack_ = d->seq;
-      return events_tx_.send(net::event::Data{0, std::move(d->snapshot)});
-    }
-    return events_tx_.send(net::event::Data{0, std::move(f.data)});
-  }
-
   void leave() {
     web::HttpRequest r;
     r.method = "POST";
@@ -114,12 +100,37 @@ class JoinSession {
   web::HttpAgent agent_;
   uint16_t peer_ = 0;
   std::string token_;
-  KeptFrames kept_;
-  std::optional<uint32_t> pending_ack_;
+  JoinFrames frames_;
   uint32_t failures_ = 0;
 };
 
 }  // namespace
+
+JoinReply JoinFrames::take(std::vector<RelayFrame>& frames) {
+  size_t budget = kMaxInflatedBytes;
+  for (const RelayFrame& f : frames)
+    if (f.kind & kFrameDeflated) budget -= std::min(budget, f.data.size());
+  JoinReply reply;
+  for (RelayFrame& f : frames) {
+    if (f.peer != 0) continue;
+    if (f.kind & kFrameControl) {
+      if (!detail::is_text(f.data, "leave")) continue;
+      reply.host_left = true;
+      break;
+    }
+    if (f.kind & kFrameDelta) {
+      std::optional<DecodedDelta> d = decode_delta(f.data, kept_, budget);
+      if (!d) continue;
+      budget -= d->snapshot.size();
+      kept_.keep(d->seq, d->snapshot);
+      pending_ack_ = d->seq;
+      reply.messages.push_back(std::move(d->snapshot));
+      continue;
+    }
+    reply.messages.push_back(std::move(f.data));
+  }
+  return reply;
+}
 
 void relay_join_session(net::EventSender events_tx, net::ByteReceiver outgoing_rx, std::string room_id,
                         net::StopFlag stop_flag, RelayPace pace) {

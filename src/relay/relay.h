@@ -26,6 +26,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -139,8 +140,30 @@ struct DecodedDelta {
   Bytes snapshot;
 };
 // A delta payload against the kept bases; nothing when it is too short,
-// its base is not kept, the stream is broken or its output passes 64 MiB.
-std::optional<DecodedDelta> decode_delta(ByteView payload, const KeptFrames& kept);
+// its base is not kept, the stream is broken or its output passes
+// `max_out` (at most 64 MiB).
+std::optional<DecodedDelta> decode_delta(ByteView payload, const KeptFrames& kept,
+                                         size_t max_out = kMaxInflatedBytes);
+
+// What a joiner makes of the frames of one exchange reply: the host's
+// messages, delta snapshots decoded against the kept bases, in order, up to
+// the host's "leave". Deltas inflate within what the reply's deflated frames
+// left of the one cap for all payloads inflated from a reply.
+struct JoinReply {
+  std::vector<Bytes> messages;
+  bool host_left = false;
+};
+class JoinFrames {
+ public:
+  JoinReply take(std::vector<RelayFrame>& frames);
+  // The newest snapshot seq decoded since the last call, to acknowledge.
+  std::optional<uint32_t> take_ack() { return std::exchange(pending_ack_, std::nullopt); }
+  const KeptFrames& kept() const { return kept_; }
+
+ private:
+  KeptFrames kept_;
+  std::optional<uint32_t> pending_ack_;
+};
 
 // ---- Requests ---------------------------------------------------------------------
 

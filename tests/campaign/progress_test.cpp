@@ -72,9 +72,16 @@ TEST(CampaignProgress, ReadsTrimmedLinesAndSkipsCommentsAndBlanks) {
 
 TEST(CampaignProgress, UnreadableFilesCountAsNoProgress) {
   ProgressFolder f;
-  write_bytes(f.file(), "menschen-1\n\xff\xfe\n");
-  EXPECT_TRUE(load_campaign_progress().empty());
-  EXPECT_EQ(read_progress_file(f.file()).state, ProgressRead::Failed);
+  // Bytes that are not UTF-8 cost only their own lines.
+  for (const std::string bytes : {"menschen-1\n\xff\xfe\n", "menschen-1\nmensch\xe9n-2\nelfen-1\n",
+                                   "\x80\nmenschen-1\r\nelfen-1"}) {
+    write_bytes(f.file(), bytes);
+    const CompletedSet expected = bytes.find("elfen") != std::string::npos
+                                      ? CompletedSet{"menschen-1", "elfen-1"}
+                                      : CompletedSet{"menschen-1"};
+    EXPECT_EQ(load_campaign_progress(), expected) << bytes;
+    EXPECT_EQ(read_progress_file(f.file()).state, ProgressRead::Failed) << "never to be rewritten";
+  }
 
   fs::remove(f.file());
   fs::create_directories(f.file());  // a folder where the file belongs

@@ -134,10 +134,13 @@ TEST_F(RelayFailures, StalledAndDroppedRepliesWarnOnTheThirdAndRecover) {
     EXPECT_TRUE(line.starts_with("Webserver antwortet nicht (") && line.ends_with(") – versuche weiter …"))
         << mode << ": " << line;
     if (std::string(mode) == "stall") EXPECT_NE(line.find("Zeitüberschreitung"), std::string::npos) << line;
-    // The faults are used up: the session carries on, no loss.
+    // The faults are used up: the session carries on, no loss, and the
+    // warning gives way to the room's line again.
     RawPeer joiner = RawPeer::join(*host.room->get());
     auto e = next(host.events);
     ASSERT_TRUE(e && std::holds_alternative<net::event::Connected>(*e)) << mode;
+    ASSERT_TRUE(host.wait_status(std::string(kRoomOpened))) << mode;
+    EXPECT_EQ(host.seen.size(), 3u) << mode << ": " << ::testing::PrintToString(host.seen);
     EXPECT_FALSE(host.status.try_recv()) << mode;
   }
 }

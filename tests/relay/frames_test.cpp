@@ -124,6 +124,63 @@ TEST(RelayFrames, ABombInflatesNoFurtherThanItsCap) {
   EXPECT_EQ(inflate_raw(*bomb)->size(), zeros.size());
 }
 
+// One reply's frames as a joiner takes them: whatever mix of deflated data
+// frames and deltas, their inflated bytes together stay within one cap.
+TEST(RelayFrames, AJoinerInflatesOneReplyWithinOneCap) {
+  constexpr size_t kMiB = size_t{1} << 20;
+  // A snapshot message of n bytes that deflates to little.
+  const auto snapshot = [](size_t n, uint8_t salt) {
+    Bytes s(n, salt);
+    s[0] = 3;
+    return s;
+  };
+  const auto delta = [&](uint32_t seq, uint32_t base, const Bytes& s, const Bytes& against) {
+    RelayFrame f{0, kFrameDelta | kFrameSnapshot, *encode_delta(seq, base, s, against)};
+    return f;
+  };
+  struct Case {
+    const char* what;
+    std::vector<size_t> data_mib;   // deflated data frames first (inflated by the splitter)
+    std::vector<size_t> delta_mib;  // then deltas without base, seq 1, 2, ...
+    size_t taken;                   // messages handed on
+  };
+  const std::vector<Case> cases = {
+      {"deltas alone", {}, {25, 25, 25}, 2},
+      {"a data frame leaves room for one delta", {50}, {10, 10}, 2},
+      {"a data frame fills the cap", {63}, {2, 2}, 1},
+      {"small ones all fit", {1}, {1, 1, 1}, 4},
+  };
+  for (const Case& c : cases) {
+    Bytes body;
+    for (size_t n : c.data_mib) push_data_frame(body, 0, message(n * kMiB, 6));
+    std::vector<RelayFrame> frames = split_frames(body);
+    for (size_t i = 0; i < c.delta_mib.size(); ++i)
+      frames.push_back(delta(uint32_t(i + 1), 0, snapshot(c.delta_mib[i] * kMiB, uint8_t(i)), {}));
+    JoinFrames join;
+    const JoinReply r = join.take(frames);
+    size_t total = 0;
+    for (const Bytes& m : r.messages) total += m.size();
+    EXPECT_EQ(r.messages.size(), c.taken) << c.what;
+    EXPECT_LE(total, kMaxInflatedBytes) << c.what;
+    EXPECT_FALSE(r.host_left) << c.what;
+  }
+
+  // Deltas against bases kept from the same reply; the newest decoded is
+  // acknowledged; the host's "leave" ends the reply.
+  const Bytes s1 = snapshot(5000, 1), s2 = snapshot(5000, 2);
+  std::vector<RelayFrame> frames = {delta(1, 0, s1, {}), delta(2, 1, s2, s1), delta(3, 9, s2, s1),
+                                    {0, kFrameControl, bytes_of("leave")}, {0, 0, bytes_of("danach")}};
+  JoinFrames join;
+  const JoinReply r = join.take(frames);
+  ASSERT_EQ(r.messages.size(), 2u);
+  EXPECT_EQ(r.messages[0], s1);
+  EXPECT_EQ(r.messages[1], s2);
+  EXPECT_TRUE(r.host_left);
+  EXPECT_EQ(join.take_ack(), 2u);
+  EXPECT_EQ(join.take_ack(), std::nullopt);
+  EXPECT_EQ(join.kept().size(), 2u);
+}
+
 TEST(RelayReplies, KeyValueLinesAndPeerNumbers) {
   const std::string text = "a\n  raum  =  abc  \r\nRaum=gross\nraum=zweite\ntoken=x=y\nohne\n";
   EXPECT_EQ(reply_value(text, "raum"), "abc");

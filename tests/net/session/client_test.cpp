@@ -78,6 +78,18 @@ TEST(ClientSession, StartBuildsTheMatchOnTheHostsMap) {
   EXPECT_FALSE(fs::exists(maps::map_folder(t.root.path())));
 }
 
+TEST(ClientSession, AMatchJoinedThroughTheWebRelayIsNoLanGame) {
+  StepFixture t;
+  t.become_client();
+  t.net.relay_join_stop = new_stop_flag();  // as the relay join starts it
+  t.receive(0, start_for(t.maps.maps[1]));
+  t.step();
+  EXPECT_EQ(t.net.mode, net_mode::ClientGame);
+  EXPECT_EQ(t.net.status, "Partie läuft – Mitspieler über den Webserver verbunden.");
+  ASSERT_EQ(t.game.sim.notices.size(), 1u);
+  EXPECT_EQ(t.game.sim.notices[0].text, "Internet-Spiel mit Anna, Computer 2 gestartet – viel Erfolg!");
+}
+
 TEST(ClientSession, AnUnreadableMapStillStartsTheMatch) {
   StepFixture t;
   t.become_client();

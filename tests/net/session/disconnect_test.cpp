@@ -126,25 +126,31 @@ TEST(ClientLosesHost, ALostHostEndsTheMatchWithoutAVictory) {
     bool leave;
     std::string status;
     bool ended;
+    std::string failed = {};  // the session failed first (a lost relay), with this text
   };
+  const std::string relay_lost = "Verbindung zum Webserver verloren (Raum nicht gefunden (404))";
   for (const Case& c : {Case{Phase::Playing, false, "Verbindung getrennt.", true},
                         Case{Phase::Playing, true, "Der Host hat die Verbindung beendet.", true},
-                        Case{Phase::Over, false, "Verbindung getrennt.", false}}) {
+                        Case{Phase::Over, false, "Verbindung getrennt.", false},
+                        Case{Phase::Playing, false, relay_lost, true, relay_lost},
+                        Case{Phase::Over, false, relay_lost, false, relay_lost}}) {
     StepFixture t;
     t.become_client(net_mode::ClientGame);
     t.game.replace(two_player_match());
     t.game.sim.local_player = 1;
     t.game.sim.notices.clear();
     t.phase = c.phase;
+    // The relay join session's order: the failure, then the end of id 0.
+    if (!c.failed.empty()) t.events.send(event::Failed{c.failed});
     if (c.leave)
       t.receive(0, msg::Leave{});
     else
       t.disconnect(0);
     t.step();
     EXPECT_EQ(t.net.mode, net_mode::Offline);
-    EXPECT_EQ(t.net.status, c.status);
+    EXPECT_EQ(t.net.status, c.status) << c.failed;
     if (c.ended) {
-      ASSERT_EQ(t.game.sim.notices.size(), 1u);
+      ASSERT_EQ(t.game.sim.notices.size(), 1u) << c.failed;
       EXPECT_EQ(t.game.sim.notices[0].text, "Die Verbindung zum Host ist abgerissen.");
       ASSERT_TRUE(t.game.sim.winner);
       EXPECT_NE(*t.game.sim.winner, t.game.sim.players[1].team) << "losing the host is no victory";

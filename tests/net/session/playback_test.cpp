@@ -1,6 +1,8 @@
 // Snapshot playback on a client and applying a snapshot to the game state.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "net/frame_detail.h"
 #include "net/net_fixture.h"
 
@@ -163,6 +165,69 @@ TEST(Playback, WithoutANewerSnapshotUnitsAndShotsGoOnBriefly) {
   t.step(0.0f);
   EXPECT_NEAR(t.game.sim.units[0].x, 3.0f, 1e-4f);
   EXPECT_NEAR(t.game.sim.projectiles[0].x, 50.0f, 1e-3f);
+}
+
+// A peer's finite extremes: the poses between and after two snapshots stay
+// finite (and between the two values where they slide).
+TEST(Playback, FiniteExtremesGiveFinitePoses) {
+  constexpr float kBig = 3e38f;
+  struct Case {
+    const char* what;
+    Unit from, to;
+    Projectile shot;
+  };
+  Unit facing_from = walker(0, 0), facing_to = walker(0, 0);
+  facing_from.facing = -kBig;
+  facing_to.facing = kBig;
+  Unit height_from = walker(0, 0), height_to = walker(0, 0);
+  height_from.height = kBig;
+  height_to.height = -kBig;
+  Unit bank_from = walker(0, 0), bank_to = walker(0, 0);
+  bank_from.bank = -kBig;
+  bank_to.bank = kBig;
+  Unit fast = walker(kBig, -kBig);
+  fast.velocity = {kBig, -kBig};
+  Projectile far_shot;
+  far_shot.x = kBig;
+  far_shot.y = -kBig;
+  far_shot.dx = kBig;
+  far_shot.dy = -kBig;
+  far_shot.speed = kBig;
+  const Case cases[] = {{"facing", facing_from, facing_to, {}},
+                        {"height", height_from, height_to, {}},
+                        {"bank", bank_from, bank_to, {}},
+                        {"velocity and shot", fast, fast, far_shot}};
+  for (const Case& c : cases) {
+    ClientMatch t;
+    Snapshot first = at(1.0f, {c.from});
+    first.projectiles = {c.shot};
+    t.arrive(first);
+    t.step();
+    Playback& p = t.net.playback;
+    p.delay = 0.0f;
+    const auto finite = [&](const char* when) {
+      const Unit& u = t.game.sim.units[0];
+      const Projectile& s = t.game.sim.projectiles[0];
+      for (float v : {u.x, u.z, u.facing, u.height, u.bank, s.x, s.y, s.z})
+        EXPECT_TRUE(std::isfinite(v)) << c.what << " " << when << ": " << v;
+    };
+    // On along the velocity, no newer snapshot yet.
+    p.clock_offset = 1.2 - t.elapsed;
+    t.step(0.0f);
+    finite("carried on");
+    // Halfway to the next one.
+    Snapshot second = at(2.0f, {c.to});
+    second.projectiles = {c.shot};
+    t.arrive(second);
+    t.step(0.0f);
+    p.clock = 1.5f;
+    p.clock_offset = 1.5 - t.elapsed;
+    t.step(0.0f);
+    finite("halfway");
+    const Unit& u = t.game.sim.units[0];
+    EXPECT_LE(std::fabs(u.height), kBig) << c.what;
+    EXPECT_LE(std::fabs(u.bank), kBig) << c.what;
+  }
 }
 
 TEST(Playback, AfterAStallTheClockJumpsAndCatchesUpInOneFrame) {

@@ -324,6 +324,10 @@ TEST_F(HostingTest, ALobbyOpensARoomThenListsItAndFollowsItsChanges) {
   workers.relays[0].status.send("Webserver antwortet nicht (x) – versuche weiter …");
   run();
   EXPECT_EQ(net.web_status, "Webserver antwortet nicht (x) – versuche weiter …");
+  // The relay answers again: the match's line, not the lobby's.
+  workers.relays[0].status.send("Raum auf dem Webserver eröffnet");
+  run();
+  EXPECT_EQ(net.web_status, "Partie läuft – Mitspieler über den Webserver verbunden.");
 
   // Switched off: the room ends and the line empties.
   frame.online_lobby = false;
