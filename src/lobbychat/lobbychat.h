@@ -23,6 +23,7 @@
 
 #include "phase/phase.h"
 #include "util/channel.h"
+#include "web/web.h"
 
 namespace brunvalder::settings {
 struct Settings;
@@ -119,7 +120,8 @@ inline constexpr const char* kDevShotVar = "BRUNVALDER_DEVSHOT";
 // Thread bodies: one request through a meeting agent, one event, end.
 void lobby_chat_say(Sender<LobbyChatEvent> tx, std::string id, std::string name, std::string text);
 void lobby_chat_ping(Sender<LobbyChatEvent> tx, std::string id, std::string name, std::string ort);
-void lobby_chat_read(Sender<LobbyChatEvent> tx, uint64_t seit);
+// The read takes the agent's time-outs too (tests give short ones).
+void lobby_chat_read(Sender<LobbyChatEvent> tx, uint64_t seit, web::AgentLimits limits = web::kMeetingAgent);
 void lobby_chat_who(Sender<LobbyChatEvent> tx);
 
 // How the chat starts its workers. The game runs each on a detached thread;

@@ -42,7 +42,7 @@ class ThreadWorkers final : public ChatWorkers {
     std::thread(lobby_chat_ping, std::move(tx), std::move(id), std::move(name), std::move(ort)).detach();
   }
   void read(Sender<LobbyChatEvent> tx, uint64_t seit) override {
-    std::thread(lobby_chat_read, std::move(tx), seit).detach();
+    std::thread(lobby_chat_read, std::move(tx), seit, web::kMeetingAgent).detach();
   }
   void who(Sender<LobbyChatEvent> tx) override { std::thread(lobby_chat_who, std::move(tx)).detach(); }
 };
@@ -73,8 +73,8 @@ void lobby_chat_ping(Sender<LobbyChatEvent> tx, std::string id, std::string name
     tx.send(Failure{"Treffpunkt: unerwartete Antwort"});
 }
 
-void lobby_chat_read(Sender<LobbyChatEvent> tx, uint64_t seit) {
-  web::HttpAgent agent = web::make_meeting_agent();
+void lobby_chat_read(Sender<LobbyChatEvent> tx, uint64_t seit, web::AgentLimits limits) {
+  web::HttpAgent agent(limits);
   const web::HttpResult r = fetch_text(agent, web::HttpRequest::get(treff_url("a=lesen&seit=" + std::to_string(seit))));
   if (!r.ok()) {
     tx.send(failed("Chat nicht erreichbar: ", *r.failure));

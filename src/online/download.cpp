@@ -106,7 +106,7 @@ DownloadResult run(const DownloadJob& job) {
   const std::filesystem::path final_path = job.folder / job.release.file;
   const std::filesystem::path temp_path = job.folder / (job.release.file + ".part");
 
-  web::HttpAgent agent = web::make_http_agent();
+  web::HttpAgent agent(job.limits);
   PartFile part(job, temp_path);
   const web::StreamResult s =
       agent.stream(web::HttpRequest::get(web::server_base_url() + "/updates/" + job.release.file), part);

@@ -89,6 +89,10 @@ void list_hosted_game(Sender<std::string> status_tx, StopFlag stop, RoomSlot roo
       if (!status_tx.send(std::move(line))) break;
     }
     const float pause = listed ? pace.listed : pace.trying;
+    if (pace.pause_hook) {
+      pace.pause_hook(pause);
+      continue;
+    }
     for (float waited = 0.0f; waited < pause && !stop->load(); waited += pace.step)
       std::this_thread::sleep_for(std::chrono::duration<float>(pace.step));
   }

@@ -27,6 +27,7 @@
 #include "updater/updater.h"
 #include "util/channel.h"
 #include "util/shared.h"
+#include "web/web.h"
 
 namespace brunvalder::online {
 
@@ -79,8 +80,9 @@ using DownloadProgress = std::shared_ptr<std::atomic<uint32_t>>;
 struct DownloadJob {
   OnlineUpdate release;
   DownloadProgress progress;
-  std::filesystem::path folder;           // where the file goes: the "updates" folder beside the settings
-  uint64_t max_bytes = kMaxDownloadBytes;  // read at most this much of the body
+  std::filesystem::path folder;               // where the file goes: the "updates" folder beside the settings
+  uint64_t max_bytes = kMaxDownloadBytes;      // read at most this much of the body
+  web::AgentLimits limits = web::kHttpAgent;  // connect and whole-request time-outs
 };
 
 // Thread body: fetches "/updates/{file}" into "{file}.part", hashing while it
@@ -131,6 +133,8 @@ struct ListingPace {
   float listed = 10.0f;   // after the first success
   float trying = 0.4f;    // before it, and while no room is open yet
   float step = 0.2f;      // the stop flag is looked at between steps
+  // Takes the place of the pause (its length in seconds) when set: tests see the pace.
+  std::function<void(float)> pause_hook = {};
 };
 
 // Thread body: lists the hosted game every cycle while the relay holds a

@@ -45,7 +45,27 @@ TEST(ModelStats, CountsBeforeMergingAndBoxAfterScaling) {
 }
 
 TEST(ModelStats, LinesAreRepeatableAndEmptyDesignsPrintZero) {
-  EXPECT_EQ(all_lines(), all_lines());
+  // A design's line does not depend on what the library measured before it:
+  // backwards through one library, or each in a library of its own.
+  const std::vector<std::string> forward = all_lines();
+  ASSERT_EQ(forward.size(), size_t{kFactionCount} * kKindCount);
+  std::vector<std::string> backward(forward.size()), alone(forward.size());
+  {
+    MeshLibrary lib;
+    const auto prims = register_primitive_meshes(lib);
+    for (size_t i = forward.size(); i-- > 0;) {
+      const ModelKey key{uint8_t(i / kKindCount), uint8_t(i % kKindCount)};
+      backward[i] = stats_line(key, measure_design(lib, prims, key));
+    }
+  }
+  for (size_t i = 0; i < forward.size(); ++i) {
+    MeshLibrary lib;
+    const auto prims = register_primitive_meshes(lib);
+    const ModelKey key{uint8_t(i / kKindCount), uint8_t(i % kKindCount)};
+    alone[i] = stats_line(key, measure_design(lib, prims, key));
+  }
+  EXPECT_EQ(backward, forward);
+  EXPECT_EQ(alone, forward);
   MeshLibrary lib;
   const auto prims = register_primitive_meshes(lib);
   EXPECT_EQ(stats_line({7, 30}, measure_design(lib, prims, {7, 30})),

@@ -262,15 +262,42 @@ TEST(FollowPath, SharedFieldForTargetsInOneCell) {
   EXPECT_EQ(s.path_cache.size(), 1u);
 }
 
-TEST(FollowPath, NanCoordinatesDoNotCrash) {
+TEST(FollowPath, NanCoordinatesGiveTheGoalItself) {
+  // A NaN position, goal, clearance or timer sees the line as clear: the
+  // unit steers straight at the goal it was given.
   Sim s = terrain(300, {{-250, 0, -20, 0, 4}, {20, 0, 250, 0, 4}});
-  Unit u = walker(kNaN, -60);
-  (void)follow_path(s, u, Vec2{-100, 60}, 0.8f, 0.05f);
-  Unit v = walker(-100, -60);
-  (void)follow_path(s, v, Vec2{kNaN, kNaN}, 0.8f, 0.05f);
-  Unit w = walker(-100, -60);
-  w.bob_phase = kNaN;
-  w.radius = kNaN;
-  (void)follow_path(s, w, Vec2{-100, 60}, kNaN, kNaN);
-  SUCCEED();
+  struct Case {
+    const char* name;
+    float x, z;      // unit
+    float gx, gz;    // goal
+    float radius, bob, arrive, dt;
+    Vec2 waypoint;   // chosen
+    float arrive_out;
+  };
+  const Case cases[] = {
+      {"nan position", kNaN, -60, -100, 60, 1.6f, 3.25f, 0.8f, 0.05f, {-100, 60}, 0.8f},
+      // A NaN waypoint is never "at" the NaN goal: it is steered to as a waypoint.
+      {"nan goal", -100, -60, kNaN, kNaN, 1.6f, 3.25f, 0.8f, 0.05f, {kNaN, kNaN}, 0.0f},
+      {"nan radius, phase, arrival and dt", -100, -60, -100, 60, kNaN, kNaN, kNaN, kNaN, {-100, 60}, kNaN},
+  };
+  auto same = [](float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Unit u = walker(c.x, c.z);
+    u.radius = c.radius;
+    u.bob_phase = c.bob;
+    const SteerGoal g = follow_path(s, u, Vec2{c.gx, c.gz}, c.arrive, c.dt);
+    EXPECT_TRUE(g.has_point);
+    EXPECT_TRUE(same(g.x, c.gx)) << g.x;
+    EXPECT_TRUE(same(g.z, c.gz)) << g.z;
+    EXPECT_TRUE(same(g.arrive, c.arrive_out)) << g.arrive;
+    EXPECT_TRUE(same(u.waypoint.x, c.waypoint.x) && same(u.waypoint.z, c.waypoint.z))
+        << u.waypoint.x << "," << u.waypoint.z;
+    EXPECT_TRUE(same(u.path_target.x, c.gx) && same(u.path_target.z, c.gz));
+  }
+  // With finite numbers the same walker is routed round the wall.
+  Unit u = walker(-100, -60);
+  const SteerGoal g = follow_path(s, u, Vec2{-100, 60}, 0.8f, 0.05f);
+  EXPECT_NE(u.waypoint, (Vec2{-100, 60}));
+  EXPECT_EQ(g.arrive, 0.0f);
 }

@@ -38,10 +38,25 @@ TEST(LineClear, Cases) {
   }
 }
 
-TEST(LineClear, NanPointsDoNotCrash) {
+TEST(LineClear, NanPointsAndClearancesNeverBlock) {
+  // NaN compares false everywhere: no segment gets within a NaN clearance,
+  // and these moves with a NaN end pass none; either way round.
   constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
   const std::vector<Segment> segs = {{-5, 10, 5, 10, 2}, {3, 3, 3, 3, 1}};
-  (void)line_clear(segs, kNaN, 0, 5, 5, 1);
-  (void)line_clear(segs, 0, 0, kNaN, kNaN, kNaN);
-  SUCCEED();
+  struct Case {
+    const char* name;
+    float ax, az, bx, bz, c;
+  };
+  const Case cases[] = {
+      {"nan start", kNaN, 0, 5, 5, 1},
+      {"nan end and clearance", 0, 0, kNaN, kNaN, kNaN},
+      {"nan clearance through the lake", 0, 3, 6, 3, kNaN},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(line_clear(segs, c.ax, c.az, c.bx, c.bz, c.c)) << c.name;
+    EXPECT_TRUE(line_clear(segs, c.bx, c.bz, c.ax, c.az, c.c)) << c.name << " reversed";
+  }
+  // The same moves with finite numbers are blocked.
+  EXPECT_FALSE(line_clear(segs, 0, 3, 6, 3, 1));
+  EXPECT_FALSE(line_clear(segs, 0, 0, 5, 5, 1));
 }

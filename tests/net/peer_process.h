@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "test_support/poll.h"
 #include "util/process.h"
 
 namespace brunvalder::net::testing {
@@ -39,11 +40,7 @@ class PeerProcess {
 
   // Whether some output line begins with `prefix`, waiting up to `seconds`.
   bool wait_line(const std::string& prefix, double seconds) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    do {
-      if (has_line(prefix)) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    } while (std::chrono::steady_clock::now() < until && running());
+    bvtest::poll_until([&] { return has_line(prefix) || !running(); }, seconds, std::chrono::milliseconds(50));
     return has_line(prefix);
   }
   bool has_line(const std::string& prefix) const {
@@ -61,9 +58,7 @@ class PeerProcess {
   bool running() { return process_.started() && !process_.poll(); }
   // The exit code, waiting up to `seconds`; none while it still runs.
   std::optional<int> wait_exit(double seconds) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (running() && std::chrono::steady_clock::now() < until)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    bvtest::poll_until([&] { return !running(); }, seconds, std::chrono::milliseconds(50));
     return process_.poll();
   }
   // Ends it at once, as a crash or a pulled plug would.
@@ -71,13 +66,6 @@ class PeerProcess {
     if (!running()) return;
     process_.signal(SIGKILL);
     process_.wait();
-  }
-  // Resident memory in KiB (0 when unknown).
-  uint64_t rss_kib() const {
-    std::ifstream in("/proc/" + std::to_string(process_.pid()) + "/status");
-    for (std::string l; std::getline(in, l);)
-      if (l.starts_with("VmRSS:")) return std::stoull(l.substr(6));
-    return 0;
   }
 
  private:

@@ -10,23 +10,18 @@
 #include <thread>
 
 #include "relay/relay.h"
+#include "test_support/poll.h"
 #include "web/test_server.h"
 
 namespace brunvalder::relay::testing {
 
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
 
 inline Bytes bytes_of(std::string_view s) { return Bytes(s.begin(), s.end()); }
 
 // Polls until `done` holds or the time is up.
 inline bool eventually(const std::function<bool()>& done, double seconds = 10.0) {
-  const auto until = Clock::now() + std::chrono::duration<double>(seconds);
-  while (Clock::now() < until) {
-    if (done()) return true;
-    std::this_thread::sleep_for(10ms);
-  }
-  return done();
+  return bvtest::poll_until(done, seconds);
 }
 
 // The next value of a channel, waiting up to `seconds`.

@@ -1,4 +1,4 @@
-// Hermetic test helpers: temporary folders, environment variables, log capture
+// Hermetic test helpers: temporary folders (shared), environment variables, log capture
 // and a key table reset to its defaults.
 #pragma once
 
@@ -14,32 +14,12 @@
 #include <vector>
 
 #include "settings/keys.h"
+#include "test_support/temp_dir.h"
 #include "util/log.h"
 
 namespace bvtest {
 
 namespace fs = std::filesystem;
-
-// A fresh folder below the system's temporary folder, removed afterwards.
-class TempDir {
- public:
-  TempDir() {
-    std::string tmpl = (fs::temp_directory_path() / "bvsettings-XXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = tmpl;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
-    fs::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 // Sets or unsets an environment variable for the lifetime of the object.
 class EnvVar {

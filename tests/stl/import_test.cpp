@@ -150,13 +150,26 @@ TEST(StlImport, CaseTwinsBothImportAndTheLaterWins) {
 }
 
 TEST(StlImport, UnreadableFileGivesTheSystemText) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads files without read permission";
-  TempDir tmp;
-  const fs::path p = tmp.path() / "elfen_arbeiter.stl";
-  write_file(p, binary_stl({kPlain}));
-  ::chmod(p.c_str(), 0);
-  EXPECT_EQ(import_models_from(tmp.path()).report,
-            "Keine Modelle importiert.\nÜbersprungen: elfen_arbeiter.stl (keine Berechtigung)");
+  // Forms that no reader gets through, root included.
+  struct Case {
+    const char* name;
+    void (*make)(const fs::path&);
+    const char* text;
+  };
+  const Case cases[] = {
+      {"a folder with the name", [](const fs::path& p) { fs::create_directories(p / "drin"); }, "ist ein Ordner"},
+      {"a link to nothing", [](const fs::path& p) { fs::create_symlink(p.parent_path() / "fehlt", p); },
+       "nicht gefunden"},
+      {"a link to itself", [](const fs::path& p) { fs::create_symlink(p.filename(), p); },
+       "zu viele Verknüpfungen"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir tmp;
+    c.make(tmp.path() / "elfen_arbeiter.stl");
+    EXPECT_EQ(import_models_from(tmp.path()).report,
+              std::string("Keine Modelle importiert.\nÜbersprungen: elfen_arbeiter.stl (") + c.text + ")");
+  }
 }
 
 TEST(StlImport, InvalidUtf8NamesAreReportedWithReplacementCharacters) {

@@ -1,5 +1,5 @@
-// Helpers for the STL tests: byte builders for binary and ASCII files, and a
-// temporary folder that is removed afterwards.
+// Helpers for the STL tests: byte builders for binary and ASCII files, and the
+// shared temporary folder.
 #pragma once
 
 #include <unistd.h>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "geom/vec.h"
+#include "test_support/temp_dir.h"
 
 namespace brunvalder::stl::testing {
 
@@ -58,24 +59,6 @@ inline std::string read_file(const std::filesystem::path& p) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-class TempDir {
- public:
-  TempDir() {
-    std::string templ = (std::filesystem::temp_directory_path() / "bv_stl_XXXXXX").string();
-    path_ = ::mkdtemp(templ.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ec);
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+using bvtest::TempDir;
 
 }  // namespace brunvalder::stl::testing

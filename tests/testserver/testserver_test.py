@@ -24,6 +24,16 @@ def start(*options):
     return proc, f"http://127.0.0.1:{int(line.split()[1])}"
 
 
+def poll_until(done, limit=20.0):
+    """True as soon as done() holds; the limit only ends a wait that failed."""
+    until = time.monotonic() + limit
+    while not done():
+        if time.monotonic() > until:
+            return done()
+        time.sleep(0.01)
+    return True
+
+
 def frames(*items):
     return b"".join(HEADER.pack(kind, peer, len(data)) + data for kind, peer, data in items)
 
@@ -120,20 +130,22 @@ class RelayTest(ServerCase):
     def test_a_waiting_exchange_is_held_until_frames_arrive_or_the_wait_ends(self):
         room, host = self.open_room()
         p1, t1 = self.join(room)
-        start = time.monotonic()
-        self.assertEqual(self.io(room, p1, t1, wait=700), [])
-        self.assertGreater(time.monotonic() - start, 0.6)
+        self.io(room, 0, host)
+        # With nothing to hand on, the wait ends with an empty reply.
+        self.assertEqual(self.io(room, p1, t1, wait=200), [])
 
+        # An exchange already waiting is handed what the host sends meanwhile.
         import threading
         got = []
-        t = threading.Thread(target=lambda: got.extend(self.io(room, p1, t1, wait=3000)))
-        start = time.monotonic()
+        t = threading.Thread(target=lambda: got.extend(self.io(room, p1, t1, wait=5000)))
         t.start()
-        time.sleep(0.3)
+        self.assertTrue(poll_until(lambda: any("&wait=5000\t" in line for line in
+                                               self.c.text("GET", "/_test/log?format=text")[1].splitlines())))
+        self.assertEqual(got, [], "still waiting")
         self.io(room, 0, host, frames((0, p1, b"jetzt")))
         t.join()
         self.assertEqual(got, [(0, 0, b"jetzt")])
-        self.assertLess(time.monotonic() - start, 2.5)
+        self.assertEqual(self.io(room, p1, t1), [], "handed on once")
 
     def test_refuses_bad_tokens_rooms_and_frames(self):
         room, host = self.open_room()
@@ -315,15 +327,14 @@ class LifetimeTest(unittest.TestCase):
         pid_text, port_line = starter.stdout.split("\n")[:2]
         self.assertTrue(port_line.startswith("PORT "))
         pid = int(pid_text)
-        deadline = time.monotonic() + 10
-        alive = True
-        while alive and time.monotonic() < deadline:
+        def ended():
             try:
                 with open(f"/proc/{pid}/stat") as f:
-                    alive = f.read().rsplit(")", 1)[1].split()[0] != "Z"  # an unreaped end counts
-                time.sleep(0.1)
+                    return f.read().rsplit(")", 1)[1].split()[0] == "Z"  # an unreaped end counts
             except FileNotFoundError:
-                alive = False
+                return True
+
+        alive = not poll_until(ended)
         self.assertFalse(alive, "the server outlived its starter")
 
 

@@ -112,16 +112,24 @@ TEST(MenuQuobsSystem, AnimatesTheCardOnlyInTheMenu) {
   quobs(u.w);
   EXPECT_EQ(splash_text(), kSplashTexts[7]);
   // The open page's tab is marked, the other items are clear.
+  size_t items = 0, open_tabs = 0;
   u.w.each<MenuItem, UiButton, eui::BackgroundColor>([&](ecs::Entity, MenuItem&, UiButton& b, eui::BackgroundColor& bg) {
     const bool open_tab = b.code == act::MenuPage && b.arg == kPageSingle;
     EXPECT_EQ(bg.color.a, open_tab ? 0.55f : 0.0f);
+    ++items;
+    open_tabs += open_tab;
   });
+  EXPECT_GT(items, 1u);
+  EXPECT_EQ(open_tabs, 1u);
   // Picture 0 at t = 7: speed 2.2, phase 0.
+  size_t first_pictures = 0;
   u.w.each<MenuQuob, eui::Node>([&](ecs::Entity, MenuQuob& q, eui::Node& n) {
     if (q.speed != 2.2f) return;
+    ++first_pictures;
     EXPECT_NEAR(n.top.value, 2.2f * 7.0f / 120.0f * 120.0f - 10.0f, 1e-3f);
     EXPECT_EQ(n.top.kind, eui::Val::Kind::Percent);
   });
+  EXPECT_EQ(first_pictures, 1u);
 }
 
 TEST(ViewportSystem, FollowsTheHudRoot) {

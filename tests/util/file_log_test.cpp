@@ -6,49 +6,36 @@
 #include <string>
 #include <vector>
 
+#include "test_support/temp_dir.h"
 #include "util/atomic_file.h"
 #include "util/log.h"
 
 using namespace brunvalder;
 namespace fs = std::filesystem;
 
-namespace {
-
-struct TempDir {
-  TempDir() {
-    std::string t = (fs::temp_directory_path() / "bvutil-XXXXXX").string();
-    if (::mkdtemp(t.data())) path = t;
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path, ec);
-  }
-  fs::path path;
-};
-
-}  // namespace
+using bvtest::TempDir;
 
 TEST(AtomicFile, ReplacesWholeFilesAndReportsFailures) {
   TempDir t;
-  ASSERT_FALSE(t.path.empty());
-  const fs::path p = t.path / "datei.txt";
+  ASSERT_FALSE(t.path().empty());
+  const fs::path p = t.path() / "datei.txt";
   ASSERT_TRUE(write_file_atomic(p, "alt\n"));
   ASSERT_TRUE(write_file_atomic(p, std::string("neu\0\xff", 5)));
   EXPECT_EQ(read_file(p), std::string("neu\0\xff", 5));
-  EXPECT_EQ(std::distance(fs::directory_iterator(t.path), fs::directory_iterator()), 1);
+  EXPECT_EQ(std::distance(fs::directory_iterator(t.path()), fs::directory_iterator()), 1);
 
   std::string error;
-  EXPECT_FALSE(write_file_atomic(t.path / "fehlt" / "x.txt", "x", &error));
+  EXPECT_FALSE(write_file_atomic(t.path() / "fehlt" / "x.txt", "x", &error));
   EXPECT_EQ(error, "nicht gefunden");
   // A folder in the way: the rename fails and the folder stays.
-  fs::create_directories(t.path / "ordner" / "inhalt");
-  EXPECT_FALSE(write_file_atomic(t.path / "ordner", "x", &error));
-  EXPECT_TRUE(fs::is_directory(t.path / "ordner" / "inhalt"));
-  EXPECT_EQ(std::distance(fs::directory_iterator(t.path), fs::directory_iterator()), 2);
+  fs::create_directories(t.path() / "ordner" / "inhalt");
+  EXPECT_FALSE(write_file_atomic(t.path() / "ordner", "x", &error));
+  EXPECT_TRUE(fs::is_directory(t.path() / "ordner" / "inhalt"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(t.path()), fs::directory_iterator()), 2);
 
-  EXPECT_FALSE(read_file(t.path / "fehlt.txt", &error).has_value());
+  EXPECT_FALSE(read_file(t.path() / "fehlt.txt", &error).has_value());
   EXPECT_EQ(error, "nicht gefunden");
-  EXPECT_FALSE(read_file(t.path / "ordner").has_value());
+  EXPECT_FALSE(read_file(t.path() / "ordner").has_value());
 }
 
 TEST(Log, SinkReceivesLevelTargetAndTextUntilReplaced) {

@@ -119,7 +119,7 @@ TEST(ClientId, SipHashMatchesTheReferenceVectors) {
 TEST(ClientId, TwoHashesOfClockAndProcessAsHex) {
   EXPECT_EQ(client_id_from(133000000000000000ULL, 4242), "b6a9c15d2b0f8cb81b6348b96ae0d34e");
   EXPECT_EQ(client_id_from(0, 0), "21ce683a865794df560d6fabb27afb2b");
-  EXPECT_EQ(client_id_from(7, 1), client_id_from(7, 1));
+  EXPECT_EQ(client_id_from(7, 1), "107bed0df51262246144adfe5d52368f");  // a function of its inputs alone
   EXPECT_NE(client_id_from(7, 1), client_id_from(8, 1));
   EXPECT_NE(client_id_from(7, 1), client_id_from(7, 2));
 

@@ -15,6 +15,8 @@
 #include <unistd.h>
 
 #include "engine/audio/audio.h"
+#include "test_support/poll.h"
+#include "test_support/temp_dir.h"
 
 using namespace brunvalder::engine::audio;
 namespace ecs = brunvalder::ecs;
@@ -91,14 +93,9 @@ void write_file(const std::filesystem::path& p, const std::vector<uint8_t>& b) {
   std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
 }
 
-// Waits (bounded) until the voice stops; returns false if it never does.
-bool wait_end(Audio& a, VoiceId v, double max_s) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(max_s);
-  while (a.playing(v)) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
+// Waits until the voice stops; false if it never does.
+bool wait_end(Audio& a, VoiceId v) {
+  return bvtest::poll_until([&] { return !a.playing(v); });
 }
 
 Clip tone(float seconds, uint16_t channels = 1, uint32_t rate = 22050) {
@@ -181,12 +178,7 @@ TEST(AudioStartUp, WithoutASoundCardOnlyTheGamesLineIsPrinted) {
 
 class AudioTest : public ::testing::TestWithParam<bool> {
  protected:
-  AudioTest()
-      : dir(std::filesystem::temp_directory_path() /
-            ("bv_audio_test_" + std::to_string(::getpid()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name() + std::to_string(GetParam()))),
-        audio(prepare(dir), Audio::Options{.use_device = GetParam()}) {}
-  ~AudioTest() override { std::filesystem::remove_all(dir); }
+  AudioTest() : audio(prepare(dir.path()), Audio::Options{.use_device = GetParam()}) {}
   static std::filesystem::path prepare(const std::filesystem::path& d) {
     std::filesystem::create_directories(d / "sounds");
     write_file(d / "sounds" / "klick.wav", wav({.rate = 22050, .frames = 2205}));  // 0.1 s
@@ -194,7 +186,7 @@ class AudioTest : public ::testing::TestWithParam<bool> {
     write_file(d / "sounds" / "halb.wav", wav({.with_data = false, .riff_len = 0xFFFFFFFF, .trailer = "data"}));
     return d;
   }
-  std::filesystem::path dir;
+  bvtest::TempDir dir{"bv_audio_test"};
   Audio audio;
 };
 
@@ -212,7 +204,7 @@ TEST_P(AudioTest, PlaysWithGainAndPitchAndEnds) {
   ASSERT_NE(v.id, 0u);
   EXPECT_FLOAT_EQ(audio.gain(v), 0.35f);
   EXPECT_FLOAT_EQ(audio.pitch(v), 1.25f);
-  EXPECT_TRUE(wait_end(audio, v, 5.0)) << "a 0.1 s clip must end";
+  EXPECT_TRUE(wait_end(audio, v)) << "a 0.1 s clip must end";
   EXPECT_EQ(audio.update(), 0u);
   EXPECT_FALSE(audio.playing(v));
 
@@ -230,12 +222,13 @@ TEST_P(AudioTest, PlaysWithGainAndPitchAndEnds) {
 }
 
 TEST_P(AudioTest, SpeedShortensTheClip) {
-  // At speed 8 a 1 s clip is over long before 0.6 s; at speed 1 it is not.
-  const ClipHandle c = audio.add(tone(1.0f, 2));
-  const VoiceId slow = audio.play(c, 1, 1), fast = audio.play(c, 1, 8);
-  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  // Started together, the 30 s clip at speed 64 is over while the same
+  // clip at speed 1 still plays.
+  const ClipHandle c = audio.add(tone(30.0f, 2));
+  const VoiceId slow = audio.play(c, 1, 1), fast = audio.play(c, 1, 64);
+  EXPECT_TRUE(audio.playing(fast));
+  EXPECT_TRUE(wait_end(audio, fast));
   EXPECT_TRUE(audio.playing(slow));
-  EXPECT_TRUE(wait_end(audio, fast, 5.0));
   audio.stop(slow);
 }
 
@@ -277,10 +270,10 @@ TEST_P(AudioTest, EntitiesPlayOnceAndDisappear) {
   step();
   EXPECT_FALSE(a.playing(v3));
 
-  for (int i = 0; i < 1000 && (w.alive(e1) || w.has<AudioPlayer>(keep)); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  bvtest::poll_until([&] {
     step();
-  }
+    return !w.alive(e1) && !w.has<AudioPlayer>(keep);
+  });
   EXPECT_FALSE(w.alive(e1));
   EXPECT_TRUE(w.alive(keep));
   EXPECT_FALSE(w.has<AudioPlayer>(keep));

@@ -35,8 +35,8 @@ class ChatWorkersTest : public bvtest::WebServerTest {
   static LobbyChatEvent ping() {
     return one_event([](auto tx) { lobby_chat_ping(std::move(tx), std::string(32, 'a'), "Anna", "menue"); });
   }
-  static LobbyChatEvent read(uint64_t seit = 0) {
-    return one_event([seit](auto tx) { lobby_chat_read(std::move(tx), seit); });
+  static LobbyChatEvent read(uint64_t seit = 0, web::AgentLimits limits = web::kMeetingAgent) {
+    return one_event([seit, limits](auto tx) { lobby_chat_read(std::move(tx), seit, limits); });
   }
   static LobbyChatEvent who() {
     return one_event([](auto tx) { lobby_chat_who(std::move(tx)); });
@@ -141,14 +141,13 @@ TEST_F(ChatWorkersTest, NobodyListening) {
   }
 }
 
-TEST_F(ChatWorkersTest, AStalledServerIsGivenUpAfterTenSeconds) {
+TEST_F(ChatWorkersTest, AStalledServerIsGivenUpAtTheDeadline) {
+  EXPECT_EQ(web::kMeetingAgent.total_timeout_ms, 10000) << "the game gives the meeting point 10 s";
+  // The same with a deadline of 1.5 s against a server that stalls for 30.
   server->fault(R"({"path": "/api/treff.php", "a": "lesen", "mode": "stall", "seconds": 30})");
-  const auto start = std::chrono::steady_clock::now();
-  const std::string text = failure(read());
-  const auto took = std::chrono::steady_clock::now() - start;
+  const std::string text = failure(read(0, {1000, 1500}));
   EXPECT_TRUE(text.starts_with("Chat nicht erreichbar: ")) << text;
   EXPECT_EQ(text, "Chat nicht erreichbar: Zeitüberschreitung");
-  EXPECT_LT(took, std::chrono::seconds(15));
 }
 
 TEST_F(ChatWorkersTest, TheServerRefusesBadLines) {

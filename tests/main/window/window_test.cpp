@@ -19,6 +19,7 @@
 
 #include "settings/test_env.h"
 #include "shell/window_icon.h"
+#include "test_support/poll.h"
 #include "x11_probe.h"
 
 extern char** environ;
@@ -27,19 +28,13 @@ namespace brunvalder {
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 // Only a guard against hanging: nothing here measures time.
 constexpr auto kPatience = std::chrono::seconds(90);
 
 // Calls `ready` every 50 ms until it holds or patience runs out.
 bool wait_for(const std::function<bool()>& ready) {
-  const auto until = Clock::now() + kPatience;
-  while (Clock::now() < until) {
-    if (ready()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return ready();
+  return bvtest::poll_until(ready, kPatience, std::chrono::milliseconds(50));
 }
 
 struct Child {

@@ -14,6 +14,7 @@
 #include "engine/png/png.h"
 #include "maps/maps.h"
 #include "net/base_colours.h"
+#include "net/frame.h"
 #include "net/net_fixture.h"
 #include "net/peer_process.h"
 
@@ -99,19 +100,21 @@ TEST(RealGames, FindJoinChatStartAndPlayTogether) {
     ASSERT_NE(it, by_time.end()) << "t=" << t;
     EXPECT_EQ(it->second, h) << "t=" << t;
   }
-  // The rate: at most one sending per frame and 20 a second. The host's
-  // frame rate under the software renderer decides which bound holds. The
-  // timer is set, not added, after a sending: with frames just under 50 ms
-  // apart every other frame sends, about half of either bound.
-  std::smatch m;
+  // The rate: at most one sending per frame, and in the host's game time
+  // the send timer's pace. The timer is set, not added, after a sending, so
+  // the next one comes with the first frame after kSnapshotInterval, and a
+  // frame step is at most kMaxFrameStep.
   const std::string stats = host.line("STATS ");
-  ASSERT_TRUE(std::regex_search(stats, m, std::regex("frames=(\\d+) .* seconds=([0-9.]+)"))) << stats;
-  const double seconds = std::stod(m[2].str());
-  const double fps = std::stod(m[1].str()) / seconds;
-  const double rate = static_cast<double>(sent.size()) / seconds;
-  std::cout << "[ host ] " << fps << " frames/s, " << rate << " snapshots/s; " << stats << "\n";
-  EXPECT_LE(rate, std::min(fps, 20.0) * 1.1 + 0.5);
-  EXPECT_GE(rate, std::min(fps, 20.0) * 0.45);
+  std::cout << "[ host ] " << sent.size() << " snapshots sent; " << stats << "\n";
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(stats, m, std::regex("frames=(\\d+) "))) << stats;
+  EXPECT_LE(sent.size(), std::stoul(m[1].str()) + 1) << "the first sending may come a frame before the count starts";
+  ASSERT_GT(sent.size(), 20u);
+  for (size_t i = 1; i < sent.size(); ++i) {
+    const float gap = std::stof(sent[i].first) - std::stof(sent[i - 1].first);
+    EXPECT_GE(gap, kSnapshotInterval - 1e-3f) << "t=" << sent[i].first;
+    EXPECT_LE(gap, kSnapshotInterval + kMaxFrameStep + 1e-3f) << "t=" << sent[i].first;
+  }
 
   // The host left properly: the client hears it and its match ends, lost.
   EXPECT_TRUE(client.has_line("STATUS Der Host hat die Verbindung beendet.")) << client.out();

@@ -13,6 +13,7 @@
 #include "net/peer_process.h"
 #include "net/socket.h"
 #include "net/transport.h"
+#include "test_support/poll.h"
 
 namespace brunvalder::net {
 namespace {
@@ -103,6 +104,7 @@ class RawPeer {
         if (pending_.size() < 4 + size_t{n}) break;
         const Bytes body(pending_.begin() + 4, pending_.begin() + 4 + n);
         pending_.erase(pending_.begin(), pending_.begin() + 4 + n);
+        ++frames_;
         if (auto m = decode_message(body)) return m;
       }
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
@@ -136,11 +138,14 @@ class RawPeer {
     return closed_;
   }
   const Socket& socket() const { return s_; }
+  // Whole frames read so far, whatever they held.
+  uint64_t frames() const { return frames_; }
 
  private:
   Socket s_;
   Bytes pending_;
   bool closed_ = false;
+  uint64_t frames_ = 0;
 };
 
 uint64_t count_lines(const std::string& text, const std::string& needle) {
@@ -201,6 +206,8 @@ TEST(LanPeers, ARawPeerThatMisbehavesHurtsNobody) {
   }
   const auto start = roh.next_of<msg::Start>(10.0);
   ASSERT_TRUE(start) << host.out();
+  const uint64_t sent_at_start = count_lines(host.err(), "gesendet");
+  const uint64_t read_at_start = roh.frames();
   ASSERT_TRUE(karl.wait_line("START ", 10.0));
   EXPECT_TRUE(host.running());
 
@@ -208,19 +215,19 @@ TEST(LanPeers, ARawPeerThatMisbehavesHurtsNobody) {
   std::this_thread::sleep_for(300ms);
   EXPECT_FALSE(connect_tcp(SocketAddress::loopback(kGamePort), 1000).socket);
 
-  // Now Roh stops reading. The host's memory stays bounded, it gives up on
-  // Roh in the end and hands its side to the computer, and Karl plays on.
-  const uint64_t rss_before = host.rss_kib();
-  uint64_t rss_peak = rss_before;
+  // Now Roh stops reading. The host does not keep what Roh leaves unread:
+  // its queue for Roh overflows, it gives up on Roh and hands its side to
+  // the computer, and Karl plays on.
   const std::string dropped = "NOTICE Roh hat das Spiel verlassen – der Computer übernimmt.";
-  const auto until = std::chrono::steady_clock::now() + 40s;
-  while (!host.has_line(dropped) && std::chrono::steady_clock::now() < until) {
-    rss_peak = std::max(rss_peak, host.rss_kib());
-    std::this_thread::sleep_for(250ms);
-  }
-  ASSERT_TRUE(host.has_line(dropped)) << host.out();
-  std::cout << "[ host ] resident before the stall " << rss_before << " KiB, peak " << rss_peak << " KiB\n";
-  EXPECT_LT(rss_peak, rss_before + 64 * 1024) << "the host kept what Roh did not read";
+  ASSERT_TRUE(bvtest::poll_until([&] { return host.has_line(dropped); }, 60s)) << host.out();
+  const uint64_t sent = count_lines(host.err(), "gesendet") - sent_at_start;
+  // Reading again, Roh gets what the systems buffered and then the end of
+  // the stream: fewer frames than the host sent it, the rest was let go.
+  EXPECT_TRUE(roh.closed_within(30.0)) << "the host closed Roh's connection";
+  const uint64_t read = roh.frames() - read_at_start;
+  std::cout << "[ roh ] " << sent << " snapshots sent after the start, " << read << " frames read\n";
+  EXPECT_GT(sent, kMaxQueuedMessages);
+  EXPECT_LT(read, sent);
   EXPECT_TRUE(karl.wait_line("CHAT Host: Roh hat das Spiel verlassen – der Computer übernimmt.", 5.0));
   const uint64_t applied = count_lines(karl.err(), "angewandt");
   std::this_thread::sleep_for(2s);

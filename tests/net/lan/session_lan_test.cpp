@@ -8,6 +8,7 @@
 #include "net/net_fixture.h"
 #include "net/session.h"
 #include "net/socket.h"
+#include "test_support/poll.h"
 
 namespace brunvalder::net {
 namespace {
@@ -19,13 +20,10 @@ using namespace std::chrono_literals;
 // `seconds`).
 template <class Done>
 bool run_until(std::vector<StepFixture*> sides, double seconds, Done done) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (std::chrono::steady_clock::now() < until) {
+  return bvtest::poll_until([&] {
     for (StepFixture* s : sides) s->step();
-    if (done()) return true;
-    std::this_thread::sleep_for(16ms);
-  }
-  return false;
+    return done();
+  }, seconds, 16ms);
 }
 
 TEST(LanSession, HostAndClientMeetPlayAndPart) {

@@ -7,6 +7,7 @@
 
 #include "net/discovery.h"
 #include "net/socket.h"
+#include "test_support/poll.h"
 
 namespace brunvalder::net {
 namespace {
@@ -56,10 +57,10 @@ void send_to(uint16_t port, const Bytes& datagram) {
 
 std::vector<Beacon> wait_for(Receiver<Beacon>& rx, size_t n) {
   std::vector<Beacon> out;
-  for (int i = 0; i < 400 && out.size() < n; ++i) {
+  bvtest::poll_until([&] {
     while (auto b = rx.try_recv()) out.push_back(std::move(*b));
-    std::this_thread::sleep_for(5ms);
-  }
+    return out.size() >= n;
+  }, 2s);
   return out;
 }
 

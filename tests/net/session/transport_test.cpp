@@ -12,6 +12,7 @@
 
 #include "net/socket.h"
 #include "net/transport.h"
+#include "test_support/poll.h"
 
 namespace brunvalder::net {
 namespace {
@@ -20,12 +21,9 @@ using namespace std::chrono_literals;
 
 // The next event, waiting up to two seconds.
 std::optional<NetEvent> next_event(EventReceiver& rx, std::chrono::milliseconds wait = 2000ms) {
-  const auto until = std::chrono::steady_clock::now() + wait;
-  while (std::chrono::steady_clock::now() < until) {
-    if (auto e = rx.try_recv()) return e;
-    std::this_thread::sleep_for(2ms);
-  }
-  return std::nullopt;
+  std::optional<NetEvent> e;
+  bvtest::poll_until([&] { return (e = rx.try_recv()).has_value(); }, wait, 2ms);
+  return e;
 }
 
 // A host's accept thread on an ephemeral loopback port.

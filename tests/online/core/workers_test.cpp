@@ -3,11 +3,13 @@
 // the listing of a hosted game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
 #include "online/online.h"
 #include "settings/test_env.h"
+#include "test_support/poll.h"
 #include "web/sha256.h"
 #include "web/test_server.h"
 #include "web/web.h"
@@ -178,19 +180,22 @@ TEST_F(OnlineWorkersTest, EveryDownloadFailureAndTheFilesItLeaves) {
   EXPECT_EQ(bvtest::read_bytes(updates() / "z.zip.part"), "abc");
 }
 
-TEST_F(OnlineWorkersTest, ADownloadStillRunningAfterThirtySecondsFails) {
-  server->fault(R"({"path": "/updates/lang.zip", "mode": "trickle", "size": 200, "interval": 0.25})");
-  const auto start = std::chrono::steady_clock::now();
-  const std::string text = failed(download("lang.zip", std::string(64, 'a'), 200));
-  const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+TEST_F(OnlineWorkersTest, ADownloadStillRunningAtTheDeadlineFails) {
+  EXPECT_EQ(DownloadJob{}.limits.total_timeout_ms, 30000) << "the game's downloads end after 30 s";
+  // The same with a deadline of 1.5 s: the body trickles in for 10 s.
+  server->fault(R"({"path": "/updates/lang.zip", "mode": "trickle", "size": 200, "interval": 0.05})");
+  progress = std::make_shared<std::atomic<uint32_t>>(0);
+  DownloadJob job{{"0.2.0", "", "lang.zip", std::string(64, 'a'), 200}, progress, updates()};
+  job.limits = {1000, 1500};
+  const std::string text = failed(one_result<DownloadResult>([&](auto tx) { download_update(std::move(tx), job); }));
   EXPECT_EQ(text, "Zeitüberschreitung");
-  EXPECT_GT(took, 29.0);
-  EXPECT_LT(took, 40.0);
+  // What arrived stays in the part file, and the progress tells it.
   const std::string part = bvtest::read_bytes(updates() / "lang.zip.part");
-  EXPECT_GT(part.size(), 50u);
+  EXPECT_GT(part.size(), 0u);
   EXPECT_LT(part.size(), 200u);
-  EXPECT_GT(progress->load(), 250u);
-  EXPECT_LT(progress->load(), 1000u);
+  EXPECT_EQ(part, std::string(part.size(), 'a'));
+  EXPECT_EQ(progress->load(), part.size() * 1000 / 200);
+  EXPECT_FALSE(fs::exists(updates() / "lang.zip"));
 }
 
 TEST_F(OnlineWorkersTest, TheLobbyList) {
@@ -233,8 +238,6 @@ TEST_F(OnlineWorkersTest, TheLobbyList) {
   EXPECT_EQ(std::get<LobbyListFailed>(r).text, "Verbindung abgelehnt");
 }
 
-void wait(double seconds) { std::this_thread::sleep_for(std::chrono::duration<double>(seconds)); }
-
 // The listing thread with short pauses.
 struct Listing {
   RoomSlot room = std::make_shared<Shared<std::optional<std::string>>>();
@@ -259,24 +262,38 @@ struct Listing {
     for (auto& l : lines.drain()) out.push_back(std::move(l));
     return out;
   }
-  // The lines from now on, waiting up to `timeout` seconds for at least `n`
-  // of them (a loaded machine answers late).
-  std::vector<std::string> await(size_t n, double timeout = 10.0) {
+  // The lines from now on, waiting for at least `n` of them (the limit only
+  // ends a wait that failed).
+  std::vector<std::string> await(size_t n) {
     std::vector<std::string> out;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeout);
-    for (;;) {
+    bvtest::poll_until([&] {
       for (auto& l : lines.drain()) out.push_back(std::move(l));
-      if (out.size() >= n || std::chrono::steady_clock::now() > until) return out;
-      wait(0.01);
-    }
+      return out.size() >= n;
+    });
+    return out;
   }
+};
+
+// The pauses a listing thread took, in order, instead of sleeping them.
+struct Pauses {
+  std::shared_ptr<Shared<std::vector<float>>> seen = std::make_shared<Shared<std::vector<float>>>();
+  ListingPace pace(float listed, float trying) const {
+    return {.listed = listed, .trying = trying, .step = 0.05f, .pause_hook = [seen = seen](float p) {
+              auto all = seen->get();
+              all.push_back(p);
+              seen->set(std::move(all));
+              std::this_thread::sleep_for(std::chrono::milliseconds(20));  // not a busy loop
+            }};
+  }
+  std::vector<float> get() const { return seen->get(); }
 };
 
 TEST_F(OnlineWorkersTest, AHostedGameIsListedRenewedAndWithdrawn) {
   const auto opened = server->request("POST", "/api/relay.php?a=open");
   const std::string room = opened.reply.body.substr(5, 16);
-  Listing l({.listed = 0.5f, .trying = 0.1f, .step = 0.05f});
-  wait(0.3);
+  const Pauses pauses;
+  Listing l(pauses.pace(0.5f, 0.1f));
+  ASSERT_TRUE(bvtest::poll_until([&] { return pauses.get().size() >= 3; }));
   EXPECT_EQ(server->count("POST /api/lobby.php"), 0u) << "no request before the relay has a room";
   EXPECT_TRUE(l.taken().empty());
 
@@ -292,19 +309,24 @@ TEST_F(OnlineWorkersTest, AHostedGameIsListedRenewedAndWithdrawn) {
 
   // A change of the lobby reaches the next listing.
   l.info->set({"Anna", "Lavakessel", 3, 5});
-  wait(0.7);
-  EXPECT_NE(server->state().find("\"spieler\": 3"), std::string::npos);
+  EXPECT_TRUE(bvtest::poll_until([&] { return server->state().find("\"spieler\": 3") != std::string::npos; }));
 
   // After a success a failing server is asked again at the listed pace.
   server->fault(R"({"path": "/api/lobby.php", "a": "host", "mode": "status", "code": 503, "body": "fehler=Wartung", "times": -1})");
   l.taken();
-  wait(1.6);
-  lines = l.taken();
-  EXPECT_GE(lines.size(), 2u);
-  EXPECT_LE(lines.size(), 4u);
-  for (const auto& line : lines) EXPECT_EQ(line, "Lobby lehnt ab (503): Wartung");
+  lines = l.await(3);
+  ASSERT_GE(lines.size(), 3u);
+  for (size_t i = 1; i < lines.size(); ++i) EXPECT_EQ(lines[i], "Lobby lehnt ab (503): Wartung");
 
   l.end();
+  // The trying pace until the first success, the listed pace from then on.
+  const std::vector<float> taken = pauses.get();
+  const auto first_listed = std::find(taken.begin(), taken.end(), 0.5f);
+  ASSERT_NE(first_listed, taken.end());
+  EXPECT_GE(first_listed - taken.begin(), 3);
+  EXPECT_TRUE(std::all_of(taken.begin(), first_listed, [](float p) { return p == 0.1f; }));
+  EXPECT_TRUE(std::all_of(first_listed, taken.end(), [](float p) { return p == 0.5f; }));
+  EXPECT_GE(taken.end() - first_listed, 3) << "every attempt after the first success paused as listed";
   EXPECT_EQ(server->count("POST /api/lobby.php"), server->count("POST /api/lobby.php\tBrunvalder/0.1.0\ta=host") + 1);
   EXPECT_NE(server->log().back().find("a=close&id="), std::string::npos);
 }

@@ -11,6 +11,7 @@
 #include "settings/paths.h"
 #include "settings/settings.h"
 #include "settings/test_env.h"
+#include "test_support/poll.h"
 #include "ui/ui_state.h"
 #include "web/sha256.h"
 #include "web/test_server.h"
@@ -41,13 +42,10 @@ class OnlineSystemTest : public bvtest::WebServerTest {
   template <class F>
   bool frames_until(F&& done, float dt = 0.1f) {
     w.resource<ecs::Time>().delta = dt;
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (std::chrono::steady_clock::now() < deadline) {
+    return bvtest::poll_until([&] {
       online_system(w);
-      if (done()) return true;
-      std::this_thread::sleep_for(5ms);
-    }
-    return false;
+      return done();
+    }, 10s);
   }
   bool checked() {
     return frames_until([&] { return !state().check_rx && state().checked_at_start; });

@@ -140,7 +140,12 @@ TEST(SoundAssets, NoLayerOfAnEffectEndsOnAStep) {
   EXPECT_GT(effects, 70u);
 }
 
-int run(const std::vector<std::string>& args) {
+// Runs the generator with a home of its own below `dir` (espeak-ng's sound
+// library writes its settings there).
+int run(const fs::path& dir, const std::vector<std::string>& args) {
+  fs::create_directories(dir / "home");
+  bvtest::EnvVar home("HOME", (dir / "home").string());
+  bvtest::EnvVar config("XDG_CONFIG_HOME", (dir / "home" / ".config").string());
   std::vector<char*> argv;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -157,7 +162,7 @@ TEST(SoundAssets, GeneratingAgainGivesTheSameBytes) {
   fs::create_directories(out);
   bvtest::write_bytes(out / "alt_1.wav", "a file of an older version");
   bvtest::write_bytes(out / "notes.txt", "not a sound: stays");
-  ASSERT_EQ(run({BV_SFXGEN, "--espeak", BV_ESPEAK_NG, "--sox", BV_SOX, "--jobs", "2", out.string()}), 0);
+  ASSERT_EQ(run(dir.path(), {BV_SFXGEN, "--espeak", BV_ESPEAK_NG, "--sox", BV_SOX, "--jobs", "2", out.string()}), 0);
   const auto built = wav_files(kSounds);
   ASSERT_EQ(wav_files(out), built);  // the old file is gone
   EXPECT_TRUE(fs::exists(out / "notes.txt"));
@@ -167,8 +172,8 @@ TEST(SoundAssets, GeneratingAgainGivesTheSameBytes) {
 
 TEST(SoundAssets, TheGeneratorSaysWhatIsMissing) {
   bvtest::TempDir dir;
-  EXPECT_EQ(run({BV_SFXGEN, "--espeak", "/nonexistent/espeak-ng", "--sox", BV_SOX, (dir.path() / "s").string()}), 1);
-  EXPECT_EQ(run({BV_SFXGEN, "--espeak", BV_ESPEAK_NG, "--sox", "/nonexistent/sox", (dir.path() / "s").string()}), 1);
+  EXPECT_EQ(run(dir.path(), {BV_SFXGEN, "--espeak", "/nonexistent/espeak-ng", "--sox", BV_SOX, (dir.path() / "s").string()}), 1);
+  EXPECT_EQ(run(dir.path(), {BV_SFXGEN, "--espeak", BV_ESPEAK_NG, "--sox", "/nonexistent/sox", (dir.path() / "s").string()}), 1);
   EXPECT_FALSE(fs::exists(dir.path() / "s"));
 }
 

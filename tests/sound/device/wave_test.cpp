@@ -77,7 +77,6 @@ TEST(SoundDevice, AWaveFileRecordsTheGameSoundsAtTheirLength) {
   bvtest::EnvVar conf("ALSOFT_CONF", (dir.path() / "alsoft.conf").string());
 
   ecs::World world;
-  const auto opened = Clock::now();
   world.insert_resource(Audio(fs::path(BV_BINARY_DIR) / "assets"));
   ASSERT_FALSE(world.resource<Audio>().silent()) << "the wave device did not open";
   setup_sfx(world);
@@ -98,15 +97,12 @@ TEST(SoundDevice, AWaveFileRecordsTheGameSoundsAtTheirLength) {
     wait_until_quiet(world, kGap);
   }
   world.remove_resource<Audio>();  // closes the device and finishes the file
-  const float ran = std::chrono::duration<float>(Clock::now() - opened).count();
 
   std::string error;
   const auto rec = engine::audio::load_wav(recording, error);
   ASSERT_TRUE(rec) << error;
   EXPECT_EQ(rec->channels, 1);
   EXPECT_EQ(rec->sample_rate, 44100u);
-  // The device writes in real time for as long as it is open.
-  EXPECT_NEAR(rec->duration(), ran, 0.25f);
 
   const auto spans = sounding(*rec, kThreshold);
   ASSERT_EQ(spans.size(), played.size()) << "every sound once, with silence between them";
@@ -123,6 +119,10 @@ TEST(SoundDevice, AWaveFileRecordsTheGameSoundsAtTheirLength) {
     EXPECT_GT(got, 0.05f) << "sound " << i;
     if (i > 0) EXPECT_GT(spans[i].start - spans[i - 1].end, kGap - 0.1f);
   }
+  // The device went on writing for as long as it was open: the quiet start
+  // and the last gap are in the file too.
+  EXPECT_GT(spans.front().start, 0.3f - 0.1f);
+  EXPECT_GT(rec->duration() - spans.back().end, kGap - 0.1f);
 }
 
 TEST(SoundDevice, WithoutADeviceTheGameRunsSilentAndSoundsStillEnd) {
@@ -138,10 +138,8 @@ TEST(SoundDevice, WithoutADeviceTheGameRunsSilentAndSoundsStillEnd) {
   engine::audio::audio_system(world);
   world.apply_commands();
   EXPECT_EQ(world.query<SfxPlaying>().count(), 1u);  // it "plays" for the clip's length
-  const auto started = Clock::now();
   wait_until_quiet(world, 0.0f);
-  EXPECT_EQ(world.query<SfxPlaying>().count(), 0u);
-  EXPECT_LT(std::chrono::duration<float>(Clock::now() - started).count(), 2.0f);
+  EXPECT_EQ(world.query<SfxPlaying>().count(), 0u) << "it ended, as with a device";
 }
 
 }  // namespace

@@ -3,29 +3,33 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <chrono>
-#include <thread>
-
 #include "settings/test_env.h"
+#include "test_support/poll.h"
 #include "updater/system/update_panel.h"
 
 namespace brunvalder::updater {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 TEST(Restart, TheSuccessorRunsInTheProgramFolderWithTheArguments) {
   bvtest::TempDir dir;
   const fs::path program = dir.path() / "spiel" / "brunvalder";
+  const fs::path go = dir.path() / "weiter";
   const fs::path out = dir.path() / "neustart.txt";
-  bvtest::write_bytes(program, "#!/bin/sh\nsleep 0.2\nprintf '%s\\n' \"$PWD\" \"$@\" > \"" + out.string() + "\"\n");
+  // The successor waits for the test's go (giving up after a while, so that a
+  // caller that waits for it still returns), then notes how it was started.
+  bvtest::write_bytes(program, "#!/bin/sh\ni=0\nwhile [ ! -e \"" + go.string() + "\" ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done\n"
+                               "[ -e \"" + go.string() + "\" ] || echo 'ohne Freigabe' > \"" + out.string() + ".tmp\"\n"
+                               "printf '%s\\n' \"$PWD\" \"$@\" >> \"" + out.string() + ".tmp\"\n"
+                               "mv \"" + out.string() + ".tmp\" \"" + out.string() + "\"\n");
   fs::permissions(program, fs::perms::owner_all);
 
-  const auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(start_successor(program, {"--eins", "zwei drei", ""}, program.parent_path()));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150)) << "it does not wait";
-  for (int i = 0; i < 100 && !fs::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(fs::exists(out)) << "it does not wait: the successor is still waiting for its go";
+  bvtest::write_bytes(go, "");
+  ASSERT_TRUE(bvtest::poll_until([&] { return fs::exists(out); }, 60s));
   EXPECT_EQ(bvtest::read_bytes(out), program.parent_path().string() + "\n--eins\nzwei drei\n\n");
 }
 

@@ -4,9 +4,7 @@
 // new program is started with the same arguments while the game ends.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <iostream>
-#include <thread>
 
 #include "engine/png/pixel_count.h"
 #include "engine/png/png.h"
@@ -19,6 +17,7 @@
 #include "settings/test_env.h"
 #include "shell/app.h"
 #include "shell/scripted_run.h"
+#include "test_support/poll.h"
 #include "updater/package_builder.h"
 #include "updater/system/update_panel.h"
 #include "web/sha256.h"
@@ -34,11 +33,21 @@ using bvtest::sha256_hex;
 
 // The game's own actions, but installing into and restarting a copy of a
 // program folder instead of the test program.
+// It notes the game time of the installation and of the restart.
 struct CopyFolderActions final : UpdateActions {
   InstallTarget target;
   std::vector<std::string> args;
-  InstallResult install(const fs::path& package) override { return install_update_package(package, target); }
-  std::optional<std::string> restart() override { return start_successor(target.program_file, args, target.program_dir); }
+  ecs::World* world = nullptr;
+  std::optional<double> installed_at, restarted_at;
+  double game_time() const { return world->resource<ecs::Time>().elapsed; }
+  InstallResult install(const fs::path& package) override {
+    installed_at = game_time();
+    return install_update_package(package, target);
+  }
+  std::optional<std::string> restart() override {
+    restarted_at = game_time();
+    return start_successor(target.program_file, args, target.program_dir);
+  }
   void refresh(UpdateUi& ui) override { game_actions().refresh(ui); }
   void start_check(online::OnlineState& s) override { game_actions().start_check(s); }
   void start_download(online::OnlineState& s) override { game_actions().start_download(s); }
@@ -66,7 +75,9 @@ TEST(UpdateShot, ThePanelDownloadsInstallsAndRestarts) {
   // The server offers 0.4.0: a new program (a script that notes how it was
   // started) and a data file.
   const fs::path out = dir.path() / "neustart.txt";
-  const std::string script = "#!/bin/sh\nprintf '%s\\n' \"$PWD\" \"$@\" > \"" + out.string() + "\"\n";
+  // Written under another name and renamed, so the test never reads half of it.
+  const std::string script = "#!/bin/sh\nprintf '%s\\n' \"$PWD\" \"$@\" > \"" + out.string() + ".tmp\"\nmv \"" +
+                             out.string() + ".tmp\" \"" + out.string() + "\"\n";
   const fs::path built = dir.path() / "gebaut.zip";
   bvtest::make_package(built, "version=0.4.0\nplatform=linux\nhinweise=Neue Einheiten\n",
                        {{"brunvalder", script, 0100755}, {"daten/neu.txt", "neu"}});
@@ -90,6 +101,7 @@ TEST(UpdateShot, ThePanelDownloadsInstallsAndRestarts) {
   startup::assemble_app(app, options);
   ecs::World& w = app.world();
   w.insert_resource(UpdateActionsRes{&actions});
+  actions.world = &w;
 
   auto button = [&](uint32_t action, uint32_t row) {
     std::pair<float, float> at{-1, -1};
@@ -102,7 +114,6 @@ TEST(UpdateShot, ThePanelDownloadsInstallsAndRestarts) {
   Step step = Step::WaitForOffer;
   uint64_t wait_until = 0;
   std::vector<std::string> seen;
-  const auto started = std::chrono::steady_clock::now();
   const auto run = bvtest::run_scripted(app, std::chrono::seconds(90), [&](ecs::World& world, uint64_t frame) {
     auto& ui = world.resource<UpdateUi>();
     auto& online = world.resource<online::OnlineState>();
@@ -160,7 +171,9 @@ TEST(UpdateShot, ThePanelDownloadsInstallsAndRestarts) {
   for (const auto& s : seen) trail += "  " + s + "\n";
   ASSERT_FALSE(run.timed_out) << "step " << int(step) << ", status lines:\n" << trail;
   EXPECT_EQ(step, Step::WaitForEnd);
-  EXPECT_GT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1500));
+  // The restart came after the countdown, counted in the game's frame time.
+  ASSERT_TRUE(actions.installed_at && actions.restarted_at);
+  EXPECT_GE(*actions.restarted_at - *actions.installed_at, kRestartDelay - 1e-3);
 
   // What the player read on the way.
   const auto has = [&](const std::string& line) { return std::find(seen.begin(), seen.end(), line) != seen.end(); };
@@ -178,8 +191,7 @@ TEST(UpdateShot, ThePanelDownloadsInstallsAndRestarts) {
   EXPECT_EQ(bvtest::read_bytes(game_dir / "brunvalder"), script);
   EXPECT_EQ(bvtest::read_bytes(game_dir / "brunvalder.old"), "#!/bin/sh\nexit 3\n");
   EXPECT_EQ(bvtest::read_bytes(game_dir / "daten" / "neu.txt"), "neu");
-  for (int i = 0; i < 100 && !fs::exists(out); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(bvtest::poll_until([&] { return fs::exists(out); }));
   EXPECT_EQ(bvtest::read_bytes(out), game_dir.string() + "\n--fenster\nzweites Argument\n");
 
   // The picture: the dimmed window, the panel's accent frame in the middle.
