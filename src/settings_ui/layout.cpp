@@ -154,12 +154,13 @@ void setup_settings_ui(ecs::World& w) {
 
   ui::Node pn = column_node(14);
   pn.width = ui::px(860);
-  pn.min_height = ui::px(560);
+  pn.min_height = ui::px(kFrameMinHeight);
   pn.padding = ui::Sides::all(ui::px(26));
   pn.border = ui::Sides::all(ui::px(1));
   const ecs::Entity panel = spawn_child(w, root, pn);
   w.insert(panel, ui::BackgroundColor{kPanelDark.with_alpha(0.96f)});
   w.insert(panel, ui::BorderColor{kAccent});
+  w.insert(panel, SFrame{});
 
   spawn_text(w, panel, "EINSTELLUNGEN", f.bold, 30, kAccent);
 

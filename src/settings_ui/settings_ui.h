@@ -34,6 +34,12 @@ struct SNode {
   SNodeKind kind = SNodeKind::Root;
   uint64_t page = 0;
 };
+// The panel inside the root. `held` while the open panel keeps the height of
+// its tallest page.
+inline constexpr float kFrameMinHeight = 560.0f;
+struct SFrame {
+  bool held = false;
+};
 enum class STextKind : uint8_t { Value, KeyLetter, Name, KeyHint, Status, ModelPaths };
 struct SText {
   STextKind kind = STextKind::Value;

@@ -1,6 +1,8 @@
 // The settings panel's per-frame systems: keyboard, buttons, and the update
 // that pauses, shows, colours and writes the panel.
+#include <algorithm>
 #include <optional>
+#include <string>
 
 #include "engine/ui/ui.h"
 #include "net/net.h"
@@ -138,6 +140,36 @@ void write_texts(ecs::World& world, const Settings& s, const SettingsUi& st) {
   });
 }
 
+// The panel is at least 560 px high and as high as its tallest page: laid out
+// once with each page when it opens (the key hint with its conflict line), so
+// that the frame, the tabs and the buttons stay in place from tab to tab.
+void hold_frame_height(ecs::World& world, const SettingsUi& st) {
+  std::optional<ecs::Entity> frame;
+  world.query<SFrame>().each([&](ecs::Entity e, SFrame&) { frame = e; });
+  if (!frame || !world.try_resource<ui::Fonts>()) return;
+  ui::Node& frame_node = *world.get<ui::Node>(*frame);
+  frame_node.min_height = ui::px(kFrameMinHeight);
+  std::string* hint = nullptr;
+  world.query<SText, ui::Text>().each([&](ecs::Entity, SText& tag, ui::Text& text) {
+    if (tag.kind == STextKind::KeyHint) hint = &text.value;
+  });
+  const std::string shown_hint = hint ? *hint : std::string();
+  if (hint) *hint = key_hint_text(true);
+  float tallest = kFrameMinHeight;
+  for (uint64_t p = 0; p < kPageCount; ++p) {
+    world.query<SNode, ui::Node>().each([&](ecs::Entity, SNode& tag, ui::Node& node) {
+      if (tag.kind == SNodeKind::Page) set_display(node, tag.page == p);
+    });
+    ui::update_layout(world);
+    if (const auto* cn = world.get<ui::ComputedNode>(*frame)) tallest = std::max(tallest, cn->h);
+  }
+  if (hint) *hint = shown_hint;
+  world.query<SNode, ui::Node>().each([&](ecs::Entity, SNode& tag, ui::Node& node) {
+    if (tag.kind == SNodeKind::Page) set_display(node, tag.page == st.tab);
+  });
+  world.get<ui::Node>(*frame)->min_height = ui::px(tallest);
+}
+
 }  // namespace
 
 void settings_ui_update(ecs::World& world) {
@@ -153,9 +185,18 @@ void settings_ui_update(ecs::World& world) {
   world.query<SNode, ui::Node>().each([&](ecs::Entity, SNode& tag, ui::Node& node) {
     set_display(node, tag.kind == SNodeKind::Root ? open->open : tag.page == st->tab);
   });
+  world.query<SFrame>().each([&](ecs::Entity, SFrame& frame) {
+    if (!open->open) frame.held = false;
+  });
   if (!open->open) return;
   colour_buttons(world, *st);
   write_texts(world, *s, *st);
+  bool held = true;
+  world.query<SFrame>().each([&](ecs::Entity, SFrame& frame) {
+    held = frame.held;
+    frame.held = true;
+  });
+  if (!held) hold_frame_height(world, *st);
 }
 
 std::vector<ecs::System> settings_ui_systems() {

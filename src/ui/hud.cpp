@@ -8,6 +8,7 @@
 #include "ui/players_overlay.h"
 #include "ui/palette.h"
 #include "ui/screens.h"
+#include "ui/viewport.h"
 
 namespace brunvalder::ui {
 
@@ -37,13 +38,13 @@ void build_top_bar(const Spawner& root, ScreenFonts fonts) {
                         Group{txt::SupplyLabel, txt::Supply}}) {
     eui::Node n = row(8);
     n.align_items = eui::Align::Center;
-    const Spawner s = b.under(b.node(n));
+    const Spawner s = b.under(b.node(n, UiNode{pane::MatchBar}));
     s.text("", style(fonts.regular, 13, kDimText), {}, UiText{g.label});
     s.text("0", style(fonts.bold, 17, accent(1.0f)), {}, UiText{g.value});
   }
   eui::Node clock = row(8);
   clock.align_items = eui::Align::Center;
-  const Spawner c = b.under(b.node(clock));
+  const Spawner c = b.under(b.node(clock, UiNode{pane::MatchBar}));
   c.text("Zeit", style(fonts.regular, 13, kDimText));
   c.text("00:00", style(fonts.bold, 17, accent(1.0f)), {}, UiText{txt::Clock});
 
@@ -57,6 +58,7 @@ void build_top_bar(const Spawner& root, ScreenFonts fonts) {
     n.padding = sides(10, 10, 5, 5);
     n.border = all_sides(1);
     const ecs::Entity button = bg.button(n, kPanelBg, accent(0.6f), UiButton{code});
+    if (code == act::Pause) bg.world().insert(button, UiNode{pane::MatchBar});
     bg.under(button).text(label, style(fonts.bold, 12, accent(1.0f)));
   }
 }
@@ -109,10 +111,10 @@ void build_hud(ScreenFonts fonts, eui::ImageHandle minimap, const Spawner& root)
   eui::Node message;
   message.position = eui::PositionType::Absolute;
   message.left = eui::px(0);
-  message.right = eui::px(414);
+  message.right = eui::px(kSidePanelWidth);
   message.top = eui::px(54);
   message.justify_content = eui::Justify::Center;
-  root.under(root.node(message))
+  root.under(root.node(message, UiNode{pane::MessageLine}))
       .text("", style(fonts.bold, 16, Color::srgba(1.0f, 0.85f, 0.5f, 1.0f)), {}, UiText{txt::Message});
 
   eui::Node help = hidden({});
@@ -130,6 +132,8 @@ void build_hud(ScreenFonts fonts, eui::ImageHandle minimap, const Spawner& root)
   pause.position = eui::PositionType::Absolute;
   pause.top = eui::pct(40);
   pause.width = eui::pct(100);
+  // Centred over the 3D view, clear of the side panel and the help panel.
+  pause.padding = eui::Sides::only_right(eui::px(kSidePanelWidth));
   pause.justify_content = eui::Justify::Center;
   root.under(root.node(pause, UiNode{pane::PauseBanner})).text("PAUSE", style(fonts.bold, 48, accent(1.0f)));
 

@@ -20,6 +20,8 @@ struct SplashPulse {
   engine::ui::Color colour;
 };
 SplashPulse splash_pulse(float t);
+// The largest size the pulse reaches.
+inline constexpr float kSplashLargestSize = 13.0f + 1.2f;
 
 // A drifting picture's insets in percent: it falls from 10 % above the top
 // to 10 % below the bottom every 120 / speed seconds and sways sideways.

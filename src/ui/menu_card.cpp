@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "ui/components.h"
+#include "ui/menu_anim.h"
 #include "ui/menu_card_table.h"
 #include "ui/palette.h"
 #include "ui/screens.h"
@@ -58,6 +59,10 @@ void build_offer(const Spawner& card, ScreenFonts fonts) {
   n.margin = sides(18, 18, 10, 2);
   n.padding = sides(10, 10, 5, 5);
   n.border = all_sides(2);
+  // Room for the heading and two lines of the joke at the pulse's largest
+  // size, so the card below never moves when a joke takes a second line.
+  constexpr float kLineHeight = 1.2f;
+  n.min_height = eui::px(2.0f + 5.0f + kLineHeight * 10.0f + 2.0f * kLineHeight * kSplashLargestSize + 5.0f + 2.0f);
   const Spawner box = card.under(card.node(n, eui::BackgroundColor{kOfferYellow}, eui::BorderColor{kCardRed}));
   box.text("TAGESANGEBOT", style(fonts.bold, 10, kCardRed));
   eui::Node line;

@@ -165,7 +165,7 @@ void text_pass(ecs::World& w, const MenuFrame& f, const MenuTexts& t) {
     auto set = [&](std::string_view s) { eui::set_text_if_changed(text.value, s); };
     const SlotView sv = f.slot_view(tag.idx);
     switch (tag.kind) {
-      case txt::AiPreset: set("Computer-KI: " + std::string(ai_preset_label(f.settings.ki))); break;
+      case txt::AiPreset: set(ai_button_text(f.settings.ki)); break;
       case txt::NetStatus: set(f.net.status); break;
       case txt::HostIp: set(f.ui.host_ip + "_"); break;
       case txt::FoundGame: set(tag.idx < f.found.size() ? f.found[tag.idx].label : std::string()); break;
@@ -180,7 +180,7 @@ void text_pass(ecs::World& w, const MenuFrame& f, const MenuTexts& t) {
         break;
       }
       case txt::Controls: set(controls_text()); break;
-      case txt::MapName: set("Karte: " + t.map.name); break;
+      case txt::MapName: set(map_button_text(t.map.name)); break;
       case txt::Version: set(version_text()); break;
       case txt::PageTitle: set(page_title(page, f.lan)); break;
       case txt::PageHint: set(page_hint(page, f.lan)); break;
@@ -255,6 +255,7 @@ void menu_display(ecs::World& world) {
   button_pass(world, f);
   panel_pass(world, f);
   text_pass(world, f, prepare_texts(f));
+  hold_cycle_widths(world);
 }
 
 }  // namespace brunvalder::ui

@@ -13,6 +13,11 @@ void set_display(engine::ui::Node& node, bool shown);
 // writing only when it changes.
 void set_visible(ecs::World& w, ecs::Entity e, bool shown);
 
+// Gives the set-up's cycling buttons (map, size, computer strength) the width
+// of the widest label each can show, the map button over the listed maps, so
+// that a new value moves nothing beside or below them.
+void hold_cycle_widths(ecs::World& world);
+
 // The menu sequence; call only while the phase is the menu.
 void menu_display(ecs::World& world);
 

@@ -13,7 +13,7 @@
 namespace brunvalder::ui {
 
 bool players_overlay_shown(const Sim& sim, bool no_hud) {
-  return !sim.showcase && !sim.menu_battle && sim.players.size() >= 2 && !no_hud;
+  return !sim.showcase && !sim.menu_battle && !sim.editor_preview && sim.players.size() >= 2 && !no_hud;
 }
 
 std::string player_name_text(const Sim& sim, Index i) {

@@ -123,7 +123,7 @@ void build_map_row(const Spawner& players, ScreenFonts fonts, eui::ImageHandle p
     eui::Node n;
     n.padding = sides(16, 16, 11, 11);
     n.border = all_sides(1);
-    const ecs::Entity button = b.button(n, kPanelBg, accent(0.6f), UiButton{code});
+    const ecs::Entity button = b.button(n, kPanelBg, accent(0.6f), UiButton{code}, CycleWidth{});
     b.under(button).text("", style(fonts.bold, 15, kLightText), {}, UiText{kind});
   }
   o.text("", style(fonts.regular, 13, Color::srgba(0.80f, 0.78f, 0.74f, 1.0f)), {}, UiText{txt::MapDescription});

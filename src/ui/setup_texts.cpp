@@ -20,6 +20,9 @@ struct SizeClass {
 constexpr std::array<SizeClass, 4> kSizeClasses = {{{220.0f, "Klein"}, {300.0f, "Mittel"},
                                                     {420.0f, "Groß"}, {560.0f, "Riesig"}}};
 
+constexpr std::array<std::string_view, 3> kPresetNames = {"Leicht", "Normal", "Schwer"};
+constexpr std::string_view kCustomPreset = "Benutzerdefiniert";
+
 constexpr std::array<std::string_view, 4> kBackdropNames = {"Grasland", "Wüste", "Winter", "Vulkanland"};
 
 }  // namespace
@@ -73,9 +76,28 @@ std::string lobby_message(const std::vector<LobbySlot>& slots, const maps::MapDe
 }
 
 std::string_view ai_preset_label(const AiSettings& ki) {
-  constexpr std::array<std::string_view, 3> kNames = {"Leicht", "Normal", "Schwer"};
   const auto preset = settings::preset_index(ki);
-  return preset && *preset < kNames.size() ? kNames[*preset] : "Benutzerdefiniert";
+  return preset && *preset < kPresetNames.size() ? kPresetNames[*preset] : kCustomPreset;
+}
+
+std::string map_button_text(std::string_view map_name) { return "Karte: " + std::string(map_name); }
+
+std::string ai_button_text(const AiSettings& ki) { return "Computer-KI: " + std::string(ai_preset_label(ki)); }
+
+std::vector<std::string> size_button_texts() {
+  std::vector<std::string> out;
+  for (const SizeClass& c : kSizeClasses) {
+    out.push_back(size_text(0.0f, c.size));
+    out.push_back(size_text(c.size, c.size));
+  }
+  return out;
+}
+
+std::vector<std::string> ai_button_texts() {
+  std::vector<std::string> out;
+  for (std::string_view name : kPresetNames) out.push_back("Computer-KI: " + std::string(name));
+  out.push_back("Computer-KI: " + std::string(kCustomPreset));
+  return out;
 }
 
 std::string slot_name(const SlotView& v, std::string_view player_name) {

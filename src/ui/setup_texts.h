@@ -43,6 +43,14 @@ std::string lobby_message(const std::vector<LobbySlot>& slots, const maps::MapDe
 // a preset (defence on), else "Benutzerdefiniert".
 std::string_view ai_preset_label(const AiSettings& ki);
 
+// The labels of the set-up's cycling buttons: "Karte: {name}",
+// "Computer-KI: {preset label}" (the size button shows size_text).
+std::string map_button_text(std::string_view map_name);
+std::string ai_button_text(const AiSettings& ki);
+// Every label the size and the computer-strength button can show.
+std::vector<std::string> size_button_texts();
+std::vector<std::string> ai_button_texts();
+
 // What the menu shows of slot i. `own` marks the local player's slot; `lan`
 // is the LAN page (open slots wait for players there).
 struct SlotView {

@@ -3,10 +3,12 @@
 // root layers and dialogs every frame, hands the local player's newest notice
 // to the HUD, places the drag box, refreshes the HUD at most every 0.12 s and
 // rewrites the menu every menu frame.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 #include "engine/ecs/app.h"
+#include "engine/ui/ui.h"
 #include "icon_images/icon_images.h"
 #include "input/input.h"
 #include "net/net.h"
@@ -17,6 +19,7 @@
 #include "ui/menu_display.h"
 #include "ui/systems.h"
 #include "ui/ui_state.h"
+#include "ui/viewport.h"
 
 namespace brunvalder::ui {
 
@@ -30,6 +33,8 @@ void early_panels(ecs::World& world, Phase phase, const GameRes& game, const UiS
   const bool in_match = phase == Phase::Playing || phase == Phase::Over;
   const bool paused = world.resource<Paused>().value;
   const bool no_hud = std::getenv("BRUNVALDER_NOHUD") != nullptr;
+  // The map editor's preview is no match: no resources, clock or pause.
+  const bool editing = game.sim.editor_preview != 0;
   world.each<UiNode, eui::Node>([&](ecs::Entity, UiNode& tag, eui::Node& node) {
     switch (tag.kind) {
       case pane::Hud: set_display(node, in_match && !no_hud); break;
@@ -37,7 +42,8 @@ void early_panels(ecs::World& world, Phase phase, const GameRes& game, const UiS
       case pane::GameOver: set_display(node, phase == Phase::Over); break;
       case pane::ResumeRow: set_display(node, phase == Phase::Menu && game.parked != nullptr); break;
       case pane::LeaveDialog: set_display(node, phase == Phase::Playing && ui.leave_dialog && net.in_game()); break;
-      case pane::PauseBanner: set_display(node, paused && phase == Phase::Playing); break;
+      case pane::PauseBanner: set_display(node, paused && phase == Phase::Playing && !editing); break;
+      case pane::MatchBar: set_display(node, !editing); break;
       case pane::HelpPanel: set_display(node, ui.help_open); break;
       case pane::Bars: set_display(node, in_match); break;
       case pane::GoalBox: set_display(node, phase == Phase::Playing && game.sim.mission.has_value()); break;
@@ -75,12 +81,39 @@ void place_drag_box(ecs::World& world) {
   });
 }
 
+// The message line stays centred over the 3D view and clear of the top left
+// corner (mission goal and player list, as last laid out): both its insets
+// grow by the corner's width, down to a line of 300 px; beside a corner wider
+// than that the line moves below it.
+void place_message_line(ecs::World& world) {
+  constexpr float kGap = 12.0f, kNarrowest = 300.0f, kTop = 54.0f;
+  float right = 0.0f, bottom = 0.0f;
+  world.each<UiNode, eui::ComputedNode>([&](ecs::Entity, UiNode& tag, eui::ComputedNode& cn) {
+    if ((tag.kind != pane::PlayerPanel && tag.kind != pane::GoalBox) || !cn.displayed || cn.w <= 0.0f) return;
+    right = std::max(right, cn.x + cn.w + kGap);
+    bottom = std::max(bottom, cn.y + cn.h + kGap);
+  });
+  eui::UiViewport vp;
+  if (const auto* v = world.try_resource<eui::UiViewport>()) vp = *v;
+  const float view = vp.scale > 0.0f ? vp.logical_width() - kSidePanelWidth : 0.0f;
+  const bool beside = right <= (view - kNarrowest) / 2.0f;
+  const float inset = beside ? right : 0.0f;
+  const float top = beside ? kTop : std::max(kTop, bottom);
+  world.each<UiNode, eui::Node>([&](ecs::Entity, UiNode& tag, eui::Node& node) {
+    if (tag.kind != pane::MessageLine) return;
+    if (node.left != eui::px(inset)) node.left = eui::px(inset);
+    if (node.right != eui::px(kSidePanelWidth + inset)) node.right = eui::px(kSidePanelWidth + inset);
+    if (node.top != eui::px(top)) node.top = eui::px(top);
+  });
+}
+
 void hud_sequence(ecs::World& world, GameRes& game, UiState& ui, float dt) {
   Sim& sim = game.sim;
   if (sim.players.empty()) return;
   const Index local = std::min<Index>(sim.local_player, sim.players.size() - 1);
   hand_over_notice(sim, local, ui, dt);
   place_drag_box(world);
+  place_message_line(world);
   ui.hud_timer -= dt;
   if (ui.hud_timer > 0.0f) return;
   ui.hud_timer = kHudRefresh;
