@@ -60,6 +60,23 @@ void expand_field(DistanceField& f, const std::vector<uint8_t>& cells, uint64_t 
   uint8_t* settled = f.settled.data();
   const uint8_t* blocked = cells.data();
 
+  // While the ring of whole cost L is walked, a step costs at least L + 1 and
+  // below L + 3: it lands in the ring of L + 1 when below L + 2, else in the
+  // ring of L + 2. The split is exact in a float while no cost can reach
+  // 2^23 (a grid of fewer than 2^22 cells); larger grids take the plain push.
+  OpenCells& open = f.open;
+  const bool exact_split = side * side < (uint64_t{1} << 22);
+  std::vector<OpenCells::Entry>* sooner = nullptr;
+  std::vector<OpenCells::Entry>* later = nullptr;
+  float split = 0.0f;
+  auto push = [&](int64_t nb, float e) __attribute__((always_inline)) {
+    if (!exact_split) {
+      open_push(open, static_cast<uint64_t>(nb), e);
+      return;
+    }
+    (e < split ? sooner : later)->push_back({static_cast<uint32_t>(nb), e});
+    ++open.count;
+  };
   // Relaxes neighbour k + off of cell k; a diagonal also needs the two cells
   // it passes, k + dc and k + dr, to be free (no corner cutting). A settled
   // cell holds a cost below the popped whole cost + 1, so the cost test alone
@@ -68,14 +85,14 @@ void expand_field(DistanceField& f, const std::vector<uint8_t>& cells, uint64_t 
     const int64_t nb = k + off;
     if (!(dist[nb] > e) || blocked[nb]) return;
     dist[nb] = e;
-    open_push(f.open, static_cast<uint64_t>(nb), e);
+    push(nb, e);
   };
   auto relax_diagonal = [&](int64_t k, int64_t dc, int64_t dr,
                             float e) __attribute__((always_inline)) {
     const int64_t nb = k + dc + dr;
     if (!(dist[nb] > e) || blocked[nb] || blocked[k + dc] || blocked[k + dr]) return;
     dist[nb] = e;
-    open_push(f.open, static_cast<uint64_t>(nb), e);
+    push(nb, e);
   };
   // Row of a cell without a division: (k + 0.5) / n lies at least 0.5 / n
   // from a whole number, far beyond the rounding of the product.
@@ -85,10 +102,12 @@ void expand_field(DistanceField& f, const std::vector<uint8_t>& cells, uint64_t 
   // order it was filled. Steps from the ring being emptied cost at least one
   // whole unit more, so they land in the other two rings and this one stays
   // as it is while it is walked.
-  OpenCells& open = f.open;
   while (!settled[q] && !open.empty()) {
     const size_t r = open.lowest % 3;
     std::vector<OpenCells::Entry>& ring = open.ring[r];
+    sooner = &open.ring[(open.lowest + 1) % 3];
+    later = &open.ring[(open.lowest + 2) % 3];
+    split = static_cast<float>(open.lowest + 2);
     const OpenCells::Entry* entries = ring.data();
     const uint32_t end = static_cast<uint32_t>(ring.size());
     uint32_t at = open.head[r];
