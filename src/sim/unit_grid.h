@@ -93,11 +93,6 @@ class FixedGrid {
   // (and calls nothing) when the box is not finite.
   template <class F>
   bool visit_box(float x0, float z0, float x1, float z1, F&& f) const;
-  // The same for the cells that meet the points within e (on each axis) of
-  // the segment from (ax, az) to (bx, bz): a slanted corridor visits fewer
-  // cells than its bounding box. Within a row in ascending order of cells.
-  template <class F>
-  bool visit_corridor(float ax, float az, float bx, float bz, float e, F&& f) const;
 
  private:
   int axis(float v) const {
@@ -170,42 +165,6 @@ bool FixedGrid::visit_box(float x0, float z0, float x1, float z1, F&& f) const {
     const size_t first = static_cast<size_t>((row - row_lo_) * cols_ + (c0 - col_lo_));
     const size_t last = first + static_cast<size_t>(c1 - c0) + 1;
     for (uint32_t e = start_[first]; e < start_[last]; ++e) f(static_cast<size_t>(items_[e]));
-  }
-  for (uint32_t k : loose_) f(static_cast<size_t>(k));
-  return true;
-}
-
-template <class F>
-bool FixedGrid::visit_corridor(float ax, float az, float bx, float bz, float e, F&& f) const {
-  if (!std::isfinite(ax) || !std::isfinite(az) || !std::isfinite(bx) || !std::isfinite(bz) ||
-      !std::isfinite(e))
-    return false;
-  const int r0 = std::max(axis(std::fmin(az, bz) - e), row_lo_);
-  const int r1 = std::min(axis(std::fmax(az, bz) + e), row_lo_ + rows_ - 1);
-  const float cell = 1.0f / inv_cell_;
-  // Rows are widened by a cell's hundredth against rounding at their edges.
-  const float pad = 0.01f * cell;
-  const float dz = bz - az;
-  for (int row = r0; row <= r1; ++row) {
-    // The row's stretch of z; the border rows also hold the points beyond.
-    const float z_lo = row == 0 ? -INFINITY : origin_ + static_cast<float>(row) * cell - pad;
-    const float z_hi = row == side_ - 1 ? INFINITY : origin_ + static_cast<float>(row + 1) * cell + pad;
-    // Part of the segment within e of the stretch, as parameters t0..t1.
-    float t0 = 0.0f, t1 = 1.0f;
-    if (dz != 0.0f) {
-      float ta = (z_lo - e - az) / dz, tb = (z_hi + e - az) / dz;
-      if (ta > tb) std::swap(ta, tb);
-      t0 = std::fmax(ta, 0.0f);
-      t1 = std::fmin(tb, 1.0f);
-      if (!(t0 <= t1)) continue;
-    }
-    const float xa = ax + (bx - ax) * t0, xb = ax + (bx - ax) * t1;
-    const int c0 = std::max(axis(std::fmin(xa, xb) - e - pad), col_lo_);
-    const int c1 = std::min(axis(std::fmax(xa, xb) + e + pad), col_lo_ + cols_ - 1);
-    if (c0 > c1) continue;
-    const size_t first = static_cast<size_t>((row - row_lo_) * cols_ + (c0 - col_lo_));
-    const size_t last = first + static_cast<size_t>(c1 - c0) + 1;
-    for (uint32_t k = start_[first]; k < start_[last]; ++k) f(static_cast<size_t>(items_[k]));
   }
   for (uint32_t k : loose_) f(static_cast<size_t>(k));
   return true;

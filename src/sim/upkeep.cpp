@@ -136,7 +136,10 @@ void lookahead_avoidance(Sim& sim, SearchMode mode) {
     const float e = lateral * 1.001f + 1.0f;
     const float ax = m.x + ux * t0, az = m.z + uz * t0;
     const float bx = m.x + ux * t1, bz = m.z + uz * t1;
-    if (use_grid && !grid.has_loose() && grid.visit_corridor(ax, az, bx, bz, e, f)) return;
+    if (use_grid && !grid.has_loose() &&
+        grid.visit_box(std::fmin(ax, bx) - e, std::fmin(az, bz) - e, std::fmax(ax, bx) + e,
+                       std::fmax(az, bz) + e, f))
+      return;
     for (size_t k = 0; k < count; ++k) f(k);
   };
   // Strictly nearer, or as near and earlier in the list.

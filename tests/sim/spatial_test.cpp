@@ -260,48 +260,6 @@ TEST(Spatial, ACarryingWorkerFindsARefineryFinishedEarlierInTheSameTick) {
   EXPECT_EQ(digest(a), digest(b));
 }
 
-TEST(Spatial, FixedGridCorridorVisitsEveryPointNearTheSegmentOnce) {
-  rng_seed(29);
-  std::vector<Vec2> at(900);
-  for (Vec2& p : at) p = {rng_draw() * 760 - 380, rng_draw() * 760 - 380};
-  FixedGrid grid(300.0f, 8.0f);
-  grid.build(at.size(), [&](size_t k) { return at[k]; });
-  // Slanted, along an axis, a single point, and reaching beyond the edge.
-  struct Seg {
-    float ax, az, bx, bz, e;
-  };
-  std::vector<Seg> segs = {{0, 0, 0, 40, 9}, {-50, 10, 20, 10, 9}, {5, 5, 5, 5, 12},
-                           {280, 280, 330, 340, 10}, {-310, 0, -250, -60, 7}};
-  for (int q = 0; q < 300; ++q) {
-    const float ax = rng_draw() * 640 - 320, az = rng_draw() * 640 - 320;
-    const float t = rng_draw() * 6.2831855f, len = rng_draw() * 70;
-    segs.push_back({ax, az, ax + len * std::cos(t), az + len * std::sin(t), 1 + rng_draw() * 14});
-  }
-  size_t visited = 0, boxed = 0;
-  for (const Seg& g : segs) {
-    std::vector<Index> got;
-    ASSERT_TRUE(grid.visit_corridor(g.ax, g.az, g.bx, g.bz, g.e, [&](size_t k) { got.push_back(k); }));
-    std::sort(got.begin(), got.end());
-    ASSERT_TRUE(std::adjacent_find(got.begin(), got.end()) == got.end()) << "visited twice";
-    visited += got.size();
-    grid.visit_box(std::fmin(g.ax, g.bx) - g.e, std::fmin(g.az, g.bz) - g.e,
-                   std::fmax(g.ax, g.bx) + g.e, std::fmax(g.az, g.bz) + g.e,
-                   [&](size_t) { ++boxed; });
-    for (Index i = 0; i < at.size(); ++i) {
-      // Nearest point of the segment on each axis: within e on both for some t.
-      bool near = false;
-      for (int k = 0; k <= 400 && !near; ++k) {
-        const float s = static_cast<float>(k) / 400.0f;
-        const float x = g.ax + (g.bx - g.ax) * s, z = g.az + (g.bz - g.az) * s;
-        near = std::fabs(at[i].x - x) <= g.e - 0.2f && std::fabs(at[i].z - z) <= g.e - 0.2f;
-      }
-      if (near) ASSERT_TRUE(std::binary_search(got.begin(), got.end(), i)) << i;
-    }
-  }
-  EXPECT_LT(visited, boxed) << "the corridor leaves out cells of the box";
-  EXPECT_FALSE(grid.visit_corridor(0, 0, std::numeric_limits<float>::infinity(), 1, 3, [](size_t) {}));
-}
-
 TEST(Spatial, AvoidanceAndSeparationMatchTheScanWithNonFinitePositions) {
   for (uint64_t seed = 20; seed <= 23; ++seed) {
     Sim a = random_scene(seed, 300);
