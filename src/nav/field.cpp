@@ -1,6 +1,7 @@
 // Distance fields: a backward Dijkstra search from one target cell, expanded
 // lazily as far as the asking units need it, and the cache that shares them.
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "nav/nav.h"
@@ -28,7 +29,17 @@ namespace {
 
 // Turns `f` into a fresh field toward `target`, keeping its buffers.
 void reset_field(DistanceField& f, uint64_t side, uint64_t target) {
-  f.distance.assign(side * side, kUnreached);
+  // Filled by doubling copies: a plain fill stores one float at a time.
+  const size_t cells = side * side;
+  f.distance.resize(cells);
+  float* d = f.distance.data();
+  size_t filled = std::min<size_t>(cells, 16);
+  for (size_t k = 0; k < filled; ++k) d[k] = kUnreached;
+  while (filled < cells) {
+    const size_t more = std::min(filled, cells - filled);
+    std::memcpy(d + filled, d, more * sizeof(float));
+    filled += more;
+  }
   f.settled.assign(side * side, 0);
   for (size_t r = 0; r < 3; ++r) {
     f.open.ring[r].clear();
@@ -121,9 +132,22 @@ void expand_field(DistanceField& f, const std::vector<uint8_t>& cells, uint64_t 
       const float straight = d + kStraightCost, diagonal = d + kDiagonalCost;
       const int64_t row = static_cast<int64_t>((static_cast<double>(k) + 0.5) * inv_n);
       const int64_t col = k - row * n;
-      const bool left = col > 0, right = col + 1 < n, up = row > 0, down = row + 1 < n;
       // Neighbour order as (column, row) offsets: (+1, 0), (-1, 0), (0, +1),
       // (0, -1), (+1, +1), (+1, -1), (-1, +1), (-1, -1).
+      if (static_cast<uint64_t>(col - 1) < static_cast<uint64_t>(n - 2) &&
+          static_cast<uint64_t>(row - 1) < static_cast<uint64_t>(n - 2)) {
+        // Away from the edge every neighbour is in the grid.
+        relax(k, 1, straight);
+        relax(k, -1, straight);
+        relax(k, n, straight);
+        relax(k, -n, straight);
+        relax_diagonal(k, 1, n, diagonal);
+        relax_diagonal(k, 1, -n, diagonal);
+        relax_diagonal(k, -1, n, diagonal);
+        relax_diagonal(k, -1, -n, diagonal);
+        continue;
+      }
+      const bool left = col > 0, right = col + 1 < n, up = row > 0, down = row + 1 < n;
       if (right) relax(k, 1, straight);
       if (left) relax(k, -1, straight);
       if (down) relax(k, n, straight);
