@@ -1,6 +1,7 @@
 // Distance fields: a backward Dijkstra search from one target cell, expanded
 // lazily as far as the asking units need it, and the cache that shares them.
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "nav/nav.h"
@@ -12,24 +13,10 @@ namespace {
 // Cell indices are kept in 32 bits in the open list.
 constexpr uint64_t kMaxCells = std::numeric_limits<uint32_t>::max();
 
-void open_push(OpenCells& open, uint64_t cell, float cost) {
+// Kept out of line so that the neighbour tests around its calls stay small.
+[[gnu::noinline]] void open_push(OpenCells& open, uint64_t cell, float cost) {
   open.ring[static_cast<uint64_t>(cost) % 3].push_back({static_cast<uint32_t>(cell), cost});
   ++open.count;
-}
-
-// Takes an entry of the lowest whole cost; the list must not be empty.
-OpenCells::Entry open_pop(OpenCells& open) {
-  for (;;) {
-    const size_t r = open.lowest % 3;
-    std::vector<OpenCells::Entry>& ring = open.ring[r];
-    if (open.head[r] < ring.size()) {
-      --open.count;
-      return ring[open.head[r]++];
-    }
-    ring.clear();
-    open.head[r] = 0;
-    ++open.lowest;
-  }
 }
 
 bool field_fits(const DistanceField& f, uint64_t side) {
@@ -38,15 +25,40 @@ bool field_fits(const DistanceField& f, uint64_t side) {
 
 }  // namespace
 
-DistanceField make_field(uint64_t side, uint64_t target) {
-  DistanceField f;
-  f.distance.assign(side * side, kUnreached);
+namespace {
+
+// Turns `f` into a fresh field toward `target`, keeping its buffers.
+void reset_field(DistanceField& f, uint64_t side, uint64_t target) {
+  // Filled by doubling copies: a plain fill stores one float at a time.
+  const size_t cells = side * side;
+  f.distance.resize(cells);
+  float* d = f.distance.data();
+  size_t filled = std::min<size_t>(cells, 16);
+  for (size_t k = 0; k < filled; ++k) d[k] = kUnreached;
+  while (filled < cells) {
+    const size_t more = std::min(filled, cells - filled);
+    std::memcpy(d + filled, d, more * sizeof(float));
+    filled += more;
+  }
   f.settled.assign(side * side, 0);
+  for (size_t r = 0; r < 3; ++r) {
+    f.open.ring[r].clear();
+    f.open.head[r] = 0;
+  }
+  f.open.lowest = 0;
+  f.open.count = 0;
   f.target = target;
   if (target < side * side && target <= kMaxCells) {
     f.distance[target] = 0.0f;
     open_push(f.open, target, 0.0f);
   }
+}
+
+}  // namespace
+
+DistanceField make_field(uint64_t side, uint64_t target) {
+  DistanceField f;
+  reset_field(f, side, target);
   return f;
 }
 
@@ -59,39 +71,99 @@ void expand_field(DistanceField& f, const std::vector<uint8_t>& cells, uint64_t 
   uint8_t* settled = f.settled.data();
   const uint8_t* blocked = cells.data();
 
+  // While the ring of whole cost L is walked, a step costs at least L + 1 and
+  // below L + 3: it lands in the ring of L + 1 when below L + 2, else in the
+  // ring of L + 2. The split is exact in a float while no cost can reach
+  // 2^23 (a grid of fewer than 2^22 cells); larger grids take the plain push.
+  OpenCells& open = f.open;
+  const bool exact_split = side * side < (uint64_t{1} << 22);
+  std::vector<OpenCells::Entry>* sooner = nullptr;
+  std::vector<OpenCells::Entry>* later = nullptr;
+  float split = 0.0f;
+  auto push = [&](int64_t nb, float e) __attribute__((always_inline)) {
+    if (!exact_split) {
+      open_push(open, static_cast<uint64_t>(nb), e);
+      return;
+    }
+    (e < split ? sooner : later)->push_back({static_cast<uint32_t>(nb), e});
+    ++open.count;
+  };
   // Relaxes neighbour k + off of cell k; a diagonal also needs the two cells
-  // it passes, k + dc and k + dr, to be free (no corner cutting).
-  auto relax = [&](int64_t k, int64_t off, float e) {
+  // it passes, k + dc and k + dr, to be free (no corner cutting). A settled
+  // cell holds a cost below the popped whole cost + 1, so the cost test alone
+  // turns it away; only a blocked cell (never reached) needs its own test.
+  auto relax = [&](int64_t k, int64_t off, float e) __attribute__((always_inline)) {
     const int64_t nb = k + off;
-    if (blocked[nb] || settled[nb] || !(dist[nb] > e)) return;
+    if (!(dist[nb] > e) || blocked[nb]) return;
     dist[nb] = e;
-    open_push(f.open, static_cast<uint64_t>(nb), e);
+    push(nb, e);
   };
-  auto relax_diagonal = [&](int64_t k, int64_t dc, int64_t dr, float e) {
-    if (blocked[k + dc] || blocked[k + dr]) return;
-    relax(k, dc + dr, e);
+  auto relax_diagonal = [&](int64_t k, int64_t dc, int64_t dr,
+                            float e) __attribute__((always_inline)) {
+    const int64_t nb = k + dc + dr;
+    if (!(dist[nb] > e) || blocked[nb] || blocked[k + dc] || blocked[k + dr]) return;
+    dist[nb] = e;
+    push(nb, e);
   };
+  // Row of a cell without a division: (k + 0.5) / n lies at least 0.5 / n
+  // from a whole number, far beyond the rounding of the product.
+  const double inv_n = 1.0 / static_cast<double>(n);
 
-  while (!settled[q] && !f.open.empty()) {
-    const OpenCells::Entry top = open_pop(f.open);
-    const int64_t k = top.cell;
-    const float d = top.cost;
-    if (settled[k] || d > dist[k]) continue;  // stale
-    settled[k] = 1;
-    const float straight = d + kStraightCost, diagonal = d + kDiagonalCost;
-    const int64_t row = top.cell / static_cast<uint32_t>(n);
-    const int64_t col = top.cell % static_cast<uint32_t>(n);
-    const bool left = col > 0, right = col + 1 < n, up = row > 0, down = row + 1 < n;
-    // Neighbour order as (column, row) offsets: (+1, 0), (-1, 0), (0, +1),
-    // (0, -1), (+1, +1), (+1, -1), (-1, +1), (-1, -1).
-    if (right) relax(k, 1, straight);
-    if (left) relax(k, -1, straight);
-    if (down) relax(k, n, straight);
-    if (up) relax(k, -n, straight);
-    if (right && down) relax_diagonal(k, 1, n, diagonal);
-    if (right && up) relax_diagonal(k, 1, -n, diagonal);
-    if (left && down) relax_diagonal(k, -1, n, diagonal);
-    if (left && up) relax_diagonal(k, -1, -n, diagonal);
+  // Entries leave ring by ring, lowest whole cost first, each ring in the
+  // order it was filled. Steps from the ring being emptied cost at least one
+  // whole unit more, so they land in the other two rings and this one stays
+  // as it is while it is walked.
+  while (!settled[q] && !open.empty()) {
+    const size_t r = open.lowest % 3;
+    std::vector<OpenCells::Entry>& ring = open.ring[r];
+    sooner = &open.ring[(open.lowest + 1) % 3];
+    later = &open.ring[(open.lowest + 2) % 3];
+    split = static_cast<float>(open.lowest + 2);
+    const OpenCells::Entry* entries = ring.data();
+    const uint32_t end = static_cast<uint32_t>(ring.size());
+    uint32_t at = open.head[r];
+    for (; at < end && !settled[q]; ++at) {
+      const OpenCells::Entry top = entries[at];
+      --open.count;
+      const int64_t k = top.cell;
+      const float d = top.cost;
+      if (settled[k] || d > dist[k]) continue;  // stale
+      settled[k] = 1;
+      const float straight = d + kStraightCost, diagonal = d + kDiagonalCost;
+      const int64_t row = static_cast<int64_t>((static_cast<double>(k) + 0.5) * inv_n);
+      const int64_t col = k - row * n;
+      // Neighbour order as (column, row) offsets: (+1, 0), (-1, 0), (0, +1),
+      // (0, -1), (+1, +1), (+1, -1), (-1, +1), (-1, -1).
+      if (static_cast<uint64_t>(col - 1) < static_cast<uint64_t>(n - 2) &&
+          static_cast<uint64_t>(row - 1) < static_cast<uint64_t>(n - 2)) {
+        // Away from the edge every neighbour is in the grid.
+        relax(k, 1, straight);
+        relax(k, -1, straight);
+        relax(k, n, straight);
+        relax(k, -n, straight);
+        relax_diagonal(k, 1, n, diagonal);
+        relax_diagonal(k, 1, -n, diagonal);
+        relax_diagonal(k, -1, n, diagonal);
+        relax_diagonal(k, -1, -n, diagonal);
+        continue;
+      }
+      const bool left = col > 0, right = col + 1 < n, up = row > 0, down = row + 1 < n;
+      if (right) relax(k, 1, straight);
+      if (left) relax(k, -1, straight);
+      if (down) relax(k, n, straight);
+      if (up) relax(k, -n, straight);
+      if (right && down) relax_diagonal(k, 1, n, diagonal);
+      if (right && up) relax_diagonal(k, 1, -n, diagonal);
+      if (left && down) relax_diagonal(k, -1, n, diagonal);
+      if (left && up) relax_diagonal(k, -1, -n, diagonal);
+    }
+    open.head[r] = at;
+    // An emptied ring is recycled only when the search goes on.
+    if (at == end && !settled[q] && !open.empty()) {
+      ring.clear();
+      open.head[r] = 0;
+      ++open.lowest;
+    }
   }
 }
 
@@ -109,8 +181,14 @@ DistanceField& path_field(Sim& sim, uint64_t target) {
     if (!field_fits(cache.front(), sim.nav_side)) cache.front() = make_field(sim.nav_side, target);
     return cache.front();
   }
-  cache.insert(cache.begin(), make_field(sim.nav_side, target));
-  if (cache.size() > kPathCacheSize) cache.resize(kPathCacheSize);
+  // A full cache drops its last field; the new one takes over its buffers.
+  DistanceField fresh;
+  if (cache.size() >= kPathCacheSize) {
+    fresh = std::move(cache.back());
+    cache.resize(kPathCacheSize - 1);
+  }
+  reset_field(fresh, sim.nav_side, target);
+  cache.insert(cache.begin(), std::move(fresh));
   return cache.front();
 }
 

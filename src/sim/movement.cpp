@@ -281,13 +281,29 @@ void separate_units(Sim& sim, SearchMode mode) {
       float ax = a.x, az = a.z;
       size_t last = ai;  // pairs up to this mover are done
       bool again = true;
+      bool sifted = true;  // far movers left out of the gathering
       while (again) {
         again = false;
         near.clear();
-        const bool found = grid.visit_box(ax - reach, az - reach, ax + reach, az + reach,
-                                          [&near, last](Index k) {
-                                            if (k > last) near.push_back(k);
-                                          });
+        // A pair acts only within 0.75 × (rA + rB) on each axis, and `a` stays
+        // within the slack of (ax, az) until it gathers again: movers farther
+        // than that (with a margin for rounding) are left out before the sort.
+        // They would be skipped in the same order without any effect.
+        const bool found = grid.visit_box(
+            ax - reach, az - reach, ax + reach, az + reach, [&](Index k) {
+              if (k <= last) return;
+              const Unit& b = sim.units[movers[k]];
+              if (!sifted) {
+                near.push_back(k);
+                return;
+              }
+              const float keep = 0.75f * (a.radius + b.radius) + kSeparationSlack + 0.05f;
+              // A mover at a non-finite position always stays in.
+              if (std::isfinite(b.x) && std::isfinite(b.z) &&
+                  (std::fabs(b.x - ax) >= keep || std::fabs(b.z - az) >= keep))
+                return;
+              near.push_back(k);
+            });
         if (!found) {
           for (size_t k = last + 1; k < movers.size(); ++k) near.push_back(k);
         } else {
@@ -299,6 +315,13 @@ void separate_units(Sim& sim, SearchMode mode) {
           const bool a_moved = separate_pair(a, b, a_fly, a_gather);
           if (b.x != bx || b.z != bz) grid.move(bi, b.x, b.z);
           last = bi;
+          // Pushed to a non-finite position by a mover there, `a` acts on
+          // every later one it meets: the rest of the same box, unsifted.
+          if (sifted && a_moved && !(std::isfinite(a.x) && std::isfinite(a.z))) {
+            sifted = false;
+            again = true;
+            break;
+          }
           if (a_moved &&
               (std::fabs(a.x - ax) > kSeparationSlack || std::fabs(a.z - az) > kSeparationSlack)) {
             ax = a.x;

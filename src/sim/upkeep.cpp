@@ -112,8 +112,9 @@ void lookahead_avoidance(Sim& sim, SearchMode mode) {
                       static_cast<uint8_t>(u.kind == kind::Capital ? 1 : 0),
                       u.kind == kind::Worker});
   }
-  float mover_rmax = 0.0f;
-  for (const MoverSnap& m : movers) mover_rmax = std::fmax(mover_rmax, m.radius);
+  // Largest radius per layer: a blocker is only looked for in the mover's own.
+  float mover_rmax[2] = {0.0f, 0.0f};
+  for (const MoverSnap& m : movers) mover_rmax[m.layer] = std::fmax(mover_rmax[m.layer], m.radius);
 
   // With many movers, obstacles and blockers are looked up by position.
   const bool use_grid = mode == SearchMode::Auto && movers.size() >= kAvoidGridFrom;
@@ -189,8 +190,9 @@ void lookahead_avoidance(Sim& sim, SearchMode mode) {
     const MoverSnap* block = nullptr;
     Index block_k = 0;
     float block_a = 0.0f, block_l = 0.0f;
-    for_corridor(mover_grid, movers.size(), m, ux, uz, -1.0f, look + mover_rmax + 1.0f,
-                 r + mover_rmax + 1.0f, [&](size_t bi) {
+    const float rmax = mover_rmax[m.layer];
+    for_corridor(mover_grid, movers.size(), m, ux, uz, -1.0f, look + rmax + 1.0f, r + rmax + 1.0f,
+                 [&](size_t bi) {
                    if (bi == mi) return;
                    const MoverSnap& b = movers[bi];
                    if (b.layer != m.layer) return;

@@ -2,7 +2,10 @@
 // lines, and an uneven match that the rich side wins.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
+
+#include "sim/geometry.h"
 
 #include "runner.h"
 
@@ -83,6 +86,7 @@ TEST(SimrunOptions, BadOptionsAreRejectedWithTheirName) {
       {"--ai", "2,5,100,200,4,1,1"}, {"--ai", "2,5,100,200,2,2,1"},
       {"--ai", "2,5,100,x,2,1,1"},   {"--income-of", "0:300"}, {"--income-of", "8=100"},
       {"--income-of", "0="},    {"--bogus", "1"},         {"--seed"},
+      {"--army", "0"},          {"--army", "201"},        {"--steps", "0"},
       {"--map", "1", "--map-file", "m.qvmap"},
   };
   for (const auto& args : bad) {
@@ -105,6 +109,50 @@ TEST(SimrunOptions, SetUpRefusesListsThatDoNotFitTheMatch) {
     EXPECT_FALSE(m) << args[1];
     EXPECT_FALSE(m.error.empty());
   }
+}
+
+TEST(SimrunOptions, AnArmyGivesEveryPlayerItsUnitsSentToTheMiddle) {
+  auto plain = parse({"--map", "4", "--players", "8"});
+  auto armed = parse({"--map", "4", "--players", "8", "--army", "200", "--steps", "3"});
+  ASSERT_TRUE(plain && armed) << armed.error;
+  EXPECT_EQ(armed.value->army, 200u);
+  EXPECT_EQ(armed.value->steps, 3u);
+  const Sim before = *setup_match(*plain.value).value;
+  Sim s = *setup_match(*armed.value).value;
+  ASSERT_EQ(s.units.size(), before.units.size() + 8 * 200);
+  std::vector<Vec2> goals;
+  for (Index p = 0; p < 8; ++p) {
+    std::vector<uint8_t> kinds(kind::Count, 0);
+    size_t n = 0;
+    for (Index i = before.units.size(); i < s.units.size(); ++i) {
+      const Unit& u = s.units[i];
+      if (u.owner != p) continue;
+      ++n;
+      kinds[u.kind] = 1;
+      EXPECT_FALSE(u.is_building());
+      EXPECT_EQ(u.faction, s.players[p].faction);
+      ASSERT_EQ(u.order.index(), order::AttackMove) << i;
+      goals.push_back(*order_point(u.order));
+    }
+    EXPECT_EQ(n, 200u) << p;
+    EXPECT_GE(std::count(kinds.begin(), kinds.end(), 1), 10) << "a mixed army";
+    EXPECT_TRUE(kinds[kind::Capital] && kinds[kind::Carrier] && kinds[kind::Cruiser]);
+  }
+  // One meeting point, each army in its formation around it.
+  Vec2 mid;
+  for (const Vec2& st : s.starts) {
+    mid.x += st.x / 8.0f;
+    mid.z += st.z / 8.0f;
+  }
+  for (const Vec2& g : goals) EXPECT_LT(dist2(g.x, g.z, mid.x, mid.z), 80.0f * 80.0f);
+  // No two units of an army start on the same spot.
+  for (Index i = before.units.size() + 1; i < before.units.size() + 200; ++i)
+    EXPECT_GT(dist2(s.units[i].x, s.units[i].z, s.units[i - 1].x, s.units[i - 1].z), 1.0f);
+  const Summary run = run_steps(s, armed.value->steps, [](const std::string&) {});
+  EXPECT_EQ(run.ticks, 3u);
+  const auto alive = std::count_if(before.units.begin(), before.units.end(),
+                                   [](const Unit& u) { return u.alive != 0; });
+  EXPECT_EQ(run.max_units, 8u * 200u + static_cast<uint64_t>(alive));
 }
 
 TEST(SimrunMatch, TheSameSeedGivesTheSameLinesAndOtherSeedsDiffer) {

@@ -237,3 +237,25 @@ TEST(PathCache, MostRecentlyUsedFirstAndBoundedTo24) {
   // The expansion done for target 5 is kept.
   EXPECT_EQ(path_field(s, 5).settled[100], 1);
 }
+
+TEST(PathCache, AFieldTakingOverADroppedOnesRoomStartsFresh) {
+  // Every cached field expanded a long way, so the dropped one leaves full
+  // buffers behind; the new field must look exactly like a new one.
+  Sim s = maze_sim(30, 7);
+  for (uint64_t t = 0; t < 24; ++t) expand_field(path_field(s, 40 + t), s.nav_cells, 30, 899);
+  const DistanceField& f = path_field(s, 100);
+  const DistanceField want = make_field(30, 100);
+  ASSERT_EQ(s.path_cache.size(), 24u);
+  EXPECT_EQ(f.target, 100u);
+  EXPECT_EQ(f.distance, want.distance);
+  EXPECT_EQ(f.settled, want.settled);
+  EXPECT_EQ(f.open.size(), 1u);
+  EXPECT_EQ(f.open.lowest, 0u);
+  // It expands like a new field too.
+  DistanceField again = make_field(30, 100);
+  expand_field(s, 899);
+  expand_field(again, s.nav_cells, 30, 899);
+  EXPECT_EQ(s.path_cache.front().distance, again.distance);
+  EXPECT_EQ(s.path_cache.front().settled, again.settled);
+  EXPECT_EQ(s.path_cache.front().open.size(), again.open.size());
+}

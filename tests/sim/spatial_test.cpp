@@ -285,3 +285,26 @@ TEST(Spatial, AvoidanceAndSeparationMatchTheScanWithNonFinitePositions) {
     }
   }
 }
+
+TEST(Spatial, SeparationOfAUnitPushedToANonFinitePlaceReachesEveryLaterUnitItMeets) {
+  // A Fighter meets a gathering worker at a non-finite place and is pushed
+  // there too; from then on it acts on every later mover it looks at, also
+  // one too far off to touch it before: the second worker, which the first
+  // one leaves alone (two gathering workers never push each other).
+  Sim s = scene({{0, 0}, {1, 1}});
+  s.half_size = 300.0f;
+  for (int i = 0; i < 70; ++i)
+    unit(s, 0, i == 0 ? kind::Cruiser : kind::Fighter, -250.0f + 20.0f * (i % 10),
+         150.0f + 20.0f * static_cast<float>(i / 10));
+  const Index a = unit(s, 0, kind::Fighter, 0.0f, 0.0f);
+  const Index lost = unit(s, 1, kind::Worker, std::numeric_limits<float>::quiet_NaN(), 0.0f);
+  const Index far = unit(s, 1, kind::Worker, 7.0f, 0.0f);
+  s.units[lost].order = OrderGather{};
+  s.units[far].order = OrderGather{};
+  for (SearchMode mode : {SearchMode::Auto, SearchMode::Scan}) {
+    Sim t = s;
+    separate_units(t, mode);
+    EXPECT_TRUE(std::isnan(t.units[a].x)) << static_cast<int>(mode);
+    EXPECT_TRUE(std::isnan(t.units[far].x)) << static_cast<int>(mode);
+  }
+}

@@ -30,11 +30,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "simrun: %s\n", match.error.c_str());
     return 2;
   }
-  const simrun::Summary s =
-      simrun::run_match(*match.value, options.value->minutes, [](const std::string& line) {
-        std::puts(line.c_str());
-        std::fflush(stdout);
-      });
+  const auto print = [](const std::string& line) {
+    std::puts(line.c_str());
+    std::fflush(stdout);
+  };
+  const simrun::Options& o = *options.value;
+  const simrun::Summary s = o.steps ? simrun::run_steps(*match.value, o.steps, print)
+                                    : simrun::run_match(*match.value, o.minutes, print);
   std::puts(simrun::end_line(s).c_str());
   return 0;
 }

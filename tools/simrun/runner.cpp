@@ -4,10 +4,14 @@
 #include <algorithm>
 #include <bit>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
+#include "sim/commands.h"
+#include "sim/spawn.h"
 #include "sim/tick.h"
 #include "util/numeric.h"
 
@@ -25,6 +29,17 @@ constexpr uint8_t kMaxTeam = 7;
 // 2k + 1 would start the same match; the runner hands it 2S + 1 instead,
 // which keeps every seed up to 2^63 - 1 apart.
 constexpr uint64_t kMaxSeed = (1ull << 63) - 1;
+// A player's supply cap: no army of more units can be trained.
+constexpr uint64_t kMaxArmy = static_cast<uint64_t>(kSupplyCapMax);
+
+// One round of the mixed army, light hulls the most, one heavy hull;
+// every 50th unit is a Carrier and every 100th a Capital instead.
+constexpr UnitKind kArmyRound[] = {
+    kind::Fighter, kind::Frigate, kind::Scout,   kind::Heavy,   kind::Fighter,
+    kind::Torpedo, kind::Escort,  kind::Frigate, kind::Bomber,  kind::Fighter,
+    kind::Support, kind::Heavy,   kind::Scout,   kind::Frigate, kind::Fighter,
+    kind::Escort,  kind::Torpedo, kind::Bomber,  kind::Cruiser, kind::Fighter,
+};
 
 std::vector<std::string_view> split(std::string_view s, char sep) {
   std::vector<std::string_view> out;
@@ -155,6 +170,14 @@ maps::Result<Options> parse_options(const std::vector<std::string_view>& args) {
           eq == std::string_view::npos ? std::nullopt : number(v.substr(eq + 1), 0, 0xFFFFFFFFull);
       if (!p || !pct) return Fail::fail(bad + " (P=PCT, player 0..7)");
       o.income_of.emplace_back(*p, static_cast<uint32_t>(*pct));
+    } else if (opt == "--steps") {
+      const auto n = number(v, 1, kMaxMinutes * kTicksPerMinute);
+      if (!n) return Fail::fail(bad + " (1.." + std::to_string(kMaxMinutes * kTicksPerMinute) + ")");
+      o.steps = *n;
+    } else if (opt == "--army") {
+      const auto n = number(v, 1, kMaxArmy);
+      if (!n) return Fail::fail(bad + " (1.." + std::to_string(kMaxArmy) + ")");
+      o.army = static_cast<uint32_t>(*n);
     } else {
       return Fail::fail(std::string(opt) + ": unknown option");
     }
@@ -205,7 +228,35 @@ maps::Result<Sim> setup_match(const Options& o) {
   Sim sim = new_game(slots, o.ai, o.seed << 1 | 1, map);
   for (const auto& [p, pct] : o.income_of)
     sim.players[p].income = static_cast<float>(pct) / 100.0f;
+  if (o.army) add_armies(sim, o.army);
   return R::ok(std::move(sim));
+}
+
+void add_armies(Sim& sim, uint32_t per_player) {
+  Vec2 mid;
+  const size_t n = std::min(sim.players.size(), sim.starts.size());
+  if (n == 0) return;
+  for (size_t p = 0; p < n; ++p) {
+    mid.x += sim.starts[p].x / static_cast<float>(n);
+    mid.z += sim.starts[p].z / static_cast<float>(n);
+  }
+  for (size_t p = 0; p < n; ++p) {
+    const Vec2 camp{sim.starts[p].x + 0.25f * (mid.x - sim.starts[p].x),
+                    sim.starts[p].z + 0.25f * (mid.z - sim.starts[p].z)};
+    cmd::Move go{{}, mid.x, mid.z, 1};
+    for (uint32_t k = 0; k < per_player; ++k) {
+      const UnitKind what = k % 100 == 99  ? kind::Capital
+                            : k % 50 == 49 ? kind::Carrier
+                                           : kArmyRound[k % std::size(kArmyRound)];
+      // A sunflower spiral: even spacing of about three units, no draws of
+      // the game's generator.
+      const float r = 3.0f * std::sqrt(static_cast<float>(k) + 0.5f);
+      const float a = 2.3999631f * static_cast<float>(k);
+      go.units.push_back(spawn_unit(sim, p, sim.players[p].faction, what,
+                                    camp.x + r * std::cos(a), camp.z + r * std::sin(a)));
+    }
+    apply_command(sim, p, go);
+  }
 }
 
 uint64_t match_digest(const Sim& sim) {
@@ -273,9 +324,12 @@ std::string end_line(const Summary& s) {
 
 Summary run_match(Sim& sim, uint32_t minutes,
                   const std::function<void(const std::string&)>& line) {
+  return run_steps(sim, static_cast<uint64_t>(minutes) * kTicksPerMinute, line);
+}
+
+Summary run_steps(Sim& sim, uint64_t cap, const std::function<void(const std::string&)>& line) {
   using Clock = std::chrono::steady_clock;
   Summary s;
-  const uint64_t cap = static_cast<uint64_t>(minutes) * kTicksPerMinute;
   uint64_t tick_ns = 0, worst_ns = 0;
   s.max_units = alive_units(sim);
   const Clock::time_point start = Clock::now();

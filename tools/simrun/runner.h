@@ -27,13 +27,15 @@ struct Options {
   uint32_t minutes = 60;             // game-time cap
   AiSettings ai;
   std::vector<std::pair<Index, uint32_t>> income_of;  // player, percent
+  uint32_t army = 0;                 // units per player placed at the start
+  uint64_t steps = 0;                // sub-step cap instead of the minutes; 0: none
   bool help = false;
 };
 
 inline constexpr std::string_view kUsage =
     "usage: simrun [--map N | --map-file PATH] [--players K] [--factions LIST]\n"
     "              [--teams LIST] [--seed S] [--minutes M] [--ai R,F,I,A,G,E,D]\n"
-    "              [--income-of P=PCT]...\n"
+    "              [--income-of P=PCT]... [--army U] [--steps N]\n"
     "  --map N            built-in map 1..10 (default 1)\n"
     "  --players K        2..8 (default: the map's start count)\n"
     "  --factions LIST    one per player: 0/Menschen, 1/Orks, 2/Elfen (default: from the seed)\n"
@@ -42,13 +44,21 @@ inline constexpr std::string_view kUsage =
     "  --minutes M        game-time cap in minutes, 1..100000 (default 60)\n"
     "  --ai ...           reaction, first attack (min), income (%), army cap, aggression 0..3,\n"
     "                     expand 0/1, defend 0/1\n"
-    "  --income-of P=PCT  income factor of player P in percent, after set-up\n";
+    "  --income-of P=PCT  income factor of player P in percent, after set-up\n"
+    "  --army U           every player starts with U units (1..200) of a mixed army\n"
+    "                     camped before its base, sent to attack-move to the middle\n"
+    "  --steps N          stop after N sub-steps of 0.05 s instead of after the minutes\n";
 
 // Reads the arguments (without the program name); the error names the bad option.
 maps::Result<Options> parse_options(const std::vector<std::string_view>& args);
 
 // The match of the options: every player a computer player.
 maps::Result<Sim> setup_match(const Options& o);
+
+// Gives every player `per_player` units of a mixed army around a camp a
+// quarter of the way from its start to the middle of all starts, all sent
+// to attack-move to that middle.
+void add_armies(Sim& sim, uint32_t per_player);
 
 // Hash of the float bits of every unit, player, node and projectile and
 // the game time.
@@ -67,6 +77,8 @@ struct Summary {
 // Ticks until a team wins or `minutes` of game time have passed, emptying
 // events and notices after every tick; hands every digest line to `line`.
 Summary run_match(Sim& sim, uint32_t minutes, const std::function<void(const std::string&)>& line);
+// The same with a cap in sub-steps.
+Summary run_steps(Sim& sim, uint64_t steps, const std::function<void(const std::string&)>& line);
 
 std::string digest_line(uint64_t seconds, uint64_t alive_units, uint64_t digest);
 std::string end_line(const Summary& s);
