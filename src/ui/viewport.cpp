@@ -1,10 +1,13 @@
 // The viewport system: the main camera renders left of the HUD's side panel
-// while the HUD is shown, and to the whole window otherwise.
+// while the HUD is shown, and to the whole window otherwise; behind the menu
+// card at the scale the driver limits give a covered view.
 #include "ui/viewport.h"
 
 #include <cmath>
 
+#include "engine/render/render.h"
 #include "engine/window/window.h"
+#include "phase/phase.h"
 #include "ui/components.h"
 #include "ui/systems.h"
 #include "util/numeric.h"
@@ -29,7 +32,16 @@ void viewport_system(ecs::World& world) {
     shown = shown || (tag.kind == pane::Hud && node.display != eui::Display::None);
   });
   const auto wanted = hud_viewport(window->physical_width, window->physical_height, window->scale_factor(), shown);
-  world.each<world::MainCam, engine::render::Camera>([&](ecs::Entity, world::MainCam&, engine::render::Camera& cam) {
+  const auto* limits = world.try_resource<engine::render::DriverLimits>();
+  const auto* phase = world.try_resource<Phase>();
+  const float scale = limits && phase && *phase == Phase::Menu ? limits->covered_view_scale : 1.0f;
+  auto& commands = world.commands();
+  world.each<world::MainCam, engine::render::Camera>([&](ecs::Entity e, world::MainCam&, engine::render::Camera& cam) {
+    auto* drawn = world.get<engine::render::RenderScale>(e);
+    if (scale < 1.0f && (!drawn || drawn->factor != scale))
+      commands.insert(e, engine::render::RenderScale{scale});
+    else if (scale >= 1.0f && drawn)
+      commands.remove<engine::render::RenderScale>(e);
     if (!wanted) {
       if (cam.viewport) cam.viewport.reset();
       return;

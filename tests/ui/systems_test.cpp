@@ -3,7 +3,9 @@
 // card animation runs only in the menu, and the viewport follows the HUD.
 #include <gtest/gtest.h>
 
-#include "engine/render/camera.h"
+#include <optional>
+
+#include "engine/render/render.h"
 #include "engine/window/window.h"
 #include "lobbychat/lobbychat.h"
 #include "ui/menu_card_table.h"
@@ -149,6 +151,37 @@ TEST(ViewportSystem, FollowsTheHudRoot) {
   ui_update(u.w);
   viewport_system(u.w);
   EXPECT_FALSE(u.w.get<engine::render::Camera>(cam)->viewport) << "back in the menu: the whole window";
+}
+
+TEST(ViewportSystem, TheViewBehindTheMenuCardIsDrawnAtTheDriversScale) {
+  struct Case {
+    std::optional<engine::render::DriverLimits> limits;
+    Phase phase;
+    std::optional<float> expected;  // RenderScale on the camera
+  };
+  const Case cases[] = {
+      {std::nullopt, Phase::Menu, std::nullopt},
+      {engine::render::DriverLimits{}, Phase::Menu, std::nullopt},
+      {engine::render::DriverLimits{.covered_view_scale = 0.5f}, Phase::Menu, 0.5f},
+      {engine::render::DriverLimits{.covered_view_scale = 0.5f}, Phase::Playing, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.phase));
+    UiWorld u;
+    win::add_window_resources(u.w);
+    if (c.limits) u.w.insert_resource(*c.limits);
+    const ecs::Entity cam = u.w.spawn_with(world::MainCam{}, engine::render::Camera{});
+    // Coming from the other phase: a scale set there must go again.
+    u.res<Phase>() = c.phase == Phase::Menu ? Phase::Playing : Phase::Menu;
+    viewport_system(u.w);
+    u.w.apply_commands();
+    u.res<Phase>() = c.phase;
+    viewport_system(u.w);
+    u.w.apply_commands();
+    const auto* scale = u.w.get<engine::render::RenderScale>(cam);
+    ASSERT_EQ(scale != nullptr, c.expected.has_value());
+    if (scale) EXPECT_EQ(scale->factor, *c.expected);
+  }
 }
 
 TEST(UiUpdateInAMatch, HandsTheNewestNoticeOverAndPlacesTheDragBox) {

@@ -2,7 +2,7 @@
 //
 //   world_bench [--units U] [--minutes M] [--frames F] [--soak-minutes S] [--profile] [--no-msaa]
 //               [--no-shadows] [--no-bloom] [--delta D] [--waves W] [--width W --height H]
-//               [--no-driver-limits]
+//               [--no-driver-limits] [--menu]
 //
 // An eight-player computer match on "Lavakessel" is advanced headless for M
 // game minutes and topped up with armies to at least U live units and
@@ -18,7 +18,8 @@
 // with the game); --waves sends every player a fresh army against its
 // nearest enemy every W seconds of game time, so the battle never dies down.
 // --no-driver-limits draws as on a graphics card also on a CPU rasterizer
-// (full-size shadow maps; see render::DriverLimits).
+// (full-size shadow maps; see render::DriverLimits). --menu times the main
+// menu with its battle behind the card instead of the match.
 #include <malloc.h>
 #include <sys/resource.h>
 
@@ -147,6 +148,7 @@ int main(int argc, char** argv) {
     else if (a == "--no-shadows") shadows = false;
     else if (a == "--no-bloom") bloom = false;
     else if (a == "--no-driver-limits") o.no_driver_limits = true;
+    else if (a == "--menu") o.menu = true;
     else if (a == "--delta" && has) ok = worldbench::parse_float(args[++i], delta) && delta > 0.0f && delta <= 0.1f;
     else if (a == "--waves" && has) ok = worldbench::parse_float(args[++i], waves) && waves > 0.0f;
     else if (a == "--width" && has) ok = worldbench::parse_u32(args[++i], o.width);
@@ -155,13 +157,13 @@ int main(int argc, char** argv) {
     if (!ok) {
       std::fprintf(stderr, "usage: world_bench [--units U] [--minutes M] [--frames F] [--soak-minutes S] [--profile] "
                            "[--no-msaa] [--no-shadows] [--no-bloom] [--delta D] [--waves W] [--width W --height H] "
-                           "[--no-driver-limits]\n");
+                           "[--no-driver-limits] [--menu]\n");
       return 2;
     }
   }
 
   if (delta > 0.0f) o.fixed_delta = delta;
-  Sim match = worldbench::make_match(o);
+  Sim match = o.menu ? Sim{} : worldbench::make_match(o);
   const uint64_t start_units = worldbench::alive_count(match);
   ecs::App app;
   worldbench::assemble(app, o, std::move(match));
@@ -260,8 +262,8 @@ int main(int argc, char** argv) {
   auto& w = app.world();
   const auto& s = w.resource<Samples>();
   const auto& win = w.resource<window::Window>();
-  std::printf("world_bench: %zu frames at %ux%u (%s), shadows %s, bloom %s, multisampling %s\n",
-              s.frame_ms.size(), win.physical_width, win.physical_height,
+  std::printf("world_bench: %zu %s frames at %ux%u (%s), shadows %s, bloom %s, multisampling %s\n",
+              s.frame_ms.size(), o.menu ? "menu" : "match", win.physical_width, win.physical_height,
               w.resource<window::GlInfo>().renderer.c_str(), shadows ? "on" : "off", bloom ? "on" : "off",
               msaa ? "on" : "off");
   std::printf("live units and buildings: %llu at the start, median %llu while timed\n",

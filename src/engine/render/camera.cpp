@@ -56,6 +56,15 @@ Viewport camera_viewport(const Camera& cam, glm::uvec2 target) {
   return v;
 }
 
+glm::uvec2 scaled_view_size(glm::uvec2 size, float factor) {
+  const float f = std::isnan(factor) ? 1.0f : std::clamp(factor, 0.25f, 1.0f);
+  if (f >= 1.0f) return size;
+  auto side = [f](uint32_t n) {
+    return n == 0 ? 0u : std::max(1u, static_cast<uint32_t>(std::lround(static_cast<float>(n) * f)));
+  };
+  return {side(size.x), side(size.y)};
+}
+
 glm::mat4 view_matrix(const GlobalTransform& g) {
   // Cameras are not scaled: use the rigid part.
   glm::mat4 rigid = glm::mat4_cast(g.rotation());

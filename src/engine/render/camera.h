@@ -96,6 +96,17 @@ struct Bloom {
 // into the next larger one.
 float bloom_mip_weight(const Bloom& b, uint32_t mip, uint32_t mip_count);
 
+// The camera's picture drawn at this share of its viewport's width and
+// height and stretched over the viewport when it is tone-mapped: for views
+// mostly hidden behind the interface. Levels of detail and the shadow map
+// follow the smaller picture.
+struct RenderScale {
+  float factor = 1.0f;
+};
+// Pixels drawn for a viewport of `size` at `factor`: the factor kept within
+// 0.25..1 (1 when not a number), at least one pixel a side.
+glm::uvec2 scaled_view_size(glm::uvec2 size, float factor);
+
 // Multisampling of the camera's picture: 1 (off), 2, 4 or 8 samples.
 struct Msaa {
   uint32_t samples = 4;

@@ -101,6 +101,10 @@ struct DriverLimits {
   // Off: every draw points the instance attributes at its first instance
   // itself, as without GL 4.2 or ARB_base_instance.
   bool base_instance = true;
+  // RenderScale for a view the interface covers almost whole (the battle
+  // behind the menu card): a CPU rasterizer shades a quarter of the pixels
+  // there, under a veil that hides the softer picture.
+  float covered_view_scale = 1.0f;
 };
 DriverLimits driver_limits(std::string_view gl_renderer, float driver_max_anisotropy);
 

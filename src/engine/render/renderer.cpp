@@ -52,6 +52,7 @@ struct Renderer::CameraJob {
   Viewport viewport;
   uint32_t samples = 1;
   bool edge_filter = false;  // smooths edges in the tone-mapping pass instead of multisampling
+  glm::uvec2 drawn_size{0};  // the picture's pixels: the viewport's, or fewer with a RenderScale
   std::optional<Bloom> bloom;
   Tonemapping tonemapping = Tonemapping::AgX;
   std::optional<DistanceFog> fog;
@@ -281,6 +282,8 @@ void Renderer::render_frame(ecs::World& world) {
     }
     j.viewport = camera_viewport(cam, j.target_size);
     if (j.viewport.size.x == 0 || j.viewport.size.y == 0) return;
+    const auto* scale = world.get<RenderScale>(e);
+    j.drawn_size = scale ? scaled_view_size(j.viewport.size, scale->factor) : j.viewport.size;
     j.samples = clamp_samples(world.get<Msaa>(e) ? world.get<Msaa>(e)->samples : 1);
     if (j.samples > 1 && !limits_.multisampling) {
       j.samples = 1;
@@ -318,10 +321,10 @@ void Renderer::render_frame(ecs::World& world) {
 
 void Renderer::render_camera(ecs::World& world, const CameraJob& job, const std::vector<SceneItem>& items,
                              const LightSet& lights, RenderStats& stats) {
-  const glm::uvec2 size = job.viewport.size;
+  const glm::uvec2 size = job.drawn_size;
   ViewTargets& t = targets_for(job.entity.bits(), size, job.samples, job.bloom.has_value(),
                                job.bloom ? &*job.bloom : nullptr);
-  const float aspect = static_cast<float>(size.x) / static_cast<float>(size.y);
+  const float aspect = static_cast<float>(job.viewport.size.x) / static_cast<float>(job.viewport.size.y);
   glm::mat4 proj = job.projection.matrix(aspect);
   glm::mat4 gpu_proj = reversed_z_ ? job.projection.reversed_depth_matrix(aspect) : proj;
   // Images keep row 0 at the top: render them upside down in GL terms.
@@ -583,10 +586,12 @@ void Renderer::render_camera(ecs::World& world, const CameraJob& job, const std:
     }
     out_fbo = img.fbo;
   }
-  const GLint vp_y = job.window ? static_cast<GLint>(job.target_size.y - job.viewport.position.y - size.y)
+  const glm::uvec2 out_size = job.viewport.size;
+  const GLint vp_y = job.window ? static_cast<GLint>(job.target_size.y - job.viewport.position.y - out_size.y)
                                 : static_cast<GLint>(job.viewport.position.y);
   glBindFramebuffer(GL_FRAMEBUFFER, out_fbo);
-  glViewport(static_cast<GLint>(job.viewport.position.x), vp_y, w, h);
+  glViewport(static_cast<GLint>(job.viewport.position.x), vp_y, static_cast<GLsizei>(out_size.x),
+             static_cast<GLsizei>(out_size.y));
   glDisable(GL_FRAMEBUFFER_SRGB);
   if (job.camera.clear == ClearMode::None) {
     glEnable(GL_BLEND);
@@ -597,6 +602,7 @@ void Renderer::render_camera(ecs::World& world, const CameraJob& job, const std:
   glUseProgram(tonemap_program_);
   glUniform1i(glGetUniformLocation(tonemap_program_, "u_mode"), job.tonemapping == Tonemapping::AgX ? 1 : 0);
   glUniform1i(glGetUniformLocation(tonemap_program_, "u_edge_filter"), job.edge_filter ? 1 : 0);
+  glUniform1i(glGetUniformLocation(tonemap_program_, "u_stretch"), size != out_size ? 1 : 0);
   const bool bloom_on = job.bloom && !t.bloom_tex.empty();
   const float bloom_w =
       bloom_on ? bloom_mip_weight(*job.bloom, 0, static_cast<uint32_t>(2 * t.bloom_tex.size() - 1)) : 0.0f;
@@ -653,6 +659,10 @@ void Renderer::plan_shadows(const CameraJob& job, const std::vector<SceneItem>& 
     uint32_t want = 512;
     while (want < 2 * std::max(job.viewport.size.x, job.viewport.size.y)) want *= 2;
     size = std::min(size, want);
+  } else if (job.drawn_size != job.viewport.size) {
+    // A smaller picture: a map smaller by as much.
+    const float f = static_cast<float>(job.drawn_size.y) / static_cast<float>(job.viewport.size.y);
+    size = std::max(256u, std::bit_floor(static_cast<uint32_t>(static_cast<float>(size) * f + 0.5f)));
   }
   const float aspect = static_cast<float>(job.viewport.size.x) / static_cast<float>(job.viewport.size.y);
   plan.cascades = build_cascades(d.cascades, -d.to_light, job.transform, job.projection, aspect, size,
@@ -831,6 +841,9 @@ void Renderer::draw_gizmos(ecs::World& world, const CameraJob& job, const ViewTa
               static_cast<float>(job.viewport.position.x), static_cast<float>(vp_y));
   glUniform1f(glGetUniformLocation(gizmo_program_, "u_depth_bias"), std::clamp(c.depth_bias, -1.0f, 0.0f));
   glUniform1i(glGetUniformLocation(gizmo_program_, "u_reversed_z"), reversed_z_ ? 1 : 0);
+  glUniform2f(glGetUniformLocation(gizmo_program_, "u_depth_scale"),
+              static_cast<float>(job.drawn_size.x) / static_cast<float>(size.x),
+              static_cast<float>(job.drawn_size.y) / static_cast<float>(size.y));
   bind_texture(0, GL_TEXTURE_2D, t.depth);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);

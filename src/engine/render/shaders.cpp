@@ -363,6 +363,7 @@ uniform sampler2D t_hdr;
 uniform sampler2D t_bloom;
 uniform int u_mode;     // 0 none (clamp), 1 AgX
 uniform int u_edge_filter;
+uniform int u_stretch;  // 1: the picture is smaller than the viewport
 uniform vec4 u_bloom;   // x weight, y 1 = bloom on, z 1 = energy-conserving
 out vec4 o_color;
 
@@ -419,7 +420,7 @@ vec3 smooth_edges(vec2 uv, vec3 centre) {
 }
 void main() {
   // One texel per pixel: a fetch, not a filtered lookup.
-  vec4 hdr = texelFetch(t_hdr, ivec2(v_uv * vec2(textureSize(t_hdr, 0))), 0);
+  vec4 hdr = u_stretch != 0 ? texture(t_hdr, v_uv) : texelFetch(t_hdr, ivec2(v_uv * vec2(textureSize(t_hdr, 0))), 0);
   if (u_edge_filter != 0) hdr.rgb = smooth_edges(v_uv, hdr.rgb);
   if (u_bloom.y > 0.5) {
     vec3 b = texture(t_bloom, v_uv).rgb;
@@ -516,10 +517,11 @@ uniform sampler2D t_scene_depth;
 uniform vec2 u_viewport_origin;
 uniform float u_depth_bias;   // -1 .. 0
 uniform int u_reversed_z;     // depth runs from 1 (near) to 0 (far)
+uniform vec2 u_depth_scale;   // scene depth pixels per viewport pixel
 out vec4 o_color;
 void main() {
   if (u_depth_bias > -1.0) {
-    float scene = texelFetch(t_scene_depth, ivec2(gl_FragCoord.xy - u_viewport_origin), 0).r;
+    float scene = texelFetch(t_scene_depth, ivec2((gl_FragCoord.xy - u_viewport_origin) * u_depth_scale), 0).r;
     float line = gl_FragCoord.z;
     // 1 - reversed depth is the standard depth of the same point.
     if (u_reversed_z != 0) {

@@ -106,6 +106,22 @@ TEST(Camera, ViewportNarrowsTheViewAndIsClipped) {
   EXPECT_FALSE(viewport_to_world(cam, proj, g, {1600, 900}, 1.0f, {0, 0}));
 }
 
+TEST(Camera, ScaledViewSizeKeepsTheFactorInRangeAndAtLeastAPixel) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    glm::uvec2 size;
+    float factor;
+    glm::uvec2 expected;
+  };
+  const Case cases[] = {
+      {{1600, 900}, 1.0f, {1600, 900}}, {{1600, 900}, 0.5f, {800, 450}}, {{1186, 899}, 0.5f, {593, 450}},
+      {{1600, 900}, 0.1f, {400, 225}},  {{1600, 900}, 2.0f, {1600, 900}}, {{1600, 900}, nan, {1600, 900}},
+      {{1, 3}, 0.25f, {1, 1}},          {{0, 10}, 0.5f, {0, 5}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(scaled_view_size(c.size, c.factor), c.expected) << c.size.x << "x" << c.size.y << " at " << c.factor;
+}
+
 TEST(Camera, LookupThroughTheWorld) {
   ecs::World w;
   w.insert_resource(window::Window{});

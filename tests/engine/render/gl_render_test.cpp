@@ -1,7 +1,8 @@
 // Rendering through OpenGL: render-to-texture orientation, viewports and
 // clearing, hierarchy visibility, image re-upload, blending order and the
 // batching of blended materials alike, instancing with and without base
-// instances, marker depth bias, shadows and their map size, level of detail,
+// instances, marker depth bias, pictures drawn smaller than their viewport,
+// shadows and their map size, level of detail,
 // point lights by screen tile, flat shading of meshes without normals,
 // malformed assets, released GPU objects, MSAA and the edge filter at run
 // time, blending of mipmap levels by driver limit. Every run uses a debug
@@ -207,6 +208,32 @@ TEST(GlRender, MarkerLinesHonourTheDepthBias) {
   }
 }
 
+TEST(GlRender, AScaledPictureFillsItsViewportAndMarkerLinesStillMeetItsDepth) {
+  // The camera fills the right half; a blue quad in front of a yellow line
+  // hides its middle. Drawn at full size and at half size, the same picture.
+  for (const float factor : {1.0f, 0.5f}) {
+    SCOPED_TRACE(factor);
+    RunSpec run;
+    run.setup = [&](ecs::World& w) {
+      const ecs::Entity cam = flat_camera(
+          w, Camera{.clear = ClearMode::Custom, .clear_color = kGreen, .viewport = Viewport{{160, 0}, {160, 180}}});
+      w.insert(cam, RenderScale{factor});
+      quad(w, unlit(w, kBlue), {0, 0, 0}, {0.5f, 0.5f});
+      w.resource<GizmoConfig>().line_width = 4.0f;
+    };
+    run.each_frame = [&](ecs::World& w, uint64_t) {
+      w.resource<Gizmos>().line({-0.8f, 0, -1}, {0.8f, 0, -1}, Color::srgb(1, 1, 0));
+    };
+    const Pixels px = render(run);
+    ASSERT_EQ(px.gl_errors, 0u);
+    EXPECT_EQ(px.at(300, 10), glm::ivec4(0, 255, 0, 255)) << "the clear colour up to the viewport's corner";
+    EXPECT_EQ(px.at(80, 90), glm::ivec4(0, 0, 0, 255)) << "nothing outside the viewport";
+    EXPECT_EQ(px.at(240, 60), glm::ivec4(0, 0, 255, 255)) << "the quad in the viewport's middle";
+    EXPECT_EQ(px.at(240, 90), glm::ivec4(0, 0, 255, 255)) << "the line behind the quad is hidden";
+    EXPECT_EQ(px.at(176, 90), glm::ivec4(255, 255, 0, 255)) << "beside the quad the line shows";
+  }
+}
+
 TEST(GlRender, ShadowsDarkenTheReceiverOnlyWhenOn) {
   auto scene = [](bool shadows, float min_caster_texels = 1.0f) {
     RunSpec run;
@@ -251,23 +278,30 @@ TEST(GlRender, ShadowsDarkenTheReceiverOnlyWhenOn) {
 TEST(GlRender, ShadowMapSizeFollowsTheDriverLimits) {
   // The tests run on llvmpipe: its limit halves the asked-for 4096, unless
   // limits set before the window opens say otherwise.
+  // A picture drawn at half size gets a map half as wide.
   struct Case {
     std::optional<DriverLimits> limits;
     uint32_t expected;
+    float scale = 1.0f;
   };
-  const Case cases[] = {{std::nullopt, 2048}, {DriverLimits{}, 4096}, {DriverLimits{.max_shadow_map = 1024}, 1024}};
+  const Case cases[] = {{std::nullopt, 2048},
+                        {DriverLimits{}, 4096},
+                        {DriverLimits{.max_shadow_map = 1024}, 1024},
+                        {std::nullopt, 1024, 0.5f},
+                        {DriverLimits{}, 2048, 0.5f}};
   for (const Case& c : cases) {
     RunSpec run;
     run.frames = 2;
     run.plugins = [&](ecs::App& app) {
       if (c.limits) app.insert_resource(*c.limits);
     };
-    run.setup = [](ecs::World& w) {
+    run.setup = [&c](ecs::World& w) {
       w.insert_resource(ShadowMapSettings{.size = 4096});
       auto& meshes = w.resource<Assets<Mesh>>();
       w.spawn_with(Transform{}, Mesh3d{meshes.add(plane_mesh(20, 20))});
       w.spawn_with(Transform::from_xyz(0, 3, 0), Mesh3d{meshes.add(cuboid_mesh({1, 1, 1}))});
       sun_and_camera(w, true, {0, 12, 12});
+      w.each<Camera>([&](ecs::Entity e, Camera&) { w.commands().insert(e, RenderScale{c.scale}); });
     };
     const Pixels px = render(run);
     ASSERT_EQ(px.gl_errors, 0u);
