@@ -31,6 +31,9 @@ struct Ctx {
 
 using Handler = CommandResult (*)(Ctx&);
 
+bool is_decimal(std::string_view s);
+bool below_one(std::string_view s);
+
 // "{:+.0}": whole number, sign always shown.
 std::string signed_whole(float v) {
   std::string t = fixed_text(v, 0);
@@ -43,13 +46,27 @@ void credit(float& stock, float amount) { stock = std::min(std::max(stock + amou
 
 CommandResult cmd_help(Ctx&) { return CommandResult::reply(help_text()); }
 
+// Far more than one command makes (50): a count beyond it is a slip, not a wish.
+constexpr float kMaxTypedCount = 1000.0f;
+
+// The usage texts, as /hilfe shows them.
+constexpr std::string_view kGoldUsage = "/geld <Menge>";
+constexpr std::string_view kOilUsage = "/ketchup <Menge>";
+constexpr std::string_view kSpawnUsage = "/spawn <Typ> [Anzahl] [Fraktion]";
+constexpr std::string_view kGegnerUsage = "/gegner <Typ> [Anzahl] [Fraktion]";
+constexpr std::string_view kTempoUsage = "/tempo <Prozent>";
+
+CommandResult usage(std::string_view text) { return CommandResult::fail(std::string(text)); }
+
 CommandResult cmd_gold(Ctx& c) {
+  if (amount_out_of_range(c.args, 0)) return usage(kGoldUsage);
   const float amount = parse_amount(c.args, 0, 1000.0f);
   credit(c.local().gold, amount);
   return CommandResult::reply(signed_whole(amount) + " Gold gutgeschrieben.");
 }
 
 CommandResult cmd_oil(Ctx& c) {
+  if (amount_out_of_range(c.args, 0)) return usage(kOilUsage);
   const float amount = parse_amount(c.args, 0, 500.0f);
   credit(c.local().oil, amount);
   return CommandResult::reply(signed_whole(amount) + " Ketchup-Öl gutgeschrieben.");
@@ -74,7 +91,10 @@ CommandResult cmd_spawn(Ctx& c) {
   const uint8_t kind = c.args.empty() ? kNoWord : parse_unit_word(c.args[0]);
   if (kind == kNoWord)
     return CommandResult::fail("Unbekannter Einheitentyp. Beispiel: /spawn heiler 2 – Tab zeigt alle Typen.");
-  uint64_t count = sat_cast<uint64_t>(parse_amount(c.args, 1, 1.0f));
+  const float typed = parse_amount(c.args, 1, 1.0f);
+  if (amount_out_of_range(c.args, 1) || !(std::fabs(typed) <= kMaxTypedCount))
+    return usage(c.word == "gegner" ? kGegnerUsage : kSpawnUsage);
+  uint64_t count = sat_cast<uint64_t>(typed);
   count = std::clamp<uint64_t>(count, 1, 50);
 
   const Index owner = c.word == "gegner" ? enemy_owner(c.sim) : c.sim.local_player;
@@ -169,6 +189,7 @@ CommandResult cmd_ai(Ctx& c) {
 }
 
 CommandResult cmd_speed(Ctx& c) {
+  if (amount_out_of_range(c.args, 0)) return usage(kTempoUsage);
   const float p = std::clamp(parse_amount(c.args, 0, 100.0f), 10.0f, 400.0f);
   c.settings.tempo = p / 100.0f;
   return CommandResult::reply("Spieltempo " + fixed_text(p, 0) + " % (im LAN-Spiel immer 100 %).");
@@ -347,6 +368,20 @@ std::vector<std::string> split_words(std::string_view line) {
   }
   if (!word.empty()) words.push_back(std::move(word));
   return words;
+}
+
+bool amount_out_of_range(const std::vector<std::string>& args, size_t index) {
+  if (index >= args.size()) return false;
+  std::string text = args[index];
+  std::replace(text.begin(), text.end(), ',', '.');
+  std::string_view unsigned_text(text);
+  if (!unsigned_text.empty() && (unsigned_text[0] == '+' || unsigned_text[0] == '-')) unsigned_text.remove_prefix(1);
+  const std::string word = utf8::lower(unsigned_text);
+  if (word == "nan" || word == "inf" || word == "infinity") return true;
+  if (!is_decimal(text)) return false;
+  if (text[0] == '+') text.erase(0, 1);
+  if (const auto v = parse_float(text)) return !std::isfinite(*v);
+  return !below_one(text);
 }
 
 float parse_amount(const std::vector<std::string>& args, size_t index, float fallback) {

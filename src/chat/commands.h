@@ -40,6 +40,11 @@ std::vector<std::string> split_words(std::string_view line);
 // ("nan", "inf", "1e39") give `fallback`.
 float parse_amount(const std::vector<std::string>& args, size_t index, float fallback);
 
+// Whether argument `index` spells a number beyond the finite 32-bit floats:
+// "nan", "inf", "infinity" (signed, any case) or a decimal that overflows
+// ("1e39"). The commands refuse such an amount with their usage text.
+bool amount_out_of_range(const std::vector<std::string>& args, size_t index);
+
 inline constexpr uint8_t kNoWord = 255;
 
 // Unit kind of a type word ("heiler", "scout") or of a display name in any

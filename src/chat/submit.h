@@ -33,7 +33,8 @@ struct ChatOutbox {
 inline constexpr std::string_view kAdminSender = "Admin";
 inline constexpr std::string_view kHostSender = "Host";
 
-// Handles one sent line (already trimmed, never empty). `net_mode` is the
+// Handles one sent line (already trimmed, never empty). A host's chat goes
+// out under its name as peer_chat_sender gives it for slot 0. `net_mode` is the
 // session's mode (brunvalder::net_mode); (cam_x, cam_z) the camera focus.
 void submit_chat_line(std::string_view text, ChatState& chat, GameRes& game, settings::Settings& settings,
                       uint8_t net_mode, float cam_x, float cam_z, ChatOutbox& outbox);
@@ -45,7 +46,7 @@ void submit_chat_line(std::string_view text, ChatState& chat, GameRes& game, set
 void post_received_chat(ChatState& chat, std::string_view sender, std::string_view text);
 
 // Whether a name is one of the two senders reserved for the host (any letter
-// case, blanks at the ends ignored).
+// case, blanks at the ends, control and invisible characters ignored).
 bool is_reserved_sender(std::string_view name);
 
 // The sender the host puts on chat from the player in lobby slot `slot`

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <thread>
 
+#include "chat/chat.h"
 #include "net/socket.h"
 #include "util/utf8.h"
 
@@ -38,7 +39,8 @@ std::optional<std::string> beacon_payload(std::span<const uint8_t> datagram) {
   const std::string text = lossy_utf8(datagram);
   if (text.size() < kBeaconMagic.size() || !text.starts_with(kBeaconMagic)) return std::nullopt;
   if (text.size() > kBeaconMagic.size() && text[kBeaconMagic.size()] == '|')
-    return text.substr(kBeaconMagic.size() + 1);
+    // Shown in the list: cleaned like a chat name, so it stays one line.
+    return chat::clean_chat_text(std::string_view(text).substr(kBeaconMagic.size() + 1), kMaxBeaconBytes);
   return std::string();
 }
 

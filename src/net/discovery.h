@@ -22,8 +22,9 @@ inline constexpr float kFoundGameLifetime = 4.0f;
 
 // The datagram text: the magic, "|" and the payload.
 std::string beacon_text(std::string_view payload);
-// The payload of a received datagram (invalid UTF-8 replaced by U+FFFD), or
-// none when it is not a beacon or longer than 256 bytes.
+// The payload of a received datagram (invalid UTF-8 replaced by U+FFFD,
+// control characters dropped, line breaks and tabs read as blanks), or none
+// when it is not a beacon or longer than 256 bytes.
 std::optional<std::string> beacon_payload(std::span<const uint8_t> datagram);
 
 // Thread bodies. The announcer sends until its flag is set; the listener

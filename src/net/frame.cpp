@@ -145,6 +145,7 @@ void net_frame(NetFrame& f) {
   }
 
   if (f.net.mode == net_mode::HostLobby) {
+    host_close_unjoined(f);
     host_lobby(f);
     host_start(f);
   }

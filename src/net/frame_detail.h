@@ -18,6 +18,8 @@ struct Clock {
 
 // Host.
 void host_connected(NetFrame& f, event::Connected& e);
+// Closes the LAN connections that have not joined in time.
+void host_close_unjoined(NetFrame& f);
 void host_message(NetFrame& f, uint32_t id, NetMsg& m);
 void host_lobby(NetFrame& f);
 void host_start(NetFrame& f);

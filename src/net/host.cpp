@@ -18,6 +18,16 @@ namespace {
 // Far more than a lobby of eight needs; connections beyond it are closed at
 // once, so nobody can make the host keep threads for thousands of them.
 constexpr size_t kMaxConnections = 32;
+// A client sends JOIN as soon as it is connected. Connections that have not
+// joined are closed after this long, and only a few may wait at a time (of
+// them, fewer from one address): a newcomer beyond that closes the one that
+// has waited longest, so idle connections can never keep a player out.
+constexpr double kJoinTimeout = 5.0;
+constexpr size_t kMaxUnjoined = 8;
+constexpr size_t kMaxUnjoinedPerAddress = 4;
+// Chat beyond a client's allowance is dropped, and the sender hears so once
+// per run of dropped lines.
+constexpr std::string_view kChatTooFast = "Zu viele Nachrichten – bitte langsamer schreiben.";
 
 constexpr std::string_view kHostSender = chat::kHostSender;
 
@@ -91,7 +101,22 @@ void on_lobby_choice(NetFrame& f, uint32_t id, const msg::LobbyChoice& c) {
   f.slots[*slot].team = std::min<uint8_t>(c.team, 7);
 }
 
-void on_chat(NetFrame& f, const NetConn& from, msg::Chat c) {
+// Whether the client may send one more line now; takes it.
+bool allow_chat(ChatAllowance& a, double now) {
+  a.lines = std::min(kChatBurst, a.lines + static_cast<float>(std::max(now - a.since, 0.0)) * kChatPerSecond);
+  a.since = now;
+  if (a.lines < 1.0f) return false;
+  a.lines -= 1.0f;
+  a.told = false;
+  return true;
+}
+
+void on_chat(NetFrame& f, NetConn& from, msg::Chat c) {
+  if (!allow_chat(from.chat, f.elapsed)) {
+    if (!from.chat.told) from.tx.send(encode_message(msg::Chat{std::string(kHostSender), std::string(kChatTooFast)}));
+    from.chat.told = true;
+    return;
+  }
   const auto slot = slot_of(f.slots, from.id);
   c.sender = chat::peer_chat_sender(from.name, slot.value_or(from.player.value_or(0)));
   show_chat(f, c);
@@ -110,11 +135,36 @@ void host_connected(NetFrame& f, event::Connected& e) {
   }
   // Ids are never reused within a session; one that is already here would
   // make two connections one, so the newcomer is closed.
-  if (net.conns.size() >= kMaxConnections || find_conn(net, e.id)) return;
+  if (find_conn(net, e.id)) return;
+  // The oldest waiting connection of the address, then of all, makes room.
+  const auto waiting = [&](bool same_address) {
+    size_t n = 0;
+    const NetConn* oldest = nullptr;
+    for (const NetConn& c : net.conns)
+      if (!c.joined && (!same_address || c.address == e.address)) {
+        ++n;
+        if (!oldest) oldest = &c;
+      }
+    return std::pair{n, oldest ? oldest->id : 0u};
+  };
+  if (!e.address.empty())
+    if (const auto [n, oldest] = waiting(true); n >= kMaxUnjoinedPerAddress) remove_conn(net, oldest);
+  if (const auto [n, oldest] = waiting(false); n >= kMaxUnjoined) remove_conn(net, oldest);
+  if (net.conns.size() >= kMaxConnections) return;
   NetConn c;
   c.tx = std::move(*e.sender);
   c.id = e.id;
+  c.address = std::move(e.address);
+  c.connected_at = f.elapsed;
+  c.chat = {kChatBurst, f.elapsed, false};
   net.conns.push_back(std::move(c));
+}
+
+void host_close_unjoined(NetFrame& f) {
+  // Relay peers come through the web server's room and have no address.
+  std::erase_if(f.net.conns, [&](const NetConn& c) {
+    return !c.joined && !c.address.empty() && f.elapsed - c.connected_at > kJoinTimeout;
+  });
 }
 
 void host_message(NetFrame& f, uint32_t id, NetMsg& m) {
@@ -226,7 +276,8 @@ void host_snapshots(NetFrame& f, const Clock& c) {
   for (const NetConn& conn : net.conns) {
     if (!conn.player) continue;
     const std::vector<std::string> notices = take_notices(sim, *conn.player);
-    conn.tx.send(encode_snapshot(sim_view(sim, events, notices, *conn.player)));
+    // A newer snapshot supersedes it: a slow reader loses states, not its seat.
+    conn.tx.send_replaceable(encode_snapshot(sim_view(sim, events, notices, *conn.player)));
     sent = true;
   }
   if (sent && f.log) f.log(NetLogKind::SnapshotSent, sim.time, replicated_state_hash(sim), f.log_context);

@@ -83,11 +83,24 @@ struct RelayHandle {
   Receiver<std::string> status_rx;
 };
 
+// How much chat a client may still send: a few lines at once, then a
+// couple a second.
+inline constexpr float kChatBurst = 5.0f;
+inline constexpr float kChatPerSecond = 2.0f;
+struct ChatAllowance {
+  float lines = kChatBurst;  // lines it may send now
+  double since = 0.0;        // frame clock of the last update
+  bool told = false;         // it heard that its lines are dropped
+};
+
 // One client connection on the host.
 struct NetConn {
   std::optional<uint64_t> player;  // the client's player index, from the game start on
   ByteSender tx;                   // to the connection's writer
   std::string name;                // accepted at JOIN; empty before
+  std::string address;             // a LAN client's IP address; empty for relay peers
+  double connected_at = 0.0;       // frame clock when the host took the connection in
+  ChatAllowance chat;
   uint32_t id = 0;                 // 1, 2, 3 ... in order of acceptance
   bool joined = false;             // JOIN accepted: lobby, chat and sends reach it
 };

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 #include "util/error_text.h"
@@ -164,7 +165,8 @@ bool read_exact(int fd, uint8_t* data, size_t n) {
 }
 
 bool write_all(int fd, const uint8_t* data, size_t n, int slice_ms,
-               const std::function<bool()>& give_up) {
+               const std::function<bool()>& give_up, int max_stall_ms) {
+  auto progress = std::chrono::steady_clock::now();
   while (n > 0) {
     // Non-blocking per call: the reader shares the open connection and must
     // stay blocking.
@@ -172,11 +174,14 @@ bool write_all(int fd, const uint8_t* data, size_t n, int slice_ms,
     if (w > 0) {
       data += w;
       n -= static_cast<size_t>(w);
+      progress = std::chrono::steady_clock::now();
       continue;
     }
     if (w < 0 && errno == EINTR) continue;
     if (w < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return false;
     if (give_up && give_up()) return false;
+    if (max_stall_ms > 0 && std::chrono::steady_clock::now() - progress > std::chrono::milliseconds(max_stall_ms))
+      return false;
     pollfd p{fd, POLLOUT, 0};
     if (::poll(&p, 1, slice_ms) < 0 && errno != EINTR) return false;
     if (p.revents & (POLLERR | POLLNVAL)) return false;

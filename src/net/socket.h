@@ -75,8 +75,9 @@ uint16_t local_port(int fd);
 // Reads exactly n bytes; false on end of stream or an error.
 bool read_exact(int fd, uint8_t* data, size_t n);
 // Writes all n bytes. Waits for the socket in slices of `slice_ms` and asks
-// `give_up` between them; false on an error or when it says so.
+// `give_up` between them; false on an error, when it says so, or when no
+// byte could be written for `max_stall_ms` (0: no such limit).
 bool write_all(int fd, const uint8_t* data, size_t n, int slice_ms,
-               const std::function<bool()>& give_up);
+               const std::function<bool()>& give_up, int max_stall_ms = 0);
 
 }  // namespace brunvalder::net

@@ -14,6 +14,8 @@
 #include <system_error>
 #include <thread>
 
+#include "net_proto/messages.h"
+
 namespace brunvalder::net {
 
 namespace {
@@ -34,20 +36,50 @@ constexpr size_t kJoinLimit = size_t{16} << 10;
 // that stops reading would tie them up for a minute before the bounded send
 // queue even noticed; a LAN moves this much in well under a millisecond.
 constexpr int kSendBuffer = 256 << 10;
+// A peer that takes no byte for this long has stopped reading: its writer
+// gives up, which closes the connection. A queue that is merely full of
+// snapshots never ends a connection (newer ones replace them).
+constexpr int kMaxWriteStallMs = 15000;
 
 std::atomic<int> g_live_listeners{0};
+// Bytes of frame bodies being read now, over all connections.
+std::atomic<size_t> g_buffered{0};
+
+// A share of kMaxBufferedBytes, given back when dropped.
+class BufferShare {
+ public:
+  BufferShare() = default;
+  BufferShare(const BufferShare&) = delete;
+  BufferShare& operator=(const BufferShare&) = delete;
+  ~BufferShare() { g_buffered.fetch_sub(held_); }
+  // Takes n bytes more; false (and nothing taken) when that passes the cap.
+  bool take(size_t n) {
+    size_t now = g_buffered.load();
+    do {
+      if (now + n > kMaxBufferedBytes) return false;
+    } while (!g_buffered.compare_exchange_weak(now, now + n));
+    held_ += n;
+    return true;
+  }
+
+ private:
+  size_t held_ = 0;
+};
 
 uint32_t read_le32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
          static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
-// Reads a body of n bytes, growing the buffer only as bytes arrive.
+// Reads a body of n bytes, growing the buffer only as bytes arrive and
+// only within the program's share for bodies being read.
 bool read_body(int fd, uint32_t n, Bytes& body) {
   body.clear();
+  BufferShare share;
   while (body.size() < n) {
     const size_t have = body.size();
     const size_t step = std::min<size_t>(n - have, std::max(kBodyStep, have));
+    if (!share.take(step)) return false;
     body.resize(have + step);
     if (!read_exact(fd, body.data() + have, step)) return false;
   }
@@ -77,7 +109,9 @@ void accept_loop(Socket listener, EventSender events_tx, StopFlag stop_flag, Hel
     const int r = ::poll(&p, 1, kAcceptSliceMs);
     if (stop_flag->load()) break;
     if (r <= 0 || !(p.revents & POLLIN)) continue;
-    Socket stream(::accept4(listener.fd(), nullptr, nullptr, SOCK_CLOEXEC));
+    SocketAddress peer;
+    peer.length = sizeof peer.storage;
+    Socket stream(::accept4(listener.fd(), reinterpret_cast<sockaddr*>(&peer.storage), &peer.length, SOCK_CLOEXEC));
     if (stop_flag->load()) break;
     if (!stream) {
       // Out of descriptors and the like: try again shortly.
@@ -85,8 +119,8 @@ void accept_loop(Socket listener, EventSender events_tx, StopFlag stop_flag, Hel
       continue;
     }
     auto [tx, rx] = make_byte_channel();
-    if (!events_tx.send(event::Connected{next_id, std::move(tx)})) break;
-    start_connection(std::move(stream), next_id, events_tx, std::move(rx));
+    if (!events_tx.send(event::Connected{next_id, std::move(tx), peer.ip_text()})) break;
+    start_connection(std::move(stream), next_id, events_tx, std::move(rx), true);
     ++next_id;
   }
   listener.reset();
@@ -103,7 +137,8 @@ void connect_to_host(SocketAddress address, EventSender events_tx, ByteReceiver 
   start_connection(std::move(o.socket), 0, std::move(events_tx), std::move(outgoing_rx));
 }
 
-void start_connection(Socket stream, uint32_t id, EventSender events_tx, ByteReceiver outgoing_rx) {
+void start_connection(Socket stream, uint32_t id, EventSender events_tx, ByteReceiver outgoing_rx,
+                      bool must_join) {
   const int on = 1;
   setsockopt(stream.fd(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
   setsockopt(stream.fd(), SOL_SOCKET, SO_SNDBUF, &kSendBuffer, sizeof kSendBuffer);
@@ -116,7 +151,7 @@ void start_connection(Socket stream, uint32_t id, EventSender events_tx, ByteRec
     return;
   }
   try {
-    std::thread(read_frames, std::move(second), id, events_tx).detach();
+    std::thread(read_frames, std::move(second), id, events_tx, must_join).detach();
   } catch (const std::system_error&) {
     refuse();
     return;
@@ -129,14 +164,16 @@ void start_connection(Socket stream, uint32_t id, EventSender events_tx, ByteRec
   }
 }
 
-void read_frames(Socket stream, uint32_t id, EventSender events_tx) {
+void read_frames(Socket stream, uint32_t id, EventSender events_tx, bool must_join) {
   uint8_t header[4];
   Bytes body;
   for (;;) {
     if (!read_exact(stream.fd(), header, 4)) break;
     const uint32_t n = read_le32(header);
     if (n > kMaxFrameBytes) break;  // "Rahmen zu groß": the connection ends
+    if (must_join && n > kMaxUnjoinedFrameBytes) break;
     if (!read_body(stream.fd(), n, body)) break;
+    if (must_join && !body.empty() && body[0] == wire::Join) must_join = false;
     if (!events_tx.send(event::Data{id, std::move(body)})) return;
     body = Bytes();
   }
@@ -164,12 +201,12 @@ void write_frames(Socket stream, ByteReceiver outgoing_rx) {
       joined.clear();
       push_frame_header(joined, n);
       joined.insert(joined.end(), m.begin(), m.end());
-      ok = write_all(stream.fd(), joined.data(), joined.size(), kWriteSliceMs, give_up);
+      ok = write_all(stream.fd(), joined.data(), joined.size(), kWriteSliceMs, give_up, kMaxWriteStallMs);
     } else {
       Bytes header;
       push_frame_header(header, n);
-      ok = write_all(stream.fd(), header.data(), header.size(), kWriteSliceMs, give_up) &&
-           write_all(stream.fd(), m.data(), m.size(), kWriteSliceMs, give_up);
+      ok = write_all(stream.fd(), header.data(), header.size(), kWriteSliceMs, give_up, kMaxWriteStallMs) &&
+           write_all(stream.fd(), m.data(), m.size(), kWriteSliceMs, give_up, kMaxWriteStallMs);
     }
     if (!ok) break;
   }

@@ -19,6 +19,12 @@
 namespace brunvalder::net {
 
 inline constexpr uint32_t kMaxFrameBytes = 64u << 20;
+// An accepted client may send frames up to this long until it has sent a
+// JOIN; a longer one ends the connection.
+inline constexpr uint32_t kMaxUnjoinedFrameBytes = 4096;
+// Frame bodies being read, over all connections of the program, hold at
+// most this much; a connection whose body would pass it ends.
+inline constexpr size_t kMaxBufferedBytes = size_t{256} << 20;
 inline constexpr int kConnectTimeoutMs = 4000;
 
 // The 4-byte header of a frame with an n-byte body.
@@ -42,8 +48,9 @@ class HeldListener {
 // Listeners held now.
 int live_listeners();
 
-// Host: accepts clients on a bound listener and numbers them 1, 2, 3 ...
-// Ends within a tenth of a second of the stop flag, closing the listener.
+// Host: accepts clients on a bound listener and numbers them 1, 2, 3 ...;
+// their readers keep to kMaxUnjoinedFrameBytes until a JOIN. Ends within a
+// tenth of a second of the stop flag, closing the listener.
 void accept_loop(Socket listener, EventSender events_tx, StopFlag stop_flag, HeldListener held = {});
 
 // Client: one connect attempt (4 s time-out); Connected {0, no sender} and
@@ -51,10 +58,12 @@ void accept_loop(Socket listener, EventSender events_tx, StopFlag stop_flag, Hel
 void connect_to_host(SocketAddress address, EventSender events_tx, ByteReceiver outgoing_rx);
 
 // Sets a new connection up (no-delay) and starts its reader and writer.
-void start_connection(Socket stream, uint32_t id, EventSender events_tx, ByteReceiver outgoing_rx);
+// `must_join`: the peer is an accepted client (see accept_loop).
+void start_connection(Socket stream, uint32_t id, EventSender events_tx, ByteReceiver outgoing_rx,
+                      bool must_join = false);
 
 // Thread bodies.
-void read_frames(Socket stream, uint32_t id, EventSender events_tx);
+void read_frames(Socket stream, uint32_t id, EventSender events_tx, bool must_join = false);
 void write_frames(Socket stream, ByteReceiver outgoing_rx);
 
 

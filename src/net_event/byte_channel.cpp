@@ -25,21 +25,48 @@ ByteSender::~ByteSender() {
   if (last) state_->ready.notify_all();
 }
 
-bool ByteSender::send(Bytes message) const {
+namespace {
+
+bool full(const detail::ByteChannelState& s, size_t more) {
+  return s.queue.size() >= kMaxQueuedMessages || s.bytes + more > kMaxQueuedBytes;
+}
+
+// Drops the replaceable messages that a later one supersedes: all of them
+// when the message about to be queued is replaceable, else all but the last.
+void drop_superseded(detail::ByteChannelState& s, bool incoming_replaceable) {
+  std::optional<size_t> keep;
+  if (!incoming_replaceable)
+    for (size_t i = s.queue.size(); i-- > 0;)
+      if (s.queue[i].replaceable) {
+        keep = i;
+        break;
+      }
+  size_t i = 0;
+  std::erase_if(s.queue, [&](const detail::Queued& q) {
+    const bool drop = q.replaceable && i != keep;
+    ++i;
+    if (drop) s.bytes -= q.bytes.size();
+    return drop;
+  });
+}
+
+}  // namespace
+
+bool ByteSender::queue(Bytes message, bool replaceable) const {
   if (!state_) return false;
   bool queued = false;
   {
     std::lock_guard lock(state_->mutex);
     if (!state_->receiver_alive || state_->overflowed) return false;
-    if (state_->queue.size() >= kMaxQueuedMessages ||
-        state_->bytes + message.size() > kMaxQueuedBytes) {
+    if (full(*state_, message.size())) drop_superseded(*state_, replaceable);
+    if (full(*state_, message.size())) {
       state_->overflowed = true;
       state_->queue.clear();
       state_->bytes = 0;
     } else {
       state_->bytes += message.size();
       state_->total_bytes += message.size();
-      state_->queue.push_back(std::move(message));
+      state_->queue.push_back({std::move(message), replaceable});
       queued = true;
     }
   }
@@ -75,7 +102,7 @@ ByteReceiver::Received ByteReceiver::recv_for(std::chrono::milliseconds timeout)
   };
   if (!state_->ready.wait_for(lock, timeout, done)) return {Status::Waiting, {}};
   if (state_->overflowed || state_->queue.empty()) return {Status::Closed, {}};
-  Received r{Status::Message, std::move(state_->queue.front())};
+  Received r{Status::Message, std::move(state_->queue.front().bytes)};
   state_->queue.pop_front();
   state_->bytes -= r.message.size();
   return r;

@@ -8,6 +8,11 @@
 // gives up on the connection: the queue is emptied, every later send fails
 // and the writer ends, which closes the connection. The session then hears
 // of it as of any lost connection.
+//
+// Snapshots are sent as replaceable: each one makes the earlier ones
+// worthless. A full queue first lets go of every replaceable message that a
+// later one supersedes, so a peer that reads slowly gets the newest state
+// instead of losing its connection.
 #pragma once
 
 #include <chrono>
@@ -31,10 +36,14 @@ inline constexpr size_t kMaxQueuedMessages = 128;
 inline constexpr size_t kMaxQueuedBytes = size_t{32} << 20;
 
 namespace detail {
+struct Queued {
+  Bytes bytes;
+  bool replaceable = false;
+};
 struct ByteChannelState {
   std::mutex mutex;
   std::condition_variable ready;
-  std::deque<Bytes> queue;
+  std::deque<Queued> queue;
   size_t bytes = 0;
   size_t senders = 0;
   uint64_t total_bytes = 0;  // every byte ever queued
@@ -59,7 +68,10 @@ class ByteSender {
 
   // Queues one message; false when the receiver is gone, the channel gave up
   // on its connection (now or earlier), or this sender is empty.
-  bool send(Bytes message) const;
+  bool send(Bytes message) const { return queue(std::move(message), false); }
+  // Queues a message that the next replaceable one supersedes (a snapshot);
+  // see above.
+  bool send_replaceable(Bytes message) const { return queue(std::move(message), true); }
 
   explicit operator bool() const { return state_ != nullptr; }
   // True once the queue overflowed.
@@ -70,6 +82,7 @@ class ByteSender {
  private:
   friend std::pair<ByteSender, ByteReceiver> make_byte_channel();
   explicit ByteSender(std::shared_ptr<detail::ByteChannelState> s);
+  bool queue(Bytes message, bool replaceable) const;
   std::shared_ptr<detail::ByteChannelState> state_;
 };
 

@@ -30,6 +30,7 @@ namespace event {
 struct Connected {
   uint32_t id = 0;
   std::optional<ByteSender> sender;
+  std::string address;  // an accepted LAN client's IP address; empty otherwise
 };
 // One received message, unchanged.
 struct Data {

@@ -11,6 +11,9 @@ namespace brunvalder::relay {
 
 namespace {
 
+// The game's LEAVE message: its kind byte alone.
+constexpr uint8_t kLeaveMessage = 5;
+
 struct RelayPeer {
   net::ByteReceiver rx;
   KeptFrames kept;
@@ -86,7 +89,11 @@ class HostSession {
         if (m.status == net::ByteReceiver::Status::Closed) {
           // A queue that overflowed lost messages: the game must hear the
           // peer is gone. A sender the game dropped needs no word.
-          if (peer.rx.overflowed()) events_tx_.send(net::event::Disconnected{p + kRelayIdOffset});
+          // The peer hears it too (LEAVE), or it would wait for a host that left it.
+          if (peer.rx.overflowed()) {
+            events_tx_.send(net::event::Disconnected{p + kRelayIdOffset});
+            push_data_frame(body, p, Bytes{kLeaveMessage});
+          }
           departed.push_back(p);
           break;
         }

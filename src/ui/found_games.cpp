@@ -1,6 +1,7 @@
 // Joinable games of the LAN page.
 #include "ui/found_games.h"
 
+#include "chat/chat.h"
 #include "util/version.h"
 
 namespace brunvalder::ui {
@@ -11,9 +12,12 @@ std::string lan_game_label(const net::FoundGame& game) {
 }
 
 std::string web_game_label(const net::LobbyEntry& entry) {
-  std::string s = "Internet: " + entry.name + " · " + (entry.map.empty() ? std::string("?") : entry.map) + " · " +
+  // The listing comes from the network: cleaned like a chat name.
+  const auto clean = [](const std::string& text) { return chat::clean_chat_text(text, text.size()); };
+  const std::string map = clean(entry.map);
+  std::string s = "Internet: " + clean(entry.name) + " · " + (map.empty() ? std::string("?") : map) + " · " +
                   std::to_string(entry.players) + "/" + std::to_string(entry.max_players) + " Spieler";
-  if (entry.version != VERSION) s += " · Version " + entry.version + " (passt nicht)";
+  if (entry.version != VERSION) s += " · Version " + clean(entry.version) + " (passt nicht)";
   return s;
 }
 

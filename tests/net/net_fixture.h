@@ -108,9 +108,10 @@ struct StepFixture {
     }
   }
   // A client connects; the returned end receives what the host sends it.
-  ByteReceiver connect(uint32_t id) {
+  // `address`: a LAN client's; none for a relay peer.
+  ByteReceiver connect(uint32_t id, const std::string& address = {}) {
     auto [tx, rx] = make_byte_channel();
-    events.send(event::Connected{id, std::move(tx)});
+    events.send(event::Connected{id, std::move(tx), address});
     return std::move(rx);
   }
   void receive(uint32_t id, const NetMsg& m) { events.send(event::Data{id, encode_message(m)}); }

@@ -18,6 +18,9 @@ TEST(FoundGames, Labels) {
       {{"r", "Bert", "", "0.1.0", 1, 8}, "Internet: Bert · ? · 1/8 Spieler"},
       {{"r", "Bert", "Eiswüste", "0.1.0a", 1, 2}, "Internet: Bert · Eiswüste · 1/2 Spieler · Version 0.1.0a (passt nicht)"},
       {{"r", "Bert", "Eiswüste", "0.1", 1, 2}, "Internet: Bert · Eiswüste · 1/2 Spieler · Version 0.1 (passt nicht)"},
+      // What the listing says is cleaned of control characters.
+      {{"r", std::string("Be\0rt\x1b", 6), "\x07", "0.1\x7f", 1, 2},
+       "Internet: Bert · ? · 1/2 Spieler · Version 0.1 (passt nicht)"},
   };
   for (const auto& c : cases) EXPECT_EQ(web_game_label(c.entry), c.label);
 }

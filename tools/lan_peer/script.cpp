@@ -41,6 +41,7 @@ constexpr const char* kScript = "lanpeer::script";
 constexpr const char* kTickBegin = "lanpeer::tick_begin";
 constexpr const char* kNetBegin = "lanpeer::net_begin";
 constexpr const char* kTickEnd = "lanpeer::tick_end";
+constexpr const char* kEventsShown = "lanpeer::events_shown";
 
 // A probe order's point that no game would pick by itself.
 constexpr float kForeignX = 123.5f, kForeignZ = -77.25f;
@@ -508,6 +509,11 @@ void add_script(ecs::App& app, const PeerOptions& options, bool in_real_game) {
     app.add_update(std::move(net_begin.after(kSimSystem)));
     app.add_update(ecs::Group::single(net::kNetSystem, net::NetSystem{}).after(kNetBegin));
     app.add_update(ecs::Group::single(online::kOnlineSystem, online::online_system).after(net::kNetSystem));
+    // In the game the world view takes the match's events after the network
+    // step; without it they would pile up, and a host would send every
+    // event since the start in every snapshot.
+    app.add_update(ecs::Group::single(kEventsShown, [](ecs::World& w) { w.resource<GameRes>().sim.events.clear(); })
+                       .after(net::kNetSystem));
     app.add_update(std::move(end.after(net::kNetSystem)));
   }
 }

@@ -144,15 +144,10 @@ TEST(Commands, GoldAndKetchupCreditTheParsedAmountNeverBelowZero) {
       {"money 2,5", 102.5f, 0, "+2 Gold gutgeschrieben."},
       {"geld -99999", 0, 0, "-99999 Gold gutgeschrieben."},
       {"geld kein", 1100, 0, "+1000 Gold gutgeschrieben."},
-      {"geld nan", 1100, 0, "+1000 Gold gutgeschrieben."},
-      {"geld inf", 1100, 0, "+1000 Gold gutgeschrieben."},
-      {"geld 1e39", 1100, 0, "+1000 Gold gutgeschrieben."},
       {"ketchup", 100, 500, "+500 Ketchup-Öl gutgeschrieben."},
       {"öl 100", 100, 100, "+100 Ketchup-Öl gutgeschrieben."},
       {"holz 100", 100, 100, "+100 Ketchup-Öl gutgeschrieben."},
       {"gas -5", 100, 0, "-5 Ketchup-Öl gutgeschrieben."},
-      {"oel -inf", 100, 500, "+500 Ketchup-Öl gutgeschrieben."},
-      {"ketchup 1e39", 100, 500, "+500 Ketchup-Öl gutgeschrieben."},
   };
   for (const auto& c : cases) {
     Match m;
@@ -161,6 +156,43 @@ TEST(Commands, GoldAndKetchupCreditTheParsedAmountNeverBelowZero) {
     EXPECT_EQ(m.run(c.line), reply(c.reply)) << c.line;
     EXPECT_EQ(m.local().gold, c.gold) << c.line;
     EXPECT_EQ(m.local().oil, c.oil) << c.line;
+  }
+}
+
+// A number beyond the finite floats is refused with the command's usage,
+// and nothing changes: no credit, no units, the earlier speed stays.
+TEST(Commands, AmountsBeyondTheFloatsAreRefusedWithTheUsage) {
+  struct Case {
+    const char* line;
+    const char* usage;
+  };
+  const Case cases[] = {
+      {"geld nan", "/geld <Menge>"},          {"geld inf", "/geld <Menge>"},
+      {"geld 1e39", "/geld <Menge>"},         {"money -1e39", "/geld <Menge>"},
+      {"geld -Infinity", "/geld <Menge>"},    {"oel -inf", "/ketchup <Menge>"},
+      {"ketchup 1e39", "/ketchup <Menge>"},   {"öl NaN", "/ketchup <Menge>"},
+      {"tempo nan", "/tempo <Prozent>"},      {"tempo inf", "/tempo <Prozent>"},
+      {"tempo -inf", "/tempo <Prozent>"},     {"tempo 1e39", "/tempo <Prozent>"},
+      {"speed 99999999999999999999999999999999999999999", "/tempo <Prozent>"},
+      {"spawn heiler nan", "/spawn <Typ> [Anzahl] [Fraktion]"},
+      {"spawn heiler inf", "/spawn <Typ> [Anzahl] [Fraktion]"},
+      {"spawn heiler 1e39", "/spawn <Typ> [Anzahl] [Fraktion]"},
+      {"spawn heiler 1e9", "/spawn <Typ> [Anzahl] [Fraktion]"},
+      {"spawn heiler -1e9", "/spawn <Typ> [Anzahl] [Fraktion]"},
+      {"spawn heiler 1e20", "/spawn <Typ> [Anzahl] [Fraktion]"},
+      {"gegner heiler 1001", "/gegner <Typ> [Anzahl] [Fraktion]"},
+  };
+  for (const auto& c : cases) {
+    Match m;
+    m.local().gold = 100.0f;
+    m.local().oil = 7.0f;
+    m.settings.tempo = 0.7f;
+    const size_t units = m.unit_count();
+    EXPECT_EQ(m.run(c.line), fail(c.usage)) << c.line;
+    EXPECT_EQ(m.local().gold, 100.0f) << c.line;
+    EXPECT_EQ(m.local().oil, 7.0f) << c.line;
+    EXPECT_EQ(m.settings.tempo, 0.7f) << c.line;
+    EXPECT_EQ(m.unit_count(), units) << c.line;
   }
 }
 
@@ -189,9 +221,7 @@ TEST(Commands, SpawnCountsAreClampedToOneToFifty) {
   const Case cases[] = {
       {"spawn heiler", 1},      {"spawn heiler 0", 1},    {"spawn heiler -3", 1},
       {"spawn heiler 80", 50},  {"spawn heiler 2,9", 2},  {"spawn heiler 3", 3},
-      {"spawn heiler nan", 1},  {"spawn heiler inf", 1},  {"spawn heiler 1e39", 1},
-      {"spawn heiler -inf", 1}, {"spawn heiler 1e20", 50}, {"spawn heiler viele", 1},
-      {"spawn heiler 99999999999999999999999999999", 50},
+      {"spawn heiler viele", 1}, {"spawn heiler 1000", 50}, {"spawn heiler -1000", 1},
   };
   for (const auto& c : cases) {
     Match m;
@@ -438,9 +468,7 @@ TEST(Commands, TempoSetsTheSpeedFactorInMemoryOnly) {
   const Case cases[] = {
       {"tempo 5", 0.1f, "10"},      {"tempo", 1.0f, "100"},      {"speed 250", 2.5f, "250"},
       {"tempo 1000", 4.0f, "400"},  {"tempo -50", 0.1f, "10"},   {"tempo 150,4", 1.504f, "150"},
-      {"tempo nan", 1.0f, "100"},   {"tempo inf", 1.0f, "100"},  {"tempo -inf", 1.0f, "100"},
-      {"tempo 1e39", 1.0f, "100"},  {"tempo schnell", 1.0f, "100"},
-      {"tempo 99999999999999999999999999999999999999999", 1.0f, "100"},
+      {"tempo schnell", 1.0f, "100"}, {"tempo 3e38", 4.0f, "400"},
   };
   for (const auto& c : cases) {
     Match m;

@@ -39,6 +39,7 @@ TEST(Submit, CommandOrChatByModeAndConsoleSwitch) {
     uint8_t mode;
     std::vector<Line> lines;
     std::vector<OutgoingChat> sent;
+    const char* name = "Anna";
   };
   const Case cases[] = {
       {"hallo", true, Offline, {{"Anna: hallo", kTextColour}, {kHint, kNoticeColour}}, {}},
@@ -51,6 +52,11 @@ TEST(Submit, CommandOrChatByModeAndConsoleSwitch) {
       {"Admin: Sieg erklärt.", true, HostGame, {{"Anna: Admin: Sieg erklärt.", kTextColour}},
        {{"Anna", "Admin: Sieg erklärt."}}},
       {"/geld 5", false, ClientGame, {{kConsoleOff, kErrorColour}}, {}},
+      // The host's own name is no console either.
+      {"hallo", true, HostGame, {{"Admin: hallo", kTextColour}}, {{"Admin (Spieler 1)", "hallo"}}, "Admin"},
+      {"hallo", true, HostGame, {{"Ho\u200bst: hallo", kTextColour}}, {{"Ho\u200bst (Spieler 1)", "hallo"}},
+       "Ho\u200bst"},
+      {"hallo", true, ClientGame, {{"Admin: hallo", kTextColour}}, {{"Admin", "hallo"}}, "Admin"},
       {"/geld 5", false, Offline, {{kConsoleOff, kErrorColour}}, {}},
       {"/geld 5", true, ClientGame, {{kHostOnly, kErrorColour}}, {}},
       {"/geld 5", true, Offline, {{"> /geld 5", kTextColour}, {"+5 Gold gutgeschrieben.", kNoticeColour}}, {}},
@@ -68,7 +74,7 @@ TEST(Submit, CommandOrChatByModeAndConsoleSwitch) {
     GameRes game;
     game.sim = quick_start(0, 1, AiSettings{}, 3, maps::builtin_maps().front());
     settings::Settings settings;
-    settings.name = "Anna";
+    settings.name = c.name;
     settings.konsole = c.konsole;
     ChatState chat;
     ChatOutbox outbox;
@@ -132,6 +138,11 @@ TEST(ReceivedChat, TheHostNamesAPeerByItsSlotNeverAsHostOrAdmin) {
       {"  ", 4, "Spieler 5"},
       {"Ad\nmin", 1, "Ad min"},
       {"Jörg der Große", 3, "Jörg der Große"},
+      // Invisible characters do not make another name.
+      {"Adm\u200bin", 1, "Adm\u200bin (Spieler 2)"},
+      {"\uFEFFHost\u2060", 2, "\uFEFFHost\u2060 (Spieler 3)"},
+      {"A\u00ADdmin", 3, "A\u00ADdmin (Spieler 4)"},
+      {"Ad\u200Dmin\U000E0041", 0, "Ad\u200Dmin\U000E0041 (Spieler 1)"},
   };
   for (const auto& c : cases) {
     const std::string sender = peer_chat_sender(c.slot_name, c.slot);
@@ -141,6 +152,8 @@ TEST(ReceivedChat, TheHostNamesAPeerByItsSlotNeverAsHostOrAdmin) {
   EXPECT_TRUE(is_reserved_sender(" Admin"));
   EXPECT_TRUE(is_reserved_sender("hOsT"));
   EXPECT_FALSE(is_reserved_sender("Hosting"));
+  EXPECT_TRUE(is_reserved_sender("Adm\u200bin"));
+  EXPECT_FALSE(is_reserved_sender("Ad min"));
 
   // The whole way: a player whose slot says "Admin" shows with the real sender.
   ChatState chat;

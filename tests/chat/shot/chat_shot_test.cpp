@@ -156,7 +156,7 @@ TEST(ChatShot, ThePanelWithItsHistoryInASingleGame) {
       "> /spawn heiler 3",
       "3× " + std::string(unit_name(faction::Menschen, kind::Support)) + " (Menschen) für dir erzeugt.",
       "> /tempo 1e39",
-      "Spieltempo 100 % (im LAN-Spiel immer 100 %).",
+      "/tempo <Prozent>",
       "> /gegner drache",
       "Unbekannter Einheitentyp. Beispiel: /spawn heiler 2 – Tab zeigt alle Typen.",
       "Bob: Ich nehme die Orks – bis gleich!",

@@ -235,5 +235,62 @@ TEST(LanPeers, ARawPeerThatMisbehavesHurtsNobody) {
   EXPECT_TRUE(host.running());
 }
 
+// The window-less host empties the match's events every frame, as the game's
+// world view does: an event reaches a client in one snapshot, not in every
+// snapshot from then on. The raw peer makes one on purpose: it lays out a
+// construction site and pulls it down again, which sets off an explosion.
+TEST(LanPeers, AnEventOfTheHostTravelsInOneSnapshot) {
+  TempDir dir;
+  PeerProcess host(dir.path(), "host", {"--host", "--name", "Hanna", "--humans", "2", "--teams", "0,1", "--seconds", "60"},
+                   env_for(dir.path(), "host"));
+  RawPeer roh = RawPeer::dial();
+  roh.send(msg::Join{PROTOCOL_VERSION, 0, "Roh"});
+  const auto start = roh.next_of<msg::Start>(20.0);
+  ASSERT_TRUE(start) << host.out();
+  const Index me = start->player;
+  const auto next_snapshot = [&roh](double seconds) -> std::optional<Snapshot> {
+    auto box = roh.next_of<msg::SnapshotBox>(seconds);
+    if (!box) return std::nullopt;
+    return std::move(*box).take();
+  };
+  auto snapshot = next_snapshot(10.0);
+  ASSERT_TRUE(snapshot);
+
+  // A depot beside the own headquarters, tried at a few places.
+  std::optional<Index> worker, hq;
+  for (Index i = 0; i < snapshot->units.size(); ++i) {
+    const Unit& u = snapshot->units[i];
+    if (!u.alive || u.owner != me) continue;
+    if (u.kind == kind::Worker && !worker) worker = i;
+    if (u.kind == kind::Hq) hq = i;
+  }
+  ASSERT_TRUE(worker && hq);
+  const Unit& base = snapshot->units[*hq];
+  std::optional<Index> site;
+  std::optional<Snapshot> s;
+  for (int attempt = 0; attempt < 8 && !site; ++attempt) {
+    const float a = static_cast<float>(attempt) * 0.785f;
+    roh.send(Command{cmd::Build{{*worker}, kind::Depot, base.x + 22.0f * std::cos(a), base.z + 22.0f * std::sin(a)}});
+    const auto until = std::chrono::steady_clock::now() + 4s;
+    while (!site && std::chrono::steady_clock::now() < until && (s = next_snapshot(2.0)))
+      for (Index i = 0; i < s->units.size(); ++i)
+        if (s->units[i].alive && s->units[i].owner == me && s->units[i].kind == kind::Depot && !s->units[i].complete)
+          site = i;
+  }
+  ASSERT_TRUE(site) << "no construction site";
+  roh.send(Command{cmd::AbortConstruction{{*site}}});
+
+  // Count the snapshots of the next seconds that carry an explosion.
+  int carrying = 0, snapshots = 0;
+  const auto until = std::chrono::steady_clock::now() + 4s;
+  while (std::chrono::steady_clock::now() < until && (s = next_snapshot(2.0))) {
+    ++snapshots;
+    carrying += std::any_of(s->events.begin(), s->events.end(),
+                            [](const SimEvent& e) { return e.kind == SimEvent::Explosion; });
+  }
+  EXPECT_GT(snapshots, 20);
+  EXPECT_EQ(carrying, 1) << "of " << snapshots << " snapshots";
+}
+
 }  // namespace
 }  // namespace brunvalder::net

@@ -61,6 +61,54 @@ TEST(ByteChannel, GivesUpOnTooManyMessagesOrBytes) {
   }
 }
 
+// A full queue lets go of the replaceable messages a later one supersedes
+// before it gives up; the others keep their order.
+TEST(ByteChannel, AFullQueueDropsSupersededReplaceableMessagesFirst) {
+  struct Case {
+    const char* what;
+    std::string queued;  // r: replaceable, p: plain, in order (filled up to the message limit)
+    bool last_replaceable;
+    bool overflows;
+    std::string left;  // what the queue then holds, the new message last
+  };
+  const Case cases[] = {
+      {"all snapshots, one more", "r", true, false, "R"},
+      {"all snapshots, a plain one", "r", false, false, "rP"},
+      {"a plain one, then snapshots, a newer snapshot", "pr", true, false, "pR"},
+      {"a snapshot, then plain ones, a newer snapshot", "rp", true, false, "pR"},
+      {"a snapshot, then plain ones, a plain one: nothing is superseded", "rp", false, true, ""},
+      {"only plain ones", "p", true, true, ""},
+      {"only plain ones, a plain one", "p", false, true, ""},
+  };
+  for (const Case& c : cases) {
+    auto [tx, rx] = make_byte_channel();
+    // The pattern's last letter fills the rest of the queue; the one before
+    // it is the first message.
+    const char first = c.queued.front(), rest = c.queued.back();
+    for (size_t i = 0; i < kMaxQueuedMessages; ++i) {
+      const char k = i == 0 ? first : rest;
+      const Bytes m{static_cast<uint8_t>(k)};
+      ASSERT_TRUE(k == 'r' ? tx.send_replaceable(m) : tx.send(m)) << c.what;
+    }
+    const Bytes last{static_cast<uint8_t>(c.last_replaceable ? 'R' : 'P')};
+    const bool queued = c.last_replaceable ? tx.send_replaceable(last) : tx.send(last);
+    EXPECT_EQ(queued, !c.overflows) << c.what;
+    EXPECT_EQ(rx.overflowed(), c.overflows) << c.what;
+    std::string left;
+    for (auto r = rx.recv_for(0ms); r.status == Status::Message; r = rx.recv_for(0ms)) left += static_cast<char>(r.message[0]);
+    // Runs of equal letters stand for one kind of message.
+    std::string kinds;
+    for (char k : left)
+      if (kinds.empty() || kinds.back() != k) kinds += k;
+    EXPECT_EQ(kinds, c.left) << c.what;
+    if (c.what == std::string("all snapshots, a plain one")) EXPECT_EQ(left.size(), 2u) << "one snapshot kept";
+  }
+  // The byte limit counts too: big snapshots make room for the next.
+  auto [tx, rx] = make_byte_channel();
+  for (int i = 0; i < 10; ++i) EXPECT_TRUE(tx.send_replaceable(Bytes(kMaxQueuedBytes / 3, 1))) << i;
+  EXPECT_FALSE(rx.overflowed());
+}
+
 TEST(ByteChannel, SendsFailOnceTheReceiverIsGone) {
   auto [tx, rx] = make_byte_channel();
   rx = ByteReceiver();

@@ -32,6 +32,9 @@ TEST(Beacon, TextAndPayload) {
       {bytes("BRUNVALDER-HOST#Anna"), ""},
       {bytes("BRUNVALDER-HOST|Jürgen · Große Steppe"), "Jürgen · Große Steppe"},
       {bad, "\xEF\xBF\xBD" "A"},
+      // Control characters are dropped, line breaks read as blanks.
+      {bytes(std::string("BRUNVALDER-HOST|An\0na\x1b[2J\x7f · \xc2\x9bMap", 35)), "Anna[2J · Map"},
+      {bytes("BRUNVALDER-HOST|Zeile\neins\tzwei\r"), "Zeile eins zwei "},
       {bytes("BRUNVALDER-HOS"), std::nullopt},
       {bytes("brunvalder-host|x"), std::nullopt},
       {bytes("BRUNVALDER-HOST|" + std::string(240, 'x')), std::string(240, 'x')},  // 256 bytes

@@ -40,6 +40,7 @@ TEST(HostJoin, NamesAreTrimmedAndTheHostsOwnSenderNamesAreRefused) {
       {"Admin", 2, "Mitspieler 2"},
       {"Host", 5, "Mitspieler 5"},
       {" hOsT ", 6, "Mitspieler 6"},                      // any letter case
+      {"Adm\u200bin", 7, "Mitspieler 7"},                  // what shows is what counts
       {"Zeile\nzwei", 7, "Zeile zwei"},                    // no second line in the lobby
       {std::string(300, 'x'), 8, std::string(20, 'x')},  // a player name's length
   };

@@ -12,6 +12,7 @@
 
 #include "net/socket.h"
 #include "net/transport.h"
+#include "net_proto/messages.h"
 #include "test_support/poll.h"
 
 namespace brunvalder::net {
@@ -121,6 +122,14 @@ TEST(Transport, ABrokenOrOversizedFrameEndsTheConnectionWithoutData) {
       {"closed inside the length", {9, 0}},
       {"closed inside the body", cut_body},
       {"length over 64 MiB", {0x01, 0x00, 0x00, 0x04, 1, 2, 3}},
+      // Before its JOIN a client gets no more than a small frame.
+      {"over 4 KiB before a JOIN", {0x01, 0x10, 0x00, 0x00, 1, 2, 3}},
+      {"over 4 KiB after other frames", [] {
+         Bytes b = frame({wire::Chat, 0});
+         const Bytes big = frame(Bytes(kMaxUnjoinedFrameBytes + 1, wire::Join));
+         b.insert(b.end(), big.begin(), big.end());
+         return b;
+       }()},
   };
   for (const Case& c : cases) {
     Listener host;
@@ -129,6 +138,8 @@ TEST(Transport, ABrokenOrOversizedFrameEndsTheConnectionWithoutData) {
     send_raw(peer, c.sent);
     if (c.sent.size() < 7) ::shutdown(peer.fd(), SHUT_WR);
     auto e = next_event(host.events);
+    if (e && std::holds_alternative<event::Data>(*e) && std::get<event::Data>(*e).bytes.size() == 2)
+      e = next_event(host.events);  // the small frame before the big one
     ASSERT_TRUE(e) << c.what;
     ASSERT_TRUE(std::holds_alternative<event::Disconnected>(*e)) << c.what;
     EXPECT_EQ(std::get<event::Disconnected>(*e).id, id);
@@ -140,10 +151,57 @@ TEST(Transport, TheLargestFrameIsRead) {
   Listener host;
   Socket peer = host.dial();
   auto kept = host.accepted();  // dropping the sender would close the connection
+  send_raw(peer, frame({wire::Join}));
+  auto joined = next_event(host.events);
+  ASSERT_TRUE(joined && std::holds_alternative<event::Data>(*joined));
   Bytes big(kMaxFrameBytes, 0x5a);
   std::thread writer([&] { send_raw(peer, frame(big)); });
   auto e = next_event(host.events, 20000ms);
   writer.join();
+  ASSERT_TRUE(e && std::holds_alternative<event::Data>(*e));
+  EXPECT_EQ(std::get<event::Data>(*e).bytes.size(), kMaxFrameBytes);
+}
+
+// Bodies being read share one budget: peers that announce the largest
+// frames and send most of them hold it, and the next one that needs more
+// is closed instead of growing the host's memory.
+TEST(Transport, BodiesBeingReadShareOneBudget) {
+  Listener host;
+  const size_t holders = kMaxBufferedBytes / kMaxFrameBytes;
+  std::vector<Socket> peers;
+  std::vector<ByteSender> kept;
+  std::vector<std::thread> writers;
+  Bytes header;
+  push_frame_header(header, kMaxFrameBytes);
+  for (size_t i = 0; i <= holders; ++i) {
+    peers.push_back(host.dial());
+    auto [id, tx] = host.accepted();
+    kept.push_back(std::move(tx));
+    send_raw(peers.back(), frame({wire::Join}));
+    auto e = next_event(host.events);
+    ASSERT_TRUE(e && std::holds_alternative<event::Data>(*e)) << i;
+  }
+  // All but the last hold almost a whole frame; the last asks for more.
+  const Bytes chunk(size_t{1} << 20, 0x11);
+  for (size_t i = 0; i < holders; ++i)
+    writers.emplace_back([&, i] {
+      send_raw(peers[i], header);
+      for (size_t sent = 0; sent + 1 < kMaxFrameBytes;) {
+        const size_t n = std::min(chunk.size(), kMaxFrameBytes - 1 - sent);
+        ASSERT_TRUE(write_all(peers[i].fd(), chunk.data(), n, 100, nullptr));
+        sent += n;
+      }
+    });
+  for (auto& w : writers) w.join();
+  std::this_thread::sleep_for(200ms);
+  send_raw(peers.back(), header);
+  send_raw(peers.back(), chunk);
+  auto e = next_event(host.events, 5000ms);
+  ASSERT_TRUE(e && std::holds_alternative<event::Disconnected>(*e));
+  EXPECT_EQ(std::get<event::Disconnected>(*e).id, holders + 1);
+  // A holder that finishes its frame gets it delivered whole.
+  send_raw(peers.front(), {0x11});
+  e = next_event(host.events, 5000ms);
   ASSERT_TRUE(e && std::holds_alternative<event::Data>(*e));
   EXPECT_EQ(std::get<event::Data>(*e).bytes.size(), kMaxFrameBytes);
 }
