@@ -14,7 +14,7 @@ void scene_elfen(Dev& d) { scene_faction(d, faction::Elfen); }
 void scene_orks(Dev& d) { scene_faction(d, faction::Orks); }
 
 // clang-format off
-constexpr std::array<SceneEntry, 30> kScenes = {{
+constexpr std::array<SceneEntry, 31> kScenes = {{
     {"menschen",    scene_menschen},
     {"elfen",       scene_elfen},
     {"nahkampf",    scene_nahkampf},
@@ -36,6 +36,7 @@ constexpr std::array<SceneEntry, 30> kScenes = {{
     {"bau",         scene_bau},
     {"ton",         scene_ton},
     {"feuer",       scene_feuer},
+    {"belagerung",  scene_belagerung},
     {"waffen",      scene_waffen},
     {"helden",      scene_helden},
     {"nah",         scene_nah},

@@ -40,6 +40,7 @@ void scene_bau(Dev& d);
 // Sound cue, fire, weapons and heroes.
 void scene_ton(Dev& d);
 void scene_feuer(Dev& d);
+void scene_belagerung(Dev& d);
 void scene_waffen(Dev& d);
 void scene_helden(Dev& d);
 // Unit close-ups, the model show, STL export and import.

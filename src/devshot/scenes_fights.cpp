@@ -3,6 +3,7 @@
 // ranged units and guns against attackers and a flyer ("waffen"), and the
 // heroes using both abilities ("helden").
 #include <array>
+#include <cmath>
 
 #include "devshot/rules.h"
 #include "devshot/scenes.h"
@@ -49,6 +50,25 @@ Sim feuer_game(const AiSettings& ai) {
     spawn_order(sim, 0, faction::Menschen, kind::Heavy, -160.0f, 7.0f * fi - 160.0f, OrderHold{});
     spawn_order(sim, 1, faction::Elfen, kind::Heavy, -140.0f, 7.0f * fi - 160.0f, OrderHold{});
     spawn_order(sim, 0, faction::Orks, kind::Heavy, 6.0f * fi - 159.0f, -170.0f, OrderHold{});
+  }
+  return sim;
+}
+
+// Two enemy buildings side by side under attack by a ring of riders and
+// archers, one own damaged building beside them: many bars close together.
+Sim belagerung_game(const AiSettings& ai) {
+  Sim sim = first_map_game(ai, faction::Elfen, 99);
+  const Index barracks = spawn_building(sim, 1, faction::Elfen, kind::Yard, -150.0f, -150.0f, true);
+  const Index depot = spawn_building(sim, 1, faction::Elfen, kind::Depot, -128.0f, -150.0f, true);
+  const Index own = spawn_building(sim, 0, faction::Menschen, kind::Depot, -150.0f, -124.0f, true);
+  sim.units[own].hp *= 0.5f;
+  for (int i = 0; i < 10; ++i) {
+    const float a = 0.6f * float(i);
+    const Index target = i % 2 ? barracks : depot;
+    const float cx = sim.units[target].x, cz = sim.units[target].z;
+    const Index u = spawn_order(sim, 0, i % 3 ? faction::Menschen : faction::Orks, i % 2 ? kind::Heavy : kind::Frigate,
+                                cx + 9.0f * std::cos(a), cz + 9.0f * std::sin(a), OrderAttackUnit{target});
+    sim.units[u].hp *= 0.7f;
   }
   return sim;
 }
@@ -132,6 +152,20 @@ void scene_feuer(Dev& d) {
     d.numbered_shot("_feuer", d.step());
     d.next();
   } else if (d.step() >= 4 && d.clock() > 7.0f) {
+    d.exit();
+  }
+}
+
+void scene_belagerung(Dev& d) {
+  if (d.step() == 0 && d.clock() > 1.0f) {
+    d.next();
+    d.install(belagerung_game(d.ai()));
+  }
+  d.camera(-140.0f, 0.0f, -146.0f, -0.9f, 0.9f, 75.0f);
+  if (d.step() >= 1 && d.step() <= 3 && d.clock() > 2.0f * float(d.step()) + 2.0f) {
+    d.numbered_shot("_belagerung", d.step());
+    d.next();
+  } else if (d.step() >= 4 && d.clock() > 9.0f) {
     d.exit();
   }
 }

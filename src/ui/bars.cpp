@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/render/camera.h"
 #include "engine/render/transform.h"
@@ -53,6 +54,7 @@ std::vector<BarEntry> collect_bars(const Sim& sim, const BarCamera& camera) {
     if (!std::isfinite(u.x) || !std::isfinite(u.z)) continue;
     const bool damaged = u.hp_max - 0.5f > u.hp || (u.shield_max > 0.0f && u.shield_max - 0.5f > u.shield);
     BarEntry bar;
+    bar.building = u.is_building();
     if (u.is_building() && !u.complete) {
       bar.progress_shown = true;
       bar.progress = u.build_progress;
@@ -89,9 +91,45 @@ std::vector<BarEntry> collect_bars(const Sim& sim, const BarCamera& camera) {
   return bars;
 }
 
+namespace {
+
+// The height of a bar's visible stack: from the slot's top to the bottom row.
+float stack_height(const BarEntry& bar) {
+  return (bar.shield_shown ? 12.0f : 7.0f) + (bar.progress_shown ? 6.0f : 0.0f);
+}
+
+}  // namespace
+
 BarPlace place_bar(const BarEntry& bar) {
-  const float offset = (bar.shield_shown ? 12.0f : 7.0f) + (bar.progress_shown ? 6.0f : 0.0f);
+  const float offset = stack_height(bar);
   return {std::round(bar.x - bar.width / 2.0f), std::round(bar.y - offset), std::round(bar.width)};
+}
+
+std::vector<BarPlace> place_bars(const std::vector<BarEntry>& bars) {
+  constexpr int kMostMoves = 24;  // a crowd taller than this keeps its last overlaps
+  std::vector<BarPlace> places;
+  places.reserve(bars.size());
+  for (const BarEntry& bar : bars) places.push_back(place_bar(bar));
+  std::vector<size_t> order;
+  for (int pass = 0; pass < 2; ++pass)
+    for (size_t i = 0; i < bars.size(); ++i)
+      if (bars[i].building == (pass == 0)) order.push_back(i);
+  const auto covers = [&](size_t a, size_t b) {
+    const BarPlace &p = places[a], &q = places[b];
+    return p.left < q.left + q.width && q.left < p.left + p.width && p.top < q.top + stack_height(bars[b]) &&
+           q.top < p.top + stack_height(bars[a]);
+  };
+  for (size_t k = 0; k < order.size(); ++k) {
+    const size_t i = order[k];
+    for (int move = 0; move < kMostMoves; ++move) {
+      std::optional<float> above;
+      for (size_t j = 0; j < k; ++j)
+        if (covers(i, order[j])) above = std::min(above.value_or(places[order[j]].top), places[order[j]].top);
+      if (!above) break;
+      places[i].top = *above - stack_height(bars[i]) - 1.0f;
+    }
+  }
+  return places;
 }
 
 namespace {
@@ -111,10 +149,10 @@ std::optional<BarCamera> main_bar_camera(ecs::World& world) {
   return cam;
 }
 
-void place_slot(eui::Node& node, const BarEntry* bar) {
-  set_display(node, bar != nullptr);
-  if (!bar) return;
-  const BarPlace p = place_bar(*bar);
+void place_slot(eui::Node& node, const BarPlace* place) {
+  set_display(node, place != nullptr);
+  if (!place) return;
+  const BarPlace& p = *place;
   node.left = eui::px(p.left);
   node.top = eui::px(p.top);
   node.width = eui::px(p.width);
@@ -152,7 +190,10 @@ void bars_system(ecs::World& world) {
   if (phase && *phase != Phase::Menu && game)
     if (const auto cam = main_bar_camera(world)) bars = collect_bars(game->sim, *cam);
   const auto bar_of = [&](uint64_t slot) { return slot < bars.size() ? &bars[slot] : nullptr; };
-  world.each<BarSlot, eui::Node>([&](ecs::Entity, BarSlot& s, eui::Node& node) { place_slot(node, bar_of(s.slot)); });
+  const std::vector<BarPlace> places = place_bars(bars);
+  world.each<BarSlot, eui::Node>([&](ecs::Entity, BarSlot& s, eui::Node& node) {
+    place_slot(node, s.slot < places.size() ? &places[s.slot] : nullptr);
+  });
   world.each<BarTrack, eui::Node>([&](ecs::Entity, BarTrack& t, eui::Node& node) {
     const BarEntry* bar = bar_of(t.slot);
     set_display(node, bar && row_shown(*bar, t.row));

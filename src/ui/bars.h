@@ -29,6 +29,7 @@ struct BarEntry {
   float x = 0.0f, y = 0.0f;  // screen point of the head, logical pixels
   float width = 30.0f;       // 30..130 px
   float health = 0.0f;
+  bool building = false;     // its place is kept when bars would overlap
 };
 
 // The main camera as the bars see it.
@@ -47,6 +48,11 @@ struct BarPlace {
   float left = 0.0f, top = 0.0f, width = 0.0f;
 };
 BarPlace place_bar(const BarEntry& bar);
+
+// The places of the frame's bars, none over another: buildings' bars keep
+// their places (in unit order), and a bar that would cover one already placed
+// moves up above it, 1 px apart.
+std::vector<BarPlace> place_bars(const std::vector<BarEntry>& bars);
 
 void bars_system(ecs::World& world);
 

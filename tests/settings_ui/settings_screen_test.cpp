@@ -133,8 +133,14 @@ TEST(SettingsScreen, PagesKeyConflictsAndClosingWithEscape) {
     const auto img = engine::read_png(d.shot_path(name).string(), &error);
     ASSERT_TRUE(img) << error;
     EXPECT_EQ(img->width, 1600u);
-    const size_t mid = (size_t{450} * img->width + 800) * 4;
-    EXPECT_LT(img->rgba[mid] + img->rgba[mid + 1] + img->rgba[mid + 2], 60) << name;
+    // Most of a 60 × 60 block in the middle (texts may cross it).
+    size_t dark = 0;
+    for (size_t y = 420; y < 480; ++y)
+      for (size_t x = 770; x < 830; ++x) {
+        const size_t at = (y * img->width + x) * 4;
+        dark += img->rgba[at] + img->rgba[at + 1] + img->rgba[at + 2] < 60;
+      }
+    EXPECT_GT(dark, size_t{60 * 60 * 7 / 10}) << name;
   }
   const auto conflict = engine::read_png(d.shot_path("8_konflikt").string());
   ASSERT_TRUE(conflict);

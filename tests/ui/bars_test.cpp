@@ -113,6 +113,46 @@ TEST(Bars, ColoursAndFractions) {
   EXPECT_EQ(bars[8].shield_colour, faction_colour(2));
 }
 
+TEST(Bars, NoBarCoversAnother) {
+  // A bar: head point x, y, width, building, shield.
+  struct In {
+    float x, y, width;
+    bool building = false, shield = false;
+  };
+  struct Case {
+    std::string what;
+    std::vector<In> bars;
+    std::vector<float> tops;  // expected tops, in bar order
+  };
+  const Case cases[] = {
+      {"apart", {{100, 100, 40}, {300, 100, 40}}, {93, 93}},
+      {"beside, touching", {{100, 100, 40}, {140, 100, 40}}, {93, 93}},
+      {"one head point", {{100, 100, 40}, {100, 100, 40}}, {93, 85}},
+      {"a unit over a building keeps above it", {{100, 103, 40}, {110, 100, 60, true}}, {85, 93}},
+      {"three in a crowd", {{100, 100, 40}, {105, 101, 40}, {95, 99, 40, false, true}}, {93, 85, 72}},
+      {"two buildings stack too", {{100, 100, 80, true}, {110, 102, 80, true}}, {93, 85}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<BarEntry> bars;
+    for (const In& in : c.bars) {
+      BarEntry b;
+      b.x = in.x;
+      b.y = in.y;
+      b.width = in.width;
+      b.building = in.building;
+      b.shield_shown = in.shield;
+      bars.push_back(b);
+    }
+    const std::vector<BarPlace> places = place_bars(bars);
+    ASSERT_EQ(places.size(), bars.size());
+    for (size_t i = 0; i < places.size(); ++i) {
+      EXPECT_EQ(places[i].top, c.tops[i]) << "bar " << i;
+      EXPECT_EQ(places[i].left, place_bar(bars[i]).left) << "bars move up only";
+    }
+  }
+}
+
 TEST(Bars, PlaceAndWidth) {
   // The slot's top lies above the head point by the rows above the health
   // row's bottom: 7 px, 12 with a shield, 6 more with a progress row.

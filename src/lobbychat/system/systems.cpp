@@ -1,10 +1,15 @@
 // The lobby chat's two per-frame systems on the engine.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
 #include "engine/ecs/app.h"
 #include "engine/ui/ui.h"
 #include "lobbychat/system/systems.h"
 #include "net/net.h"
 #include "phase/phase.h"
 #include "settings/settings.h"
+#include "ui/components.h"
 #include "ui/ui_state.h"
 #include "web/web.h"
 
@@ -74,6 +79,49 @@ void write_panel(ecs::World& world, const ChatView& view) {
     world.get<ui::BorderColor>(*field)->color = view.border_white ? ui::Color::white() : kFieldBorder;
 }
 
+constexpr float kLinesHeight = 119.0f;   // the chat lines' height as spawned
+constexpr float kLineHeight = 13.0f * 1.2f;
+constexpr float kBelowSetUp = 8.0f, kWindowMargin = 20.0f;
+
+// The last `n` lines of a text.
+std::string last_lines(const std::string& text, size_t n) {
+  size_t start = text.size();
+  for (size_t found = 0; start > 0; --start)
+    if (text[start - 1] == '\n' && ++found == n) break;
+  return text.substr(start);
+}
+
+// Beside a game set-up on the LAN page (a hosted or joined lobby) the panel
+// would cover the set-up's lowest texts: there its chat lines get the height
+// left below the set-up as last laid out (at most their spawned height) and
+// show the newest lines that fit. Returns how many lines fit, none when the
+// panel keeps its spawned size.
+std::optional<size_t> fit_below_setup(ecs::World& world) {
+  float setup_bottom = 0.0f;
+  world.each<brunvalder::ui::UiNode, ui::ComputedNode>([&](ecs::Entity, brunvalder::ui::UiNode& tag, ui::ComputedNode& cn) {
+    if (tag.kind == brunvalder::ui::pane::SetupPanel && cn.displayed) setup_bottom = cn.y + cn.h;
+  });
+  const auto panel = world.query<ChatPanel, ui::Node>().single();
+  const auto lines = world.query<ChatLines, ui::Node>().single();
+  if (!panel || !lines) return std::nullopt;
+  ui::Node& lines_node = *world.get<ui::Node>(*lines);
+  const auto* panel_box = world.get<ui::ComputedNode>(*panel);
+  const auto* lines_box = world.get<ui::ComputedNode>(*lines);
+  ui::UiViewport vp;
+  if (const auto* v = world.try_resource<ui::UiViewport>()) vp = *v;
+  const float room = vp.scale > 0.0f ? vp.logical_height() - kWindowMargin - (setup_bottom + kBelowSetUp) : 0.0f;
+  float height = kLinesHeight;
+  if (setup_bottom > 0.0f && panel_box && lines_box && panel_box->displayed) {
+    const float frame = panel_box->h - lines_box->h;  // header, input row, padding and gaps
+    height = std::clamp(std::floor((room - frame) / kLineHeight) * kLineHeight, 2.0f * kLineHeight, kLinesHeight);
+  }
+  if (lines_node.min_height != ui::px(height)) lines_node.min_height = ui::px(height);
+  const ui::Val most = height < kLinesHeight ? ui::px(height) : ui::Val{};
+  if (lines_node.max_height != most) lines_node.max_height = most;
+  if (!(height < kLinesHeight)) return std::nullopt;
+  return static_cast<size_t>(std::lround(height / kLineHeight));
+}
+
 }  // namespace
 
 ChatKey chat_key(const KeyboardInput& key) {
@@ -118,8 +166,9 @@ void lobby_chat_system(ecs::World& world) {
   auto* chat = world.try_resource<LobbyChat>();
   auto* s = world.try_resource<settings::Settings>();
   if (!chat || !s) return;
-  const ChatView view = lobby_chat_frame(*chat, *s, read_frame(world), workers_of(world),
-                                         [](const settings::Settings& saved) { settings::save_settings(saved); });
+  ChatView view = lobby_chat_frame(*chat, *s, read_frame(world), workers_of(world),
+                                   [](const settings::Settings& saved) { settings::save_settings(saved); });
+  if (const auto fit = fit_below_setup(world)) view.lines_text = last_lines(view.lines_text, *fit);
   write_panel(world, view);
 }
 

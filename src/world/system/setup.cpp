@@ -1,6 +1,7 @@
 // World set-up.
 #include "world/system/setup.h"
 
+#include <array>
 #include <cmath>
 
 #include "icon_images/icon_images.h"
@@ -8,6 +9,7 @@
 #include "settings/settings.h"
 #include "stl/import.h"
 #include "textures_gpu/textures_gpu.h"
+#include "world/fog_paint.h"
 #include "world/main_cam.h"
 #include "world/model_set.h"
 #include "world/system/components.h"
@@ -89,6 +91,15 @@ void spawn_fog(ecs::World& world, render::Assets<render::Mesh>& meshes,
   world.commands().spawn_with(render::Mesh3d{meshes.add(render::rectangle_mesh(300.0f, 300.0f))},
                               render::Material3d{fog.fog_material}, t, render::Visibility::Hidden, FogPlane{},
                               MapScaled{}, kFogPlaneSortBias);
+  // Past the edge the ground looks unexplored, whatever the player has seen.
+  render::StandardMaterial veil;
+  const std::array<uint8_t, 4> unexplored = fog_texel(0.0f, 0.0f, 0.5f, 0, 0, kFogImageSide);
+  veil.base_color = render::Color::srgb_u8(unexplored[0], unexplored[1], unexplored[2], unexplored[3]);
+  veil.alpha_mode = render::AlphaMode::Blend;
+  veil.unlit = true;
+  veil.fog_enabled = false;
+  world.commands().spawn_with(render::Mesh3d{meshes.add(fog_skirt_mesh())}, render::Material3d{materials.add(veil)}, t,
+                              render::Visibility::Hidden, FogPlane{}, MapScaled{}, kFogPlaneSortBias);
   world.insert_resource(std::move(fog));
 }
 
@@ -106,6 +117,20 @@ render::Mesh map_outline_mesh() {
   render::Mesh m;
   m.topology = render::Topology::Lines;
   m.positions = {c0, c1, c1, c2, c2, c3, c3, c0};
+  return m;
+}
+
+render::Mesh fog_skirt_mesh() {
+  const float r = kReferenceHalfSize, R = kFogSkirtHalfSize;
+  render::Mesh m;
+  // Inner and outer corners counter-clockwise seen from +z, as rectangle_mesh.
+  m.positions = {{r, r, 0}, {-r, r, 0}, {-r, -r, 0}, {r, -r, 0}, {R, R, 0}, {-R, R, 0}, {-R, -R, 0}, {R, -R, 0}};
+  m.normals.assign(8, glm::vec3(0, 0, 1));
+  m.uvs.assign(8, glm::vec2(0, 0));
+  for (uint32_t k = 0; k < 4; ++k) {
+    const uint32_t i0 = k, i1 = (k + 1) % 4, o0 = 4 + k, o1 = 4 + (k + 1) % 4;
+    m.indices.insert(m.indices.end(), {o0, o1, i1, o0, i1, i0});
+  }
   return m;
 }
 

@@ -44,6 +44,11 @@ RockPlacement draw_rock();
 render::Image fog_image();
 // The square border of the reference map, as a line list.
 render::Mesh map_outline_mesh();
+// The veil beyond the map's edge: a flat square ring around the fog plane, in
+// the plane's own coordinates (inner half side 300, outer `kFogSkirtHalfSize`),
+// so that ground past the edge looks like land never explored.
+inline constexpr float kFogSkirtHalfSize = 6600.0f;
+render::Mesh fog_skirt_mesh();
 
 // The start-up system (commands, the three asset stores, the settings).
 void setup_world(ecs::World& world);

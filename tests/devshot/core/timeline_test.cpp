@@ -64,6 +64,7 @@ const std::vector<Timeline>& timelines() {
       {"bau", numbered("_bau", 1, 4), {3.0f, 5.0f, 7.0f, 9.0f}, 10.0f},
       {"ton", {"_ton.png"}, {7.0f}, 11.0f},
       {"feuer", numbered("_feuer", 1, 3), {3.7f, 4.4f, 5.1f}, 7.0f},
+      {"belagerung", numbered("_belagerung", 1, 3), {4.0f, 6.0f, 8.0f}, 9.0f},
       {"waffen", numbered("_waffen", 1, 3), {2.4f, 3.3f, 4.2f}, 6.0f},
       {"helden", numbered("_helden", 1, 3), {}, 1.0f},
       {"nah", closeups(), {}, 1.0f},
