@@ -139,8 +139,12 @@ TEST_F(RelayFailures, StalledAndDroppedRepliesWarnOnTheThirdAndRecover) {
     RawPeer joiner = RawPeer::join(*host.room->get());
     auto e = next(host.events);
     ASSERT_TRUE(e && std::holds_alternative<net::event::Connected>(*e)) << mode;
-    ASSERT_TRUE(host.wait_status(std::string(kRoomOpened))) << mode;
+    ASSERT_TRUE(eventually([&] {
+      while (auto s = host.status.try_recv()) host.seen.push_back(*s);
+      return host.seen.size() >= 3;
+    }, 20.0)) << mode;
     EXPECT_EQ(host.seen.size(), 3u) << mode << ": " << ::testing::PrintToString(host.seen);
+    EXPECT_EQ(host.seen[2], kRoomOpened) << mode;
     EXPECT_FALSE(host.status.try_recv()) << mode;
   }
 }
