@@ -140,12 +140,15 @@ TEST(SoundAssets, NoLayerOfAnEffectEndsOnAStep) {
   EXPECT_GT(effects, 70u);
 }
 
-// Runs the generator with a home of its own below `dir` (espeak-ng's sound
-// library writes its settings there).
+// Runs the generator with a home and a runtime folder of its own below `dir`
+// (espeak-ng's sound library writes its settings and sockets there, else
+// into the real home and /tmp).
 int run(const fs::path& dir, const std::vector<std::string>& args) {
-  fs::create_directories(dir / "home");
+  fs::create_directories(dir / "home" / "run");
+  fs::permissions(dir / "home" / "run", fs::perms::owner_all);
   bvtest::EnvVar home("HOME", (dir / "home").string());
   bvtest::EnvVar config("XDG_CONFIG_HOME", (dir / "home" / ".config").string());
+  bvtest::EnvVar runtime("XDG_RUNTIME_DIR", (dir / "home" / "run").string());
   std::vector<char*> argv;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
