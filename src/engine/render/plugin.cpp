@@ -41,6 +41,8 @@ DriverLimits driver_limits(std::string_view gl_renderer, float driver_max_anisot
     l.multisampling = false;
     l.trilinear = false;
     l.covered_view_scale = 0.5f;
+    l.detail_scale = 0.45f;
+    l.shadow_detail_scale = 0.35f;
   }
   return l;
 }

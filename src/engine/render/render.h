@@ -105,6 +105,12 @@ struct DriverLimits {
   // behind the menu card): a CPU rasterizer shades a quarter of the pixels
   // there, under a veil that hides the softer picture.
   float covered_view_scale = 1.0f;
+  // Objects count as this share of their size when a level of detail is
+  // chosen, in the main passes and in the shadow cascades. The frame thread of
+  // a CPU rasterizer shades and sets up every vertex itself: there the
+  // coarser levels come sooner (a shadow shows no more than the outline).
+  float detail_scale = 1.0f;
+  float shadow_detail_scale = 1.0f;
 };
 DriverLimits driver_limits(std::string_view gl_renderer, float driver_max_anisotropy);
 

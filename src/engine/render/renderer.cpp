@@ -432,7 +432,7 @@ void Renderer::render_camera(ecs::World& world, const CameraJob& job, const std:
     const GpuMesh* gm = it.mesh;
     const float px = screen_diameter(job.projection, viewport_h, it.radius, glm::length(it.center - eye));
     if (it.lod) {
-      gm = pick_mesh(it, px, mesh_id);
+      gm = pick_mesh(it, px * limits_.detail_scale, mesh_id);
       if (!gm) continue;
     }
     const bool transparent = it.material->transparent();
@@ -717,7 +717,8 @@ void Renderer::plan_shadows(const CameraJob& job, const std::vector<SceneItem>& 
       if (!caster_drawn(cascades[c], it.center, it.radius, light_dir, lights.sweeps[i], lights.min_caster_texels))
         continue;
       uint64_t mesh_id = it.mesh_id;
-      const GpuMesh* gm = it.lod ? pick_mesh(it, caster_detail_size(cascades[c], it.radius), mesh_id) : it.mesh;
+      const float texels = caster_detail_size(cascades[c], it.radius) * limits_.shadow_detail_scale;
+      const GpuMesh* gm = it.lod ? pick_mesh(it, texels, mesh_id) : it.mesh;
       if (!gm || gm->mode != GL_TRIANGLES) continue;
       plan.casters.push_back({0, mesh_id, false, c * 4 + static_cast<uint32_t>(it.material->cull_mode), 0.0f,
                               it.entity, static_cast<uint32_t>(instances_.size())});

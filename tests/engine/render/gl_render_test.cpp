@@ -2,7 +2,7 @@
 // clearing, hierarchy visibility, image re-upload, blending order and the
 // batching of blended materials alike, instancing with and without base
 // instances, marker depth bias, pictures drawn smaller than their viewport,
-// shadows and their map size, level of detail,
+// shadows and their map size, level of detail (also by driver limit),
 // point lights by screen tile, flat shading of meshes without normals,
 // malformed assets, released GPU objects, MSAA and the edge filter at run
 // time, blending of mipmap levels by driver limit. Every run uses a debug
@@ -321,6 +321,8 @@ TEST(GlRender, LevelOfDetailFollowsTheSizeOnScreen) {
   const glm::vec3 near_pos(-1.5f, 0, -6), far_pos(2, 0, -40), gone_pos(-2, 0, -40), broken_pos(0, 1.5f, -40);
   const glm::vec3 shared_near(1.5f, 0, -6), shared_far(0, -1.5f, -40);
   RunSpec run;
+  // Sizes as they are on screen: the limits of a CPU rasterizer would count them smaller.
+  run.plugins = [](ecs::App& app) { app.insert_resource(DriverLimits{}); };
   run.setup = [&](ecs::World& w) {
     auto& meshes = w.resource<Assets<Mesh>>();
     const auto cube = meshes.add(coloured(cuboid_mesh({0.5f, 0.5f, 0.5f}), kRed));
@@ -364,6 +366,39 @@ TEST(GlRender, LevelOfDetailFollowsTheSizeOnScreen) {
   EXPECT_EQ(px.stats.instances, 5u);
   EXPECT_EQ(px.stats.triangles, 12u + 2u + 12u + 12u + 2u);
   EXPECT_GE(px.stats.invalid_assets, 1u);
+}
+
+TEST(GlRender, DriverLimitsChooseCoarserLevelsInTheViewAndInTheShadowsApart) {
+  // A cube (12 triangles) whose level below 2 pixels or texels is a square
+  // (2 triangles), over a plane, lit by a shadowed sun.
+  struct Case {
+    DriverLimits limits;
+    bool square_in_view, square_in_shadows;
+  };
+  const Case cases[] = {{DriverLimits{}, false, false},
+                        {DriverLimits{.detail_scale = 0.001f}, true, false},
+                        {DriverLimits{.shadow_detail_scale = 0.001f}, false, true}};
+  auto triangles = [](const DriverLimits& limits) {
+    RunSpec run;
+    run.frames = 2;
+    run.plugins = [&](ecs::App& app) { app.insert_resource(limits); };
+    run.setup = [](ecs::World& w) {
+      auto& meshes = w.resource<Assets<Mesh>>();
+      w.spawn_with(Transform{}, Mesh3d{meshes.add(plane_mesh(20, 20))});
+      const MeshLod square_below_2{{{meshes.add(rectangle_mesh(0.5f, 0.5f)), 2.0f}}};
+      w.spawn_with(Transform::from_xyz(0, 3, 0), Mesh3d{meshes.add(cuboid_mesh({1, 1, 1}))}, square_below_2);
+      sun_and_camera(w, true, {0, 12, 12});
+    };
+    const Pixels px = render(run);
+    EXPECT_EQ(px.gl_errors, 0u);
+    return std::pair{px.stats.triangles, px.stats.shadow_triangles};
+  };
+  const auto [view_full, shadow_full] = triangles(DriverLimits{});
+  for (const Case& c : cases) {
+    const auto [view, shadow] = triangles(c.limits);
+    EXPECT_EQ(view_full - view, c.square_in_view ? 10u : 0u) << c.limits.detail_scale;
+    EXPECT_EQ(shadow_full - shadow, c.square_in_shadows ? 10u : 0u) << c.limits.shadow_detail_scale;
+  }
 }
 
 TEST(GlRender, PointLightsLightOnlyWithinTheirRange) {
