@@ -23,10 +23,6 @@ bool field_fits(const DistanceField& f, uint64_t side) {
   return f.distance.size() == side * side && f.settled.size() == side * side;
 }
 
-}  // namespace
-
-namespace {
-
 // Turns `f` into a fresh field toward `target`, keeping its buffers.
 void reset_field(DistanceField& f, uint64_t side, uint64_t target) {
   // Filled by doubling copies: a plain fill stores one float at a time.
@@ -40,7 +36,7 @@ void reset_field(DistanceField& f, uint64_t side, uint64_t target) {
     std::memcpy(d + filled, d, more * sizeof(float));
     filled += more;
   }
-  f.settled.assign(side * side, 0);
+  f.settled.assign(cells, 0);
   for (size_t r = 0; r < 3; ++r) {
     f.open.ring[r].clear();
     f.open.head[r] = 0;
@@ -48,7 +44,7 @@ void reset_field(DistanceField& f, uint64_t side, uint64_t target) {
   f.open.lowest = 0;
   f.open.count = 0;
   f.target = target;
-  if (target < side * side && target <= kMaxCells) {
+  if (target < cells && target <= kMaxCells) {
     f.distance[target] = 0.0f;
     open_push(f.open, target, 0.0f);
   }
