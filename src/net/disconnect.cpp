@@ -59,6 +59,8 @@ void Net::handle_disconnect(Sim& sim, std::vector<LobbySlot>& slots, chat::ChatS
     sim.notify_str(sim.local_player, "Die Verbindung zum Host ist abgerissen.");
     // A lost host is no victory: the match ends without a winning team.
     sim.winner = kNoTeamLeft;
+    // The end card names the lost connection, not a defeat.
+    sim.host_lost = 1;
   }
 }
 

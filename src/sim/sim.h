@@ -78,6 +78,7 @@ struct Sim {
   uint8_t reveal_all = 0;
   uint8_t ai_enabled = 0;
   uint8_t backdrop = 0;
+  uint8_t host_lost = 0;  // a network client's match ended because its host was lost
 
   // Stores a notice when the player is the local player or listed in
   // notice_players; otherwise the text is dropped.

@@ -127,7 +127,6 @@ size_t text_pass(ecs::World& w, const HudFrame& f) {
   const Sim& sim = f.sim;
   const Player& p = f.player;
   const Color own = faction_colour(f.faction);
-  const bool won = is_victory(sim, f.local);
   TextWriter write;
   w.each<UiText, eui::Text>([&](ecs::Entity, UiText& tag, eui::Text& t) {
     const input::CardSlot* slot = tag.idx < f.ui.card.size() ? &f.ui.card[tag.idx] : nullptr;
@@ -150,7 +149,7 @@ size_t text_pass(ecs::World& w, const HudFrame& f) {
         write(t, cost.text, cost.colour);
         break;
       }
-      case txt::OverTitle: write(t, end_title(won), own); break;
+      case txt::OverTitle: write(t, end_title(sim, f.local), own); break;
       case txt::OverText: write(t, end_text(sim, f.local)); break;
       case txt::Oil: write(t, resource_text(p.oil)); break;
       case txt::OilLabel: write(t, "Ketchup-Öl"); break;

@@ -104,9 +104,14 @@ bool is_victory(const Sim& sim, Index local) {
 
 std::string_view end_title(bool victory) { return victory ? "SIEG" : "NIEDERLAGE"; }
 
+std::string_view end_title(const Sim& sim, Index local) {
+  return sim.host_lost ? "VERBINDUNG GETRENNT" : end_title(is_victory(sim, local));
+}
+
 std::string end_text(const Sim& sim, Index local) {
   const bool won = is_victory(sim, local);
   std::string middle = stats_text(stats_of(sim, local), sim.time);
+  if (sim.host_lost) return "Die Verbindung zum Host ist abgerissen.\n\n" + middle;
   if (sim.mission)
     middle = sim.mission->title +
              (won ? "\n\nMission abgeschlossen – die nächste Mission ist freigeschaltet.\n\n"

@@ -38,8 +38,12 @@ std::string stats_text(const PlayerStats& stats, float time);
 bool is_victory(const Sim& sim, Index local);
 // "SIEG" or "NIEDERLAGE".
 std::string_view end_title(bool victory);
+// The end overlay's title: "VERBINDUNG GETRENNT" when a client's match
+// ended because its host was lost, else as above.
+std::string_view end_title(const Sim& sim, Index local);
 // The end overlay's report: the mission outcome when a mission runs, the
-// statistics and the closing line.
+// statistics and the closing line; after a lost host the notice of it and
+// the statistics.
 std::string end_text(const Sim& sim, Index local);
 // "{mission title}\n{goal line}"; empty without a running mission.
 std::string mission_goal_text(const Sim& sim, Index local);

@@ -162,6 +162,34 @@ TEST_F(RelayFailures, APeerWhoseQueueOverflowedDuringAStallIsGivenUp) {
   e = next(host.events, 10.0);
   ASSERT_TRUE(e && std::holds_alternative<net::event::Disconnected>(*e));
   EXPECT_EQ(std::get<net::event::Disconnected>(*e).id, 100001u);
+  // The joiner is told: LEAVE, or it would wait for a host that left it.
+  const auto leave = joiner.collect(1, [](const RelayFrame& f) { return f.data == Bytes{5}; });
+  EXPECT_EQ(leave.size(), 1u);
+}
+
+// Snapshots queued during a stall replace each other: the peer keeps its
+// place and gets the newest one when the exchanges flow again.
+TEST_F(RelayFailures, SnapshotsQueuedDuringAStallReplaceEachOther) {
+  HostRun host(quick_pace());
+  ASSERT_TRUE(host.wait_status(std::string(kRoomOpened)));
+  RawPeer joiner = RawPeer::join(*host.room->get());
+  auto e = next(host.events);
+  ASSERT_TRUE(e && std::holds_alternative<net::event::Connected>(*e));
+  const net::ByteSender to_peer = *std::get<net::event::Connected>(*e).sender;
+  server->fault(R"({"path": "/api/relay.php", "a": "io", "mode": "stall", "seconds": 3})");
+  std::this_thread::sleep_for(300ms);
+  for (int i = 0; i < 200; ++i) {
+    Bytes snapshot{3};
+    snapshot.push_back(static_cast<uint8_t>(i));
+    EXPECT_TRUE(to_peer.send_replaceable(snapshot)) << i;
+  }
+  const auto got = joiner.collect(1, [](const RelayFrame& f) { return (f.kind & kFrameDelta) != 0; });
+  ASSERT_EQ(got.size(), 1u);
+  KeptFrames none;
+  const auto delta = decode_delta(got[0].data, none);
+  ASSERT_TRUE(delta);
+  EXPECT_EQ(delta->snapshot, (Bytes{3, 199})) << "the newest";
+  EXPECT_FALSE(next(host.events, 0.5)) << "no Disconnected";
 }
 
 }  // namespace

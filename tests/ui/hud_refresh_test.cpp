@@ -98,6 +98,16 @@ TEST(HudRefresh, TopBarAndStatusTexts) {
   EXPECT_EQ(m.u.text(txt::ShowTitle), "MODELLSCHAU – ALLE FRAKTIONEN");
   EXPECT_EQ(m.u.text(txt::OverTitle), "SIEG");
   EXPECT_NE(m.u.text(txt::OverText).find("Zur Feier gibt es Pommes"), std::string::npos);
+
+  // A client whose host was lost: the card names the connection, no defeat.
+  m.sim().winner = kNoTeamLeft;
+  m.sim().host_lost = 1;
+  m.u.ui().hud_timer = 0.0f;
+  ui_update(m.u.w);
+  EXPECT_EQ(m.u.text(txt::OverTitle), "VERBINDUNG GETRENNT");
+  EXPECT_TRUE(m.u.text(txt::OverText).starts_with("Die Verbindung zum Host ist abgerissen.\n\nSpielzeit: "))
+      << m.u.text(txt::OverText);
+  EXPECT_EQ(m.u.text(txt::OverText).find("Kopf hoch"), std::string::npos);
 }
 
 TEST(HudRefresh, TheThrottleAndTheNoticeLine) {

@@ -3,7 +3,7 @@
 //   lan_peer --host [--window] [--name N] [--map NAME] [--map-size S] [--humans H]
 //            [--computers C] [--teams T0,T1,...] [--chat TEXT] [--seconds S] [--stats] [--internet]
 //   lan_peer [--window] [--name N] [--join ADDRESS | --internet] [--faction F] [--chat TEXT]
-//            [--probe] [--attack] [--seconds S] [--shot PREFIX]
+//            [--probe] [--attack] [--flood N] [--seconds S] [--shot PREFIX]
 #include <chrono>
 #include <cstdio>
 #include <thread>

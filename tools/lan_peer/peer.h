@@ -26,6 +26,9 @@
 //   WEBGAME <label>           joining this entry of the internet list (client, --internet)
 //   BYE
 //
+// With --flood N a client says N chat lines a second from the lobby on, as a
+// player who floods the chat would.
+//
 // With --internet the host also offers its lobby on the internet ("online.lobby")
 // and a client joins the first game of the internet list, through the LAN
 // page's button for it; both talk to $BRUNVALDER_SERVER.
@@ -71,6 +74,7 @@ struct PeerOptions {
   uint32_t width = 1600, height = 900;  // window size
   bool stats = false;    // host: speed figures at the end
   bool internet = false;  // through the web relay (see above)
+  float flood = 0.0f;    // client: chat lines a second from the lobby on (a load test)
 };
 
 // Reads the options; an error text on a bad one.

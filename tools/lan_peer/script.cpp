@@ -286,6 +286,11 @@ class Script {
       net.send_lobby_choice(o_.faction, std::nullopt);
       if (!o_.chat.empty()) w.resource<chat::ChatOutbox>().pending.push_back({o_.name, o_.chat});
     }
+    if (placed_ && o_.flood > 0.0f) {
+      flood_ += w.resource<ecs::Time>().delta * o_.flood;
+      for (; flood_ >= 1.0f; flood_ -= 1.0f)
+        w.resource<chat::ChatOutbox>().pending.push_back({o_.name, "Flut " + std::to_string(++flooded_)});
+    }
     if (!started_ || !net.playback.started || net.mode != net_mode::ClientGame) return;
     auto& pending = w.resource<input::InputState>().pending;
     if (o_.probe) probe(sim, pending);
@@ -423,6 +428,8 @@ class Script {
   float before_ = 0.0f, probe_time_ = 0.0f;
   std::optional<Index> foreign_;
   float next_attack_ = 1.0f;
+  float flood_ = 0.0f;
+  uint64_t flooded_ = 0;
 };
 
 bool parse_float(const std::string& s, float& out) {
@@ -462,6 +469,7 @@ std::optional<std::string> parse_options(const std::vector<std::string>& args, P
     else if (a == "--chat") o.chat = v;
     else if (a == "--seconds") ok = parse_float(v, o.seconds);
     else if (a == "--limit") ok = parse_float(v, o.limit);
+    else if (a == "--flood") ok = parse_float(v, o.flood) && o.flood >= 0.0f && o.flood <= 1000.0f;
     else if (a == "--shot") o.shot = v;
     else if (a == "--size") {
       const size_t x = v.find('x');

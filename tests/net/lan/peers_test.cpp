@@ -292,5 +292,86 @@ TEST(LanPeers, AnEventOfTheHostTravelsInOneSnapshot) {
   EXPECT_EQ(carrying, 1) << "of " << snapshots << " snapshots";
 }
 
+// One client floods the chat, in the lobby and in the match: the others
+// get a few of its lines and play on, and only the flooder is told off.
+TEST(LanPeers, AChatFloodCostsOnlyTheFlooder) {
+  TempDir dir;
+  PeerProcess host(dir.path(), "host",
+                   {"--host", "--name", "Hanna", "--humans", "4", "--teams", "0,1,1,1", "--seconds", "40"},
+                   env_for(dir.path(), "host"));
+  PeerProcess karl(dir.path(), "karl", {"--name", "Karl", "--join", "127.0.0.1", "--seconds", "40"},
+                   env_for(dir.path(), "karl"));
+  PeerProcess lena(dir.path(), "lena", {"--name", "Lena", "--join", "127.0.0.1", "--seconds", "40"},
+                   env_for(dir.path(), "lena"));
+  ASSERT_TRUE(karl.wait_line("LOBBY ", 20.0)) << karl.out() << host.out();
+  ASSERT_TRUE(lena.wait_line("LOBBY ", 20.0)) << lena.out() << host.out();
+  RawPeer flut = RawPeer::dial();
+  const auto flood = [&] {
+    for (int i = 0; i < 400; ++i) flut.send(msg::Chat{"Flut", "spam " + std::to_string(i)});
+  };
+  flood();  // before its JOIN: nobody hears it
+  flut.send(msg::Join{PROTOCOL_VERSION, 1, "Flut"});
+  ASSERT_TRUE(flut.next_of<msg::Lobby>(10.0)) << host.out();
+  flood();
+  const msg::Chat too_fast{"Host", "Zu viele Nachrichten – bitte langsamer schreiben."};
+  EXPECT_EQ(flut.next_of<msg::Chat>(10.0), too_fast);
+  ASSERT_TRUE(flut.next_of<msg::Start>(15.0)) << host.out();
+  ASSERT_TRUE(karl.wait_line("START ", 10.0)) << karl.out();
+  flood();
+  // The flooder reads on, so only the flood could cost anybody a seat.
+  const auto until = std::chrono::steady_clock::now() + 8s;
+  while (std::chrono::steady_clock::now() < until) flut.next(0.1);
+  for (PeerProcess* p : {&karl, &lena}) {
+    const uint64_t applied = count_lines(p->err(), "angewandt");
+    std::this_thread::sleep_for(1s);
+    EXPECT_GT(count_lines(p->err(), "angewandt"), applied + 5) << p->out();
+    EXPECT_LE(count_lines(p->out(), "CHAT Flut: spam"), 12u) << p->out();
+  }
+  EXPECT_EQ(count_lines(host.out(), "hat die Lobby verlassen"), 0u) << host.out();
+  EXPECT_EQ(count_lines(host.out(), "hat das Spiel verlassen"), 0u) << host.out();
+  EXPECT_TRUE(host.running());
+}
+
+// Writes as much of `bytes` as the host takes within a few seconds.
+void push_bytes(const Socket& s, const Bytes& bytes) {
+  const auto until = std::chrono::steady_clock::now() + 5s;
+  write_all(s.fd(), bytes.data(), bytes.size(), 100, [&] { return std::chrono::steady_clock::now() > until; });
+}
+
+// Connections that never join neither keep a player out nor make the host
+// hold what they send: 32 idle ones, then 31 that each begin the largest
+// frame before joining.
+TEST(LanPeers, UnjoinedConnectionsNeitherLockTheLobbyNorCostMemory) {
+  TempDir dir;
+  PeerProcess host(dir.path(), "host", {"--host", "--name", "Hanna", "--humans", "3", "--limit", "90"},
+                   env_for(dir.path(), "host"));
+  std::vector<RawPeer> idle;
+  for (int i = 0; i < 32; ++i) idle.push_back(RawPeer::dial());
+  PeerProcess karl(dir.path(), "karl", {"--name", "Karl", "--join", "127.0.0.1", "--limit", "90"},
+                   env_for(dir.path(), "karl"));
+  ASSERT_TRUE(karl.wait_line("LOBBY ", 15.0)) << karl.out() << host.out();
+  // The idle ones are closed within seconds.
+  for (RawPeer& p : idle) EXPECT_TRUE(p.closed_within(10.0));
+  idle.clear();
+
+  const uint64_t rss_before = host.rss_kib();
+  uint64_t rss_peak = rss_before;
+  Bytes big;
+  push_frame_header(big, kMaxFrameBytes);
+  big.resize(big.size() + (size_t{8} << 20), 0x5a);
+  std::vector<RawPeer> senders;
+  for (int i = 0; i < 31; ++i) {
+    senders.push_back(RawPeer::dial());
+    push_bytes(senders.back().socket(), big);
+    rss_peak = std::max(rss_peak, host.rss_kib());
+  }
+  std::this_thread::sleep_for(500ms);
+  rss_peak = std::max(rss_peak, host.rss_kib());
+  std::cout << "[ host ] resident before " << rss_before << " KiB, peak " << rss_peak << " KiB\n";
+  EXPECT_LT(rss_peak, rss_before + 64 * 1024) << "the host kept what unjoined peers sent";
+  EXPECT_TRUE(host.running());
+  EXPECT_EQ(count_lines(host.out(), "Karl hat die Lobby verlassen"), 0u) << host.out();
+}
+
 }  // namespace
 }  // namespace brunvalder::net

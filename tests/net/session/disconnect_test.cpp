@@ -155,9 +155,11 @@ TEST(ClientLosesHost, ALostHostEndsTheMatchWithoutAVictory) {
       ASSERT_TRUE(t.game.sim.winner);
       EXPECT_NE(*t.game.sim.winner, t.game.sim.players[1].team) << "losing the host is no victory";
       EXPECT_EQ(*t.game.sim.winner, kNoTeamLeft);
+      EXPECT_EQ(t.game.sim.host_lost, 1) << "the end card names the lost connection";
     } else {
       EXPECT_TRUE(t.game.sim.notices.empty());
       EXPECT_FALSE(t.game.sim.winner);
+      EXPECT_EQ(t.game.sim.host_lost, 0);
     }
   }
 }

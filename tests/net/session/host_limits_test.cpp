@@ -35,7 +35,7 @@ TEST(HostLimits, AChatFloodCostsOnlyTheFlooder) {
     for (auto& o : others) {
       EXPECT_FALSE(o.overflowed()) << where;
       const auto got = only<msg::Chat>(drain(o));
-      ASSERT_EQ(got.size(), static_cast<size_t>(kChatBurst)) << where;
+      ASSERT_EQ(got.size(), 5u) << where;
       EXPECT_EQ(got.front(), (msg::Chat{"Flut", "spam 0"})) << where;
     }
     EXPECT_EQ(only<msg::Chat>(drain(flooder)), std::vector<msg::Chat>{kTooFast}) << "told once: " << where;
