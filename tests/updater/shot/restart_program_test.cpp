@@ -97,18 +97,16 @@ TEST(RestartProgram, TheInstalledProgramStartsWithTheSameArguments) {
   const std::string window = run_output({"xdotool", "search", "--sync", "--name", "^Brunvalder$"});
   ASSERT_FALSE(window.empty());
   const std::string id = window.substr(0, window.find('\n'));
-  // --sync: back once the pointer is there.
-  run_output({"xdotool", "mousemove", "--sync", "--window", id, std::to_string(int(x)), std::to_string(int(y))});
+  run_output({"xdotool", "mousemove", "--window", id, std::to_string(int(x)), std::to_string(int(y))});
+  std::this_thread::sleep_for(300ms);
   run_output({"xdotool", "click", "--window", id, "1"});
 
   while (!ended() && std::chrono::steady_clock::now() < deadline + 15s) std::this_thread::sleep_for(100ms);
   ASSERT_TRUE(game.poll()) << "the program did not end";
   EXPECT_EQ(*game.poll(), 0);
-  // The new program writes its note in the background: wait for all of it.
-  const std::string expected_note = game_dir.string() + "\n--fenster-test\nzwei Wörter\n";
-  for (int i = 0; i < 200 && !(fs::exists(noted) && bvtest::read_bytes(noted) == expected_note); ++i)
-    std::this_thread::sleep_for(25ms);
-  EXPECT_EQ(bvtest::read_bytes(noted), expected_note);
+  for (int i = 0; i < 100 && !fs::exists(noted); ++i) std::this_thread::sleep_for(50ms);
+  std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(bvtest::read_bytes(noted), game_dir.string() + "\n--fenster-test\nzwei Wörter\n");
   EXPECT_EQ(bvtest::read_bytes(game_dir / "brunvalder"), script);
   EXPECT_EQ(bvtest::read_bytes(game_dir / "brunvalder.old"), old_program);
   EXPECT_EQ(bvtest::read_bytes(game_dir / "LIESMICH.txt"), "Version 0.2.0");
