@@ -35,7 +35,8 @@ set(BV_DISPLAY_WRAPPER ${CMAKE_SOURCE_DIR}/scripts/display.sh)
 # .cpp in the current folder (recursively). GL tests run each with an X display
 # of its own (scripts/display.sh), so they run in parallel like the others.
 # NETNS tests run each in a private network namespace (scripts/netns.sh).
-# LONG tests (of a minute and more on a busy machine) start before the others.
+# LONG tests (of a minute and more on a busy machine) start before the others,
+# at a lower priority.
 function(bv_test name)
   cmake_parse_arguments(ARG "GL;NETNS;LONG" "" "LIBS;PROPERTIES" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -51,6 +52,11 @@ function(bv_test name)
   # Test discovery and every test run go through the wrappers; the display's
   # server stays outside the namespace (the test reaches it by its socket file).
   set(wrappers)
+  if(ARG_LONG)
+    # At a lower priority: they only take longer, while the tests that play
+    # in real time beside them keep their pace.
+    list(APPEND wrappers nice -n 5)
+  endif()
   if(ARG_GL)
     list(APPEND wrappers ${BV_DISPLAY_WRAPPER})
   endif()
