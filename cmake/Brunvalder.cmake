@@ -28,11 +28,17 @@ function(bv_library name)
   endif()
 endfunction()
 
-# bv_test(NAME LIBS ... [GL] [NETNS]): a GoogleTest executable from every .cpp
-# in the current folder (recursively). GL tests share one resource lock.
+# Runs a command with an X display of its own (a fresh Xvfb server).
+set(BV_DISPLAY_WRAPPER ${CMAKE_SOURCE_DIR}/scripts/display.sh)
+
+# bv_test(NAME LIBS ... [GL] [NETNS] [LONG]): a GoogleTest executable from every
+# .cpp in the current folder (recursively). GL tests run each with an X display
+# of its own (scripts/display.sh), so they run in parallel like the others.
 # NETNS tests run each in a private network namespace (scripts/netns.sh).
+# LONG tests (of a minute and more on a busy machine) start before the others,
+# at a lower priority.
 function(bv_test name)
-  cmake_parse_arguments(ARG "GL;NETNS" "" "LIBS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "GL;NETNS;LONG" "" "LIBS;PROPERTIES" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(SORT sources)
   add_executable(${name} ${sources})
@@ -43,16 +49,31 @@ function(bv_test name)
   target_compile_options(${name} PRIVATE -Wno-dangling-else -Wno-missing-field-initializers)
   target_compile_definitions(${name} PRIVATE
     BV_SOURCE_DIR="${CMAKE_SOURCE_DIR}" BV_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  # Test discovery and every test run go through the wrappers; the display's
+  # server stays outside the namespace (the test reaches it by its socket file).
+  set(wrappers)
+  if(ARG_LONG)
+    # At a lower priority: they only take longer, while the tests that play
+    # in real time beside them keep their pace.
+    list(APPEND wrappers nice -n 5)
+  endif()
+  if(ARG_GL)
+    list(APPEND wrappers ${BV_DISPLAY_WRAPPER})
+  endif()
   if(ARG_NETNS)
-    # Test discovery and every test run go through the wrapper.
-    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/netns.sh)
+    list(APPEND wrappers ${CMAKE_SOURCE_DIR}/scripts/netns.sh)
+  endif()
+  if(wrappers)
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${wrappers}")
   endif()
   # One list element per property value: gtest_discover_tests re-splits lists,
   # so a two-variable ENVIRONMENT would swallow the properties after it.
   set(props ENVIRONMENT "BRUNVALDER_SERVER=http://127.0.0.1:9"
             ENVIRONMENT_MODIFICATION "ALSOFT_DRIVERS=set:null")
-  if(ARG_GL)
-    list(APPEND props RESOURCE_LOCK gl)
+  if(ARG_LONG)
+    # Started first: the suite's wall time is at least its longest test's.
+    # (An explicit cost outweighs the timings of earlier runs.)
+    list(APPEND props COST 100)
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ${props} ${ARG_PROPERTIES})

@@ -1,26 +1,44 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, runs every test (GL tests under Xvfb), and
-# runs each fuzz target briefly (scripts/fuzz.sh, a clang build in build-fuzz/).
+# Installs what is missing, builds, runs every test, and runs each fuzz target
+# briefly (scripts/fuzz.sh, a clang build in build-fuzz/). The fuzz build and
+# run go alongside the build and the tests, at a lower priority; their output
+# follows the tests' summary. Tests that open windows start an Xvfb server of
+# their own each (scripts/display.sh), so they run in parallel too.
 # FUZZ_SECONDS=0 leaves the fuzz run out (the corpora are still replayed by CTest).
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
-"$ROOT/scripts/build.sh"
+"$ROOT/scripts/install-deps.sh"
 export BRUNVALDER_SERVER="http://127.0.0.1:9"
 export ALSOFT_DRIVERS=null
 export LIBGL_ALWAYS_SOFTWARE=1
+JOBS="$(nproc)"
 
-fuzz_status=0
+fuzz_pid=""
+fuzz_log=""
 if [ "${FUZZ_SECONDS:-5}" != "0" ]; then
-  FUZZ_JOBS="${FUZZ_JOBS:-6}" "$ROOT/scripts/fuzz.sh" "-max_total_time=${FUZZ_SECONDS:-5}" || fuzz_status=$?
+  fuzz_log="$(mktemp "${TMPDIR:-/tmp}/bv_fuzz_run.XXXXXX")"
+  FUZZ_JOBS="${FUZZ_JOBS:-6}" FUZZ_BUILD_JOBS="${FUZZ_BUILD_JOBS:-$JOBS}" \
+    setsid nice -n 10 "$ROOT/scripts/fuzz.sh" "-max_total_time=${FUZZ_SECONDS:-5}" >"$fuzz_log" 2>&1 &
+  fuzz_pid=$!
 fi
+# The fuzz run (a session of its own) does not outlive this script.
+stop_fuzz() {
+  if [ -n "$fuzz_pid" ]; then kill -- "-$fuzz_pid" 2>/dev/null || true; fi
+  if [ -n "$fuzz_log" ]; then rm -f "$fuzz_log"; fi
+}
+trap stop_fuzz EXIT
+
+"$ROOT/scripts/build.sh"
 
 cd "$ROOT/build"
-JOBS="$(nproc)"
 test_status=0
-if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
-  xvfb-run -a -s "-screen 0 1920x1080x24" ctest -j "$JOBS" --output-on-failure "$@" || test_status=$?
-else
-  ctest -j "$JOBS" --output-on-failure "$@" || test_status=$?
+ctest -j "$JOBS" --output-on-failure "$@" || test_status=$?
+
+fuzz_status=0
+if [ -n "$fuzz_pid" ]; then
+  wait "$fuzz_pid" || fuzz_status=$?
+  fuzz_pid=""
+  cat "$fuzz_log"
 fi
 if [ "$fuzz_status" -ne 0 ]; then
   echo "test.sh: the fuzz run FAILED (exit $fuzz_status), see above" >&2
