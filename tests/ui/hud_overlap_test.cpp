@@ -14,13 +14,6 @@ namespace {
 
 namespace eui = engine::ui;
 
-struct Rect {
-  float x0, y0, x1, y1;
-};
-
-Rect rect(const eui::ComputedNode& c) { return {c.x, c.y, c.x + c.w, c.y + c.h}; }
-bool overlap(Rect a, Rect b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; }
-
 ecs::Entity text_entity(UiWorld& u, uint64_t kind) {
   ecs::Entity found;
   u.w.each<UiText>([&](ecs::Entity e, UiText& t) {

@@ -22,6 +22,14 @@
 
 namespace brunvalder::ui {
 
+// A laid-out node as a rectangle, and whether two such rectangles overlap
+// (touching edges do not).
+struct Rect {
+  float x0, y0, x1, y1;
+};
+inline Rect rect(const engine::ui::ComputedNode& c) { return {c.x, c.y, c.x + c.w, c.y + c.h}; }
+inline bool overlap(Rect a, Rect b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; }
+
 struct UiWorld {
   bvtest::TempDir appdata;
   bvtest::EnvVar env{"APPDATA", appdata.path().string()};

@@ -11,12 +11,6 @@ namespace {
 
 namespace eui = engine::ui;
 
-struct Rect {
-  float x0, y0, x1, y1;
-};
-Rect rect(const eui::ComputedNode& c) { return {c.x, c.y, c.x + c.w, c.y + c.h}; }
-bool overlap(Rect a, Rect b) { return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1; }
-
 TEST(LobbyLayout, TheChatPanelLeavesTheLobbyFree) {
   struct Case {
     uint8_t mode;
