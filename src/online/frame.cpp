@@ -39,6 +39,7 @@ void take_check_result(OnlineState& state, net::Net& net) {
   std::optional<UpdateCheckResult> result = state.check_rx->try_recv();
   if (!result) return;
   state.check_rx.reset();
+  state.status_failed = false;
   if (auto* found = std::get_if<UpdateAvailable>(&*result)) {
     state.status = available_text(found->update);
     net.online_version = found->update.version;
@@ -49,6 +50,7 @@ void take_check_result(OnlineState& state, net::Net& net) {
     net.online_version.reset();
   } else {
     state.status = "Update-Server nicht erreichbar (" + std::get<CheckFailed>(*result).text + ").";
+    state.status_failed = true;
   }
 }
 
@@ -58,11 +60,14 @@ void take_download_result(OnlineState& state, updater::UpdateUi& ui,
   std::optional<DownloadResult> result = state.download->rx.try_recv();
   if (!result) {
     state.status = progress_text(state.download->progress->load(std::memory_order_relaxed));
+    state.status_failed = false;
     return;
   }
   state.download.reset();
+  state.status_failed = false;
   if (auto* failed = std::get_if<DownloadFailed>(&*result)) {
     state.status = "Download fehlgeschlagen: " + failed->text;
+    state.status_failed = true;
     return;
   }
   state.update.reset();
@@ -84,6 +89,7 @@ void start_update_check(OnlineState& state, OnlineWorkers& workers) {
   workers.check(std::move(tx));
   state.check_rx = std::move(rx);
   state.status = "Suche online nach Updates …";
+  state.status_failed = false;
 }
 
 void start_update_download(OnlineState& state, OnlineWorkers& workers) {

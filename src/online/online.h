@@ -159,6 +159,7 @@ struct OnlineState {
   std::optional<Receiver<LobbyListResult>> lobby_rx;    // a lobby list request is pending
   std::optional<Receiver<UpdateCheckResult>> check_rx;  // an update check is pending
   std::string status;                                   // the online update status line
+  bool status_failed = false;                           // `status` tells of a failure
   std::optional<OnlineUpdate> update;                   // the newer release last found
   std::optional<ListingHandle> listing;                 // the listing of a hosted game
   std::optional<DownloadHandle> download;               // the running download

@@ -100,6 +100,7 @@ struct SettingsOpen {
 
 struct SettingsUi {
   std::string status;                  // model import/export result line
+  bool status_failed = false;          // `status` tells of a failure
   uint64_t tab = 0;                    // shown page 0..4
   std::optional<KeyAction> capture;    // key row waiting for a letter
   bool name_edit = false;              // the name is being typed

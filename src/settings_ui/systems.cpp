@@ -128,7 +128,10 @@ void write_texts(ecs::World& world, const Settings& s, const SettingsUi& st) {
         value = key_hint_text(any_conflict);
         colour = any_conflict ? kConflictRed : kHintGrey;
         break;
-      case STextKind::Status: value = st.status; break;
+      case STextKind::Status:
+        value = st.status;
+        if (st.status_failed) colour = kConflictRed;
+        break;
       case STextKind::ModelPaths:
         if (!model_paths) model_paths = model_paths_text(stl::models_export_dir(), stl::models_import_dir());
         value = *model_paths;

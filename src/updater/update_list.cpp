@@ -6,6 +6,7 @@ namespace brunvalder::updater {
 void refresh_update_list(UpdateUi& ui, const std::vector<std::filesystem::path>& folders) {
   ui.open = true;
   ui.packages = scan_update_packages(folders);
+  ui.status_failed = false;
   ui.status = ui.packages.empty() ? "Keine neueren Update-Pakete gefunden."
                                   : std::to_string(ui.packages.size()) + " Update(s) gefunden.";
 }

@@ -181,6 +181,7 @@ std::string path_error(const std::filesystem::path& path, const std::error_code&
 struct UpdateUi {
   std::vector<UpdatePackage> packages;  // newest first; the panel shows the first four
   std::string status;                   // the panel's status line
+  bool status_failed = false;           // `status` tells of a failure
   std::optional<float> restart_in;      // seconds until the restart after an installation
   bool open = false;                    // the panel is shown
 };

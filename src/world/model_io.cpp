@@ -78,23 +78,29 @@ void run_model_io(ModelIo& io, const fs::path& settings_file) {
   switch (request) {
     case kRequestExport:
       io.ui.status = export_models(settings_file);
+      io.ui.status_failed = io.ui.status.starts_with(kExportFailed);
       break;
     case kRequestImport: {
       (void)stl::write_models_readme(settings_file);  // the import goes on without it
       stl::ImportResult result = stl::import_models(settings_file);
       io.ui.status = use_imports ? result.report : result.report + std::string(kImportSwitchOffNote);
+      io.ui.status_failed = false;
       io.imports.models = use_imports ? std::move(result.imports) : stl::ModelImports{};
       rebuild = !changed;  // a changed switch imports again below
       break;
     }
-    case kRequestOpenFolder:
+    case kRequestOpenFolder: {
+      const std::string before = io.ui.status;
       io.ui.status = open_models_folder(io.hooks, settings_file, std::move(io.ui.status));
+      if (io.ui.status != before) io.ui.status_failed = true;  // only a failure changes the line
       break;
+    }
     default:
       break;
   }
 
   if (changed) {
+    io.ui.status_failed = false;
     if (use_imports) {
       stl::ImportResult result = stl::import_models(settings_file);
       io.imports.models = std::move(result.imports);

@@ -105,6 +105,18 @@ TEST(SettingsScreen, PagesKeyConflictsAndClosingWithEscape) {
     EXPECT_NE(hint.value.find("\nRot markierte Tasten sind doppelt belegt."), std::string::npos);
     EXPECT_EQ(hint.style.color, palette::kConflictRed);
     d.shot(w, "8_konflikt");
+    w.resource<SettingsUi>().status = "Export fehlgeschlagen: kein Platz";
+    w.resource<SettingsUi>().status_failed = true;
+  });
+  // A failure's line is drawn in the error colour, any other line in green.
+  d.step([&](ecs::World& w) {
+    EXPECT_EQ(text(w, STextKind::Status).style.color, palette::kConflictRed);
+    w.resource<SettingsUi>().status = "12 Modelle exportiert";
+    w.resource<SettingsUi>().status_failed = false;
+  });
+  d.step([&](ecs::World& w) {
+    EXPECT_EQ(text(w, STextKind::Status).style.color, palette::kAccent);
+    w.resource<SettingsUi>().status.clear();
   });
 
   // Escape closes the panel and writes the file. (The lobby chat may have

@@ -157,6 +157,7 @@ TEST(ModelExport, Failures) {
     bench.frame(kRequestExport);
     EXPECT_EQ(bench.ui().status.rfind("Export fehlgeschlagen: ", 0), 0u) << bench.ui().status;
     EXPECT_GT(bench.ui().status.size(), std::string("Export fehlgeschlagen: ").size());
+    EXPECT_TRUE(bench.ui().status_failed) << "drawn in the error colour";
     EXPECT_FALSE(fs::exists(bench.export_dir()));
   }
   {  // One file cannot be written: the export stops there, earlier files stay.
@@ -317,12 +318,14 @@ TEST(ModelRequests, OpenFolder) {
   ASSERT_EQ(bench.spawned.size(), 1u);
   EXPECT_EQ(bench.spawned[0], (std::vector<std::string>{"xdg-open", bench.models_dir().string()}));
   EXPECT_EQ(bench.ui().status, "vorher");  // success leaves the line alone
+  EXPECT_FALSE(bench.ui().status_failed);
   EXPECT_TRUE(fs::is_regular_file(bench.models_dir() / "LIESMICH.txt"));
   EXPECT_EQ(bench.ui().model_request, kNone);
 
   bench.spawn_error = "nicht gefunden";
   bench.frame(kRequestOpenFolder);
   EXPECT_EQ(bench.ui().status, "Ordner konnte nicht geöffnet werden: nicht gefunden");
+  EXPECT_TRUE(bench.ui().status_failed);
 
   FrameBench blocked;  // the folders cannot be made: nothing is started
   fs::create_directories(blocked.models_dir().parent_path());

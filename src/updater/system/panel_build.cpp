@@ -13,7 +13,6 @@ constexpr ui::Color kOverlay = ui::Color::srgba(0.0f, 0.0f, 0.0f, 0.6f);
 constexpr ui::Color kPanel = ui::Color::srgba(0.03f, 0.03f, 0.035f, 0.97f);
 constexpr ui::Color kVersionLine = ui::Color::srgba(0.75f, 0.73f, 0.68f, 1.0f);
 constexpr ui::Color kRowText = ui::Color::srgba(0.91f, 0.89f, 0.84f, 1.0f);
-constexpr ui::Color kStatus = ui::Color::srgba(1.0f, 0.85f, 0.5f, 1.0f);
 constexpr ui::Color kOutlinedBackground = ui::Color::srgba(0.03f, 0.03f, 0.035f, 0.95f);
 constexpr ui::Color kFilledLabel = ui::Color::srgba(0.93f, 0.97f, 0.91f, 1.0f);
 
@@ -92,7 +91,7 @@ void setup_update_ui(ecs::World& world) {
   const ecs::Entity online_row = child(world, panel, world.spawn_with(row_node(12)));
   ui::Node online_node;
   online_node.width = ui::px(430);
-  child(world, online_row, world.spawn_with(online_node, text({}, bold, 14, kAccent), UText{UText::Kind::Online, 0}));
+  child(world, online_row, world.spawn_with(online_node, text({}, bold, 14, kOnlineColour), UText{UText::Kind::Online, 0}));
   spawn_update_button(world, online_row, kAccent, bold, "ONLINE SUCHEN", kCheckOnline, 0, false);
   spawn_update_button(world, online_row, kAccent, bold, "HERUNTERLADEN", kDownload, 0, true);
 
@@ -104,7 +103,7 @@ void setup_update_ui(ecs::World& world) {
     spawn_update_button(world, row, kAccent, bold, "INSTALLIEREN", kInstall, i, true);
   }
 
-  child(world, panel, world.spawn_with(ui::Node{}, text({}, bold, 14, kStatus), UText{UText::Kind::Status, 0}));
+  child(world, panel, world.spawn_with(ui::Node{}, text({}, bold, 14, kStatusColour), UText{UText::Kind::Status, 0}));
 
   ui::Node bottom;
   bottom.direction = ui::FlexDirection::Row;

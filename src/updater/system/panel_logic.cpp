@@ -27,9 +27,11 @@ void press(UpdateUi& ui, online::OnlineState& online, const UBtn& b, UpdateActio
       const InstallResult r = actions.install(package.path);
       if (r.ok) {
         ui.status = installed_text(package.version, r) + ". Das Spiel startet neu …";
+        ui.status_failed = false;
         ui.restart_in = kRestartDelay;
       } else {
         ui.status = "Installation fehlgeschlagen: " + r.error;
+        ui.status_failed = true;
       }
       return;
     }
@@ -60,10 +62,12 @@ bool update_panel_frame(UpdateUi& ui, online::OnlineState& online, Phase phase, 
     *ui.restart_in -= dt;
     if (*ui.restart_in <= 0.0f) {
       ui.restart_in.reset();
-      if (const auto failure = actions.restart())
+      if (const auto failure = actions.restart()) {
         ui.status = *failure + " – bitte das Spiel von Hand neu starten.";
-      else
+        ui.status_failed = true;
+      } else {
         exit = true;
+      }
     }
   }
 

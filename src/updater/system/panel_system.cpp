@@ -18,6 +18,10 @@ void set_visibility(ecs::World& world, ecs::Entity e, bool shown) {
   }
 }
 
+void set_colour_if_changed(ui::Text& text, ui::Color colour) {
+  if (!(text.style.color == colour)) text.style.color = colour;
+}
+
 }  // namespace
 
 void update_ui_system(ecs::World& world) {
@@ -48,8 +52,14 @@ void update_ui_system(ecs::World& world) {
 
   world.each<UText, ui::Text>([&](ecs::Entity, UText& t, ui::Text& text) {
     switch (t.kind) {
-      case UText::Kind::Status: ui::set_text_if_changed(text.value, u.status); break;
-      case UText::Kind::Online: ui::set_text_if_changed(text.value, online_line(*online, web::server_base_url())); break;
+      case UText::Kind::Status:
+        ui::set_text_if_changed(text.value, u.status);
+        set_colour_if_changed(text, u.status_failed ? kFailureRed : kStatusColour);
+        break;
+      case UText::Kind::Online:
+        ui::set_text_if_changed(text.value, online_line(*online, web::server_base_url()));
+        set_colour_if_changed(text, online->status_failed ? kFailureRed : kOnlineColour);
+        break;
       case UText::Kind::Row: ui::set_text_if_changed(text.value, row_text(u, t.row)); break;
     }
   });

@@ -97,6 +97,7 @@ TEST_F(OnlineFrameTest, CheckResultsBecomeStatusLines) {
   workers.checks[0].send(UpdateAvailable{kOffer});
   run();
   EXPECT_EQ(state.status, "Online verfügbar: Version 0.2.0 (2.5 MB) – Neue Karten");
+  EXPECT_FALSE(state.status_failed);
   EXPECT_EQ(net.online_version, "0.2.0");
   EXPECT_EQ(state.update, kOffer);
   EXPECT_FALSE(state.check_rx);
@@ -105,6 +106,7 @@ TEST_F(OnlineFrameTest, CheckResultsBecomeStatusLines) {
   workers.checks[1].send(CheckFailed{"kaputt"});
   run();
   EXPECT_EQ(state.status, "Update-Server nicht erreichbar (kaputt).");
+  EXPECT_TRUE(state.status_failed) << "drawn in the error colour";
   EXPECT_EQ(net.online_version, "0.2.0");  // a failure keeps the offer
   EXPECT_TRUE(state.update);
 
@@ -112,6 +114,7 @@ TEST_F(OnlineFrameTest, CheckResultsBecomeStatusLines) {
   workers.checks[2].send(NoNewerVersion{});
   run();
   EXPECT_EQ(state.status, "Online: keine neuere Version als 0.1.0.");
+  EXPECT_FALSE(state.status_failed);
   EXPECT_FALSE(net.online_version);
   EXPECT_FALSE(state.update);
 }
@@ -135,6 +138,7 @@ TEST_F(OnlineFrameTest, TheDownloadShowsProgressThenItsEnd) {
   workers.downloads[0].first.send(DownloadFailed{"Prüfsumme stimmt nicht – Download verworfen"});
   run();
   EXPECT_EQ(state.status, "Download fehlgeschlagen: Prüfsumme stimmt nicht – Download verworfen");
+  EXPECT_TRUE(state.status_failed);
   EXPECT_FALSE(state.download);
   EXPECT_TRUE(state.update);  // may be tried again
   EXPECT_EQ(refreshes, 0);
@@ -143,6 +147,7 @@ TEST_F(OnlineFrameTest, TheDownloadShowsProgressThenItsEnd) {
   workers.downloads[1].first.send(DownloadDone{"/x/updates/brunvalder-update-0.2.0.zip"});
   run();
   EXPECT_EQ(state.status, "Heruntergeladen und geprüft: brunvalder-update-0.2.0.zip. Jetzt INSTALLIEREN drücken.");
+  EXPECT_FALSE(state.status_failed);
   EXPECT_FALSE(state.update);
   EXPECT_FALSE(state.download);
   EXPECT_EQ(refreshes, 1);

@@ -1,7 +1,8 @@
 // What a player reads, played through the real window with xdotool on a
-// display of the test's own: a failed folder opening in German words, the
-// own slot showing a name given after the last start, a locked mission's
-// note, and the lobby chat's line while the meeting point is unreachable.
+// display of the test's own: a failed folder opening in German words and in
+// the error colour, the own slot showing a name given after the last start,
+// a locked mission's note, and the lobby chat's line while the meeting point
+// is unreachable.
 #include <gtest/gtest.h>
 
 #include "input/play/private_display.h"
@@ -100,7 +101,13 @@ TEST(MessagesWindow, FailuresInGermanTheNewNameALockedMissionAndTheUnreachableCh
   d.step([&](ecs::World& w) { x.click(w, settings_button(w, st::SBtnKind::Model, 2)); }, 6);
   d.step([&](ecs::World& w) {
     const std::string status = w.resource<st::SettingsUi>().status;
-    if (!opener_installed) EXPECT_EQ(status, "Ordner konnte nicht geöffnet werden: nicht gefunden");
+    const ecs::Entity line =
+        ScreenDriver::find<st::SText>(w, [](const st::SText& t) { return t.kind == st::STextKind::Status; });
+    ASSERT_FALSE(line.is_null());
+    if (!opener_installed) {
+      EXPECT_EQ(status, "Ordner konnte nicht geöffnet werden: nicht gefunden");
+      EXPECT_TRUE(w.get<eui::Text>(line)->style.color == st::palette::kConflictRed) << "a failure in the error colour";
+    }
     d.shot(w, "1_ordner");
     x.key("Escape");
   });

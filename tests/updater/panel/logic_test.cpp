@@ -66,6 +66,7 @@ TEST_F(PanelFixture, AFailedRestartAsksForAManualStart) {
   frame({{kInstall, 0}});
   EXPECT_FALSE(frame({}, 1.6f));
   EXPECT_EQ(ui.status, "Neustart fehlgeschlagen: nicht gefunden – bitte das Spiel von Hand neu starten.");
+  EXPECT_TRUE(ui.status_failed);
   EXPECT_FALSE(ui.restart_in);
   EXPECT_TRUE(install_shown(ui, 0));  // the buttons are back
   EXPECT_EQ(row_text(ui, 0), "Version 0.3.0\nbrunvalder-update-0.3.0.zip");
@@ -75,7 +76,11 @@ TEST_F(PanelFixture, InstallFailuresAndEmptyRows) {
   actions.install_result = {false, 0, 0, "/spiel/daten/x.bin: keine Berechtigung"};
   frame({{kInstall, 0}});
   EXPECT_EQ(ui.status, "Installation fehlgeschlagen: /spiel/daten/x.bin: keine Berechtigung");
+  EXPECT_TRUE(ui.status_failed) << "drawn in the error colour";
   EXPECT_FALSE(ui.restart_in);
+  actions.install_result = {true, 2, 0, ""};
+  frame({{kInstall, 0}});
+  EXPECT_FALSE(ui.status_failed) << "a success after a failure";
   actions.calls.clear();
   frame({{kInstall, 2}, {kInstall, 3}});
   EXPECT_TRUE(actions.calls.empty());

@@ -46,6 +46,13 @@ struct Panel {
     });
     return out;
   }
+  ui::Color colour(UText::Kind kind) {
+    ui::Color out{};
+    w.each<UText, ui::Text>([&](ecs::Entity, UText& t, ui::Text& x) {
+      if (t.kind == kind) out = x.style.color;
+    });
+    return out;
+  }
   ui::Visibility visibility(ecs::Entity e) {
     auto* v = w.get<ui::Visibility>(e);
     return v ? *v : ui::Visibility::Inherited;
@@ -150,6 +157,29 @@ TEST(UpdatePanel, OpenItShowsPackagesAndHidesWhatCannotBeUsed) {
   p.frame();
   EXPECT_EQ(p.visibility(p.button(kDownload)), ui::Visibility::Inherited);
   EXPECT_EQ(p.text(UText::Kind::Online), "Online verfügbar: Version 0.4.0 (0.0 MB)");
+}
+
+TEST(UpdatePanel, FailuresAreDrawnInTheErrorColour) {
+  Panel p;
+  p.state().open = true;
+  auto& online = p.w.resource<online::OnlineState>();
+  p.frame();
+  EXPECT_EQ(p.colour(UText::Kind::Status), kStatusColour);
+  EXPECT_EQ(p.colour(UText::Kind::Online), kOnlineColour);
+
+  p.state().status = "Installation fehlgeschlagen: kein Platz";
+  p.state().status_failed = true;
+  online.status = "Update-Server nicht erreichbar (keine Verbindung).";
+  online.status_failed = true;
+  p.frame();
+  EXPECT_EQ(p.colour(UText::Kind::Status), kFailureRed);
+  EXPECT_EQ(p.colour(UText::Kind::Online), kFailureRed);
+
+  p.state().status_failed = false;
+  online.status_failed = false;
+  p.frame();
+  EXPECT_EQ(p.colour(UText::Kind::Status), kStatusColour);
+  EXPECT_EQ(p.colour(UText::Kind::Online), kOnlineColour);
 }
 
 TEST(UpdatePanel, PressesInstallAndTheRestartEndsTheProgram) {
