@@ -9,6 +9,7 @@
 
 #include "play_scene.h"
 #include "private_display.h"
+#include "xdotool.h"
 
 namespace bvtest {
 namespace {
@@ -26,35 +27,6 @@ bool focus_near(ecs::World& w, float x, float z, float within) {
   const auto& cam = w.resource<input::CamState>();
   return std::hypot(cam.focus.x - x, cam.focus.z - z) < within;
 }
-
-// xdotool against the game's window, run to its end inside the frame.
-class Xdotool {
- public:
-  bool find_window() {
-    const std::string found = run_output({"xdotool", "search", "--name", "^Brunvalder$"});
-    if (found.empty()) return false;
-    id_ = found.substr(0, found.find('\n'));
-    // No window manager runs: the window gets the keyboard by being told.
-    Process focus({"xdotool", "windowfocus", "--sync", id_});
-    return focus.wait() == 0;
-  }
-  void run(std::vector<std::string> args) {
-    args.insert(args.begin(), "xdotool");
-    Process p(std::move(args));
-    EXPECT_EQ(p.wait(), 0) << "xdotool failed";
-  }
-  // Moves the pointer to window pixel p, then `then` (clicks, keys).
-  void at(glm::vec2 p, std::vector<std::string> then) {
-    std::vector<std::string> args = {"mousemove", "--window", id_, std::to_string(static_cast<int>(p.x)),
-                                     std::to_string(static_cast<int>(p.y))};
-    args.insert(args.end(), then.begin(), then.end());
-    run(std::move(args));
-  }
-  void key(const std::string& keys) { run({"key", keys}); }
-
- private:
-  std::string id_;
-};
 
 TEST(NewPlayer, MinimapGroupAndDoubleClickWithFramesOf150Ms) {
   PrivateDisplay display;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "input/play/private_display.h"
+#include "input/play/xdotool.h"
 #include "lobbychat/system/systems.h"
 #include "settings/settings.h"
 #include "settings_ui/settings_ui.h"
@@ -19,31 +20,6 @@ namespace {
 namespace ui = brunvalder::ui;
 namespace st = brunvalder::settings;
 namespace eui = brunvalder::engine::ui;
-
-// xdotool against the game's window; each call has ended when it returns.
-class Pointer {
- public:
-  bool find_window() {
-    const std::string found = run_output({"xdotool", "search", "--name", "^Brunvalder$"});
-    if (found.empty()) return false;
-    id_ = found.substr(0, found.find('\n'));
-    return run({"windowfocus", "--sync", id_});  // no window manager: told, not clicked
-  }
-  void click(ecs::World& w, ecs::Entity e) {
-    const glm::vec2 p = ScreenDriver::centre(w, e);
-    EXPECT_TRUE(run({"mousemove", "--window", id_, std::to_string(int(p.x)), std::to_string(int(p.y)), "click", "1"}));
-  }
-  void type(const std::string& text) { EXPECT_TRUE(run({"type", "--window", id_, text})); }
-  void key(const std::string& key) { EXPECT_TRUE(run({"key", "--window", id_, key})); }
-
- private:
-  static bool run(std::vector<std::string> args) {
-    args.insert(args.begin(), "xdotool");
-    Process p(std::move(args));
-    return p.wait() == 0;
-  }
-  std::string id_;
-};
 
 // The shown button of that tag (the menu and the match HUD share some codes).
 ecs::Entity menu_button(ecs::World& w, uint8_t code, uint8_t arg = 0, uint64_t idx = 0, uint64_t idx2 = 0) {
@@ -77,28 +53,29 @@ TEST(MessagesWindow, FailuresInGermanTheNewNameALockedMissionAndTheUnreachableCh
   if (!display.why_not().empty()) GTEST_SKIP() << display.why_not();
   const bool opener_installed = !run_output({"sh", "-c", "command -v xdg-open"}).empty();
   ScreenDriver d("messages_window");
-  Pointer x;
+  Xdotool x;
+  auto click = [&](ecs::World& w, ecs::Entity e) { x.click(ScreenDriver::centre(w, e)); };
   using ui::act::MenuPage;
 
   d.step([&](ecs::World&) { ASSERT_TRUE(x.find_window()); }, 10);
   // A game started and left: slot 0 holds the name of that start.
-  d.step([&](ecs::World& w) { x.click(w, menu_button(w, MenuPage, ui::kPageSingle)); });
-  d.step([&](ecs::World& w) { x.click(w, menu_button(w, ui::act::StartGame)); }, 20);
+  d.step([&](ecs::World& w) { click(w, menu_button(w, MenuPage, ui::kPageSingle)); });
+  d.step([&](ecs::World& w) { click(w, menu_button(w, ui::act::StartGame)); }, 20);
   d.step([&](ecs::World& w) {
     EXPECT_EQ(w.resource<ui::UiState>().slots[0].name, "Tester");
-    x.click(w, menu_button(w, ui::act::Menu));
+    click(w, menu_button(w, ui::act::Menu));
   }, 10);
 
   // Settings: the name gets two letters more, the model folder cannot open.
-  d.step([&](ecs::World& w) { x.click(w, menu_button(w, ui::act::Settings)); });
-  d.step([&](ecs::World& w) { x.click(w, settings_button(w, st::SBtnKind::NameField)); });
+  d.step([&](ecs::World& w) { click(w, menu_button(w, ui::act::Settings)); });
+  d.step([&](ecs::World& w) { click(w, settings_button(w, st::SBtnKind::NameField)); });
   d.step([&](ecs::World&) { x.type("in"); });
   d.step([&](ecs::World&) { x.key("Return"); });
   d.step([&](ecs::World& w) {
     EXPECT_EQ(w.resource<st::Settings>().name, "Testerin");
-    x.click(w, settings_button(w, st::SBtnKind::Tab, 4));
+    click(w, settings_button(w, st::SBtnKind::Tab, 4));
   });
-  d.step([&](ecs::World& w) { x.click(w, settings_button(w, st::SBtnKind::Model, 2)); }, 6);
+  d.step([&](ecs::World& w) { click(w, settings_button(w, st::SBtnKind::Model, 2)); }, 6);
   d.step([&](ecs::World& w) {
     const std::string status = w.resource<st::SettingsUi>().status;
     const ecs::Entity line =
@@ -115,7 +92,7 @@ TEST(MessagesWindow, FailuresInGermanTheNewNameALockedMissionAndTheUnreachableCh
   // The set-up table shows the new name before the next start.
   d.step([&](ecs::World& w) {
     EXPECT_FALSE(w.resource<st::SettingsOpen>().open);
-    x.click(w, menu_button(w, MenuPage, ui::kPageSingle));
+    click(w, menu_button(w, MenuPage, ui::kPageSingle));
   });
   d.step([&](ecs::World& w) {
     EXPECT_EQ(menu_text(w, ui::txt::SlotName, 0), "Testerin (du)");
@@ -123,15 +100,15 @@ TEST(MessagesWindow, FailuresInGermanTheNewNameALockedMissionAndTheUnreachableCh
   });
 
   // A locked mission says so and which one opens it.
-  d.step([&](ecs::World& w) { x.click(w, menu_button(w, MenuPage, ui::kPageCampaign)); });
-  d.step([&](ecs::World& w) { x.click(w, menu_button(w, ui::act::PickMission, 0, 0, 1)); });
+  d.step([&](ecs::World& w) { click(w, menu_button(w, MenuPage, ui::kPageCampaign)); });
+  d.step([&](ecs::World& w) { click(w, menu_button(w, ui::act::PickMission, 0, 0, 1)); });
   d.step([&](ecs::World& w) {
     EXPECT_TRUE(menu_text(w, ui::txt::MissionDetails).ends_with("\nGesperrt – schließe zuerst die vorige Mission ab."));
     d.shot(w, "3_gesperrt");
   });
 
   // The LAN page's chat: nobody listens at the server address.
-  d.step([&](ecs::World& w) { x.click(w, menu_button(w, MenuPage, ui::kPageLan)); }, 90);
+  d.step([&](ecs::World& w) { click(w, menu_button(w, MenuPage, ui::kPageLan)); }, 90);
   d.step([&](ecs::World& w) {
     const std::string lines = chat_lines(w);
     EXPECT_NE(lines.find(" nicht erreichbar: Verbindung abgelehnt)"), std::string::npos) << lines;
