@@ -2,7 +2,7 @@
 //
 //   world_bench [--units U] [--minutes M] [--frames F] [--soak-minutes S] [--profile] [--no-msaa]
 //               [--no-shadows] [--no-bloom] [--delta D] [--waves W] [--width W --height H]
-//               [--no-driver-limits] [--menu]
+//               [--no-driver-limits] [--menu [--no-battle]]
 //
 // An eight-player computer match on "Lavakessel" is advanced headless for M
 // game minutes and topped up with armies to at least U live units and
@@ -19,7 +19,8 @@
 // nearest enemy every W seconds of game time, so the battle never dies down.
 // --no-driver-limits draws as on a graphics card also on a CPU rasterizer
 // (full-size shadow maps; see render::DriverLimits). --menu times the main
-// menu with its battle behind the card instead of the match.
+// menu with its battle behind the card instead of the match; --no-battle
+// switches the battle's camera off, so the difference is the battle's cost.
 #include <malloc.h>
 #include <sys/resource.h>
 
@@ -37,6 +38,7 @@
 #include "menu_bg/menu_bg.h"
 #include "settings/settings.h"
 #include "thumbs/thumbs.h"
+#include "world/main_cam.h"
 #include "world/system/fx.h"
 #include "world/system/sync.h"
 
@@ -132,7 +134,7 @@ int main(int argc, char** argv) {
   uint32_t frames = 300;
   float soak_minutes = 0.0f;
   bool profile = false;
-  bool msaa = true, shadows = true, bloom = true;
+  bool msaa = true, shadows = true, bloom = true, battle = true;
   float delta = 0.0f, waves = 0.0f;
   const std::vector<std::string> args(argv + 1, argv + argc);
   for (size_t i = 0; i < args.size(); ++i) {
@@ -149,6 +151,7 @@ int main(int argc, char** argv) {
     else if (a == "--no-bloom") bloom = false;
     else if (a == "--no-driver-limits") o.no_driver_limits = true;
     else if (a == "--menu") o.menu = true;
+    else if (a == "--no-battle") battle = false;
     else if (a == "--delta" && has) ok = worldbench::parse_float(args[++i], delta) && delta > 0.0f && delta <= 0.1f;
     else if (a == "--waves" && has) ok = worldbench::parse_float(args[++i], waves) && waves > 0.0f;
     else if (a == "--width" && has) ok = worldbench::parse_u32(args[++i], o.width);
@@ -157,9 +160,13 @@ int main(int argc, char** argv) {
     if (!ok) {
       std::fprintf(stderr, "usage: world_bench [--units U] [--minutes M] [--frames F] [--soak-minutes S] [--profile] "
                            "[--no-msaa] [--no-shadows] [--no-bloom] [--delta D] [--waves W] [--width W --height H] "
-                           "[--no-driver-limits] [--menu]\n");
+                           "[--no-driver-limits] [--menu [--no-battle]]\n");
       return 2;
     }
+  }
+  if (!battle && !o.menu) {
+    std::fprintf(stderr, "world_bench: --no-battle only with --menu\n");
+    return 2;
   }
 
   if (delta > 0.0f) o.fixed_delta = delta;
@@ -176,6 +183,12 @@ int main(int argc, char** argv) {
   app.insert_resource(render::RenderProfile{profile});
   app.insert_resource(Samples{});
   app.insert_resource(Census{});
+  if (!battle)
+    app.add_update(ecs::Group::single("worldbench::no_battle", [](ecs::World& w) {
+      w.each<world::MainCam, render::Camera>([](ecs::Entity, world::MainCam&, render::Camera& cam) {
+        if (cam.active) cam.active = false;
+      });
+    }));
   app.add_update(ecs::Group::single("worldbench::census", [waves](ecs::World& w) {
                    auto& c = w.resource<Census>();
                    Sim& sim = w.resource<GameRes>().sim;
