@@ -354,7 +354,7 @@ ViewTargets& Renderer::targets_for(uint64_t key, glm::uvec2 size, uint32_t sampl
     glm::uvec2 lvl(std::max(1u, static_cast<uint32_t>(static_cast<float>(size.x) * s)),
                    std::max(1u, static_cast<uint32_t>(static_cast<float>(size.y) * s)));
     // Levels shrink fourfold: few passes, each waiting for the one before.
-    while (lvl.x >= 2 && lvl.y >= 2 && t.bloom_size.size() < 4) {
+    while (lvl.x >= 2 && lvl.y >= 2 && t.bloom_size.size() < std::max(limits_.bloom_levels, 1u)) {
       t.bloom_size.push_back(lvl);
       lvl /= 4u;
     }

@@ -43,6 +43,7 @@ DriverLimits driver_limits(std::string_view gl_renderer, float driver_max_anisot
     l.covered_view_scale = 0.5f;
     l.detail_scale = 0.45f;
     l.shadow_detail_scale = 0.35f;
+    l.bloom_levels = 2;
   }
   return l;
 }

@@ -111,6 +111,10 @@ struct DriverLimits {
   // coarser levels come sooner (a shadow shows no more than the outline).
   float detail_scale = 1.0f;
   float shadow_detail_scale = 1.0f;
+  // Levels of the bloom chain (each a fourth of the one before). A CPU
+  // rasterizer waits for every level's pass: there the two widest levels,
+  // a faint haze, are left out.
+  uint32_t bloom_levels = 4;
 };
 DriverLimits driver_limits(std::string_view gl_renderer, float driver_max_anisotropy);
 

@@ -310,6 +310,45 @@ TEST(GlRender, ShadowMapSizeFollowsTheDriverLimits) {
   }
 }
 
+TEST(GlRender, BloomLevelsFollowTheDriverLimits) {
+  // Each bloom level costs a pass down and, but for the smallest, one up.
+  // The tests run on llvmpipe: two levels, unless limits set before the
+  // window opens say otherwise.
+  struct Case {
+    std::optional<DriverLimits> limits;
+    bool bloom;
+    uint32_t levels;
+  };
+  const Case cases[] = {{std::nullopt, false, 0},
+                        {std::nullopt, true, 2},
+                        {DriverLimits{}, true, 4},
+                        {DriverLimits{.bloom_levels = 1}, true, 1},
+                        {DriverLimits{.bloom_levels = 0}, true, 1}};
+  std::optional<uint32_t> without_bloom;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.levels);
+    RunSpec run;
+    run.frames = 2;
+    run.plugins = [&](ecs::App& app) {
+      if (c.limits) app.insert_resource(*c.limits);
+    };
+    run.setup = [&c](ecs::World& w) {
+      auto& meshes = w.resource<Assets<Mesh>>();
+      w.spawn_with(Transform{}, Mesh3d{meshes.add(plane_mesh(20, 20))});
+      sun_and_camera(w, false, {0, 12, 12});
+      if (c.bloom) w.each<Camera>([&](ecs::Entity e, Camera&) { w.commands().insert(e, Bloom{}); });
+    };
+    const Pixels px = render(run);
+    ASSERT_EQ(px.gl_errors, 0u);
+    if (!c.bloom) {
+      without_bloom = px.stats.post_draw_calls;
+      continue;
+    }
+    ASSERT_TRUE(without_bloom);
+    EXPECT_EQ(px.stats.post_draw_calls, *without_bloom + 2 * c.levels - 1);
+  }
+}
+
 TEST(GlRender, LevelOfDetailFollowsTheSizeOnScreen) {
   // Own meshes are red cubes, coarser levels blue squares (vertex colours on
   // white unlit materials).
