@@ -117,6 +117,7 @@ class Script {
             " local_team=" + std::to_string(lp < game.sim.players.size() ? game.sim.players[lp].team : 255));
         end_at_ = in_game_ + 2.0f;
       }
+      if (ended_ && o_.window && !card_said_) say_end_card(w);
       if (o_.seconds > 0.0f && in_game_ > o_.seconds && !end_at_) end_at_ = in_game_;
       if (end_at_ && in_game_ >= *end_at_) finish(w, "done");
     } else if (net.in_game()) {
@@ -417,7 +418,18 @@ class Script {
   float applied_ = -1.0f;
   uint64_t applied_count_ = 0;
   bool opened_ = false, searching_ = false, joining_ = false, placed_ = false, chatted_ = false;
+  // The end card's title, once the interface shows it: "CARD <title>".
+  void say_end_card(ecs::World& w) {
+    w.each<ui::UiText, engine::ui::Text, engine::ui::ComputedNode>(
+        [&](ecs::Entity, ui::UiText& tag, engine::ui::Text& text, engine::ui::ComputedNode& node) {
+          if (card_said_ || tag.kind != ui::txt::OverTitle || !node.visible || text.value.empty()) return;
+          card_said_ = true;
+          say("CARD " + text.value);
+        });
+  }
+
   bool started_ = false, ended_ = false, finished_ = false, shot_taken_ = false, lobby_shot_ = false;
+  bool card_said_ = false;
   std::optional<float> all_in_, end_at_, retry_at_, lobby_at_, join_at_;
   std::vector<std::string> joined_;
   double start_cpu_ = 0.0;

@@ -161,7 +161,7 @@ TEST(RealGames, EveryWayOfLosingTheOtherSideIsShown) {
        true,
        true,
        {"STATUS Verbindung getrennt.", "NOTICE Die Verbindung zum Host ist abgerissen.",
-        "END winner=255 local_team=1"}},
+        "END winner=255 local_team=1", "CARD VERBINDUNG GETRENNT"}},
   };
   for (const Case& c : cases) {
     Pair p;
