@@ -49,6 +49,7 @@ struct UiState {
   uint64_t mission = 0;
   float notice_timer = 0.0f;
   float hud_timer = 0.0f;                // command-card refresh countdown
+  bool over_refreshed = false;           // the end card's texts are written for this end
   float minimap_timer = 0.0f;
   bool leave_dialog = false;
   bool help_open = false;

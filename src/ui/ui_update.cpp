@@ -107,13 +107,19 @@ void place_message_line(ecs::World& world) {
   });
 }
 
-void hud_sequence(ecs::World& world, GameRes& game, UiState& ui, float dt) {
+void hud_sequence(ecs::World& world, GameRes& game, UiState& ui, Phase phase, float dt) {
   Sim& sim = game.sim;
   if (sim.players.empty()) return;
   const Index local = std::min<Index>(sim.local_player, sim.players.size() - 1);
   hand_over_notice(sim, local, ui, dt);
   place_drag_box(world);
   place_message_line(world);
+  // The end card shows from this frame on: its texts are written now, not
+  // with the next refresh (until then it would show the match's texts).
+  if ((phase == Phase::Over) != ui.over_refreshed) {
+    ui.over_refreshed = phase == Phase::Over;
+    ui.hud_timer = 0.0f;
+  }
   ui.hud_timer -= dt;
   if (ui.hud_timer > 0.0f) return;
   ui.hud_timer = kHudRefresh;
@@ -137,7 +143,7 @@ void ui_update(ecs::World& world) {
   if (phase == Phase::Menu)
     menu_display(world);
   else
-    hud_sequence(world, game, ui, world.resource<ecs::Time>().delta);
+    hud_sequence(world, game, ui, phase, world.resource<ecs::Time>().delta);
 }
 
 }  // namespace brunvalder::ui

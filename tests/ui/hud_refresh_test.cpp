@@ -110,6 +110,31 @@ TEST(HudRefresh, TopBarAndStatusTexts) {
   EXPECT_EQ(m.u.text(txt::OverText).find("Kopf hoch"), std::string::npos);
 }
 
+TEST(HudRefresh, TheEndCardIsWrittenInTheFrameItShows) {
+  // Between refreshes the match ends: the card must not show the texts of
+  // the last refresh (a running match reads as no victory).
+  struct Case {
+    const char* name;
+    uint8_t host_lost;
+    const char* title;
+  };
+  for (const Case c : {Case{"host lost", 1, "VERBINDUNG GETRENNT"}, Case{"won", 0, "SIEG"}}) {
+    SCOPED_TRACE(c.name);
+    Match m;
+    m.u.res<Phase>() = Phase::Playing;
+    m.u.ui().hud_timer = 0.0f;
+    ui_update(m.u.w);
+    EXPECT_EQ(m.u.text(txt::OverTitle), "NIEDERLAGE") << "written while the match runs";
+    EXPECT_GT(m.u.ui().hud_timer, 0.0f);
+    m.sim().winner = c.host_lost ? kNoTeamLeft : m.sim().players[m.sim().local_player].team;
+    m.sim().host_lost = c.host_lost;
+    m.u.res<Phase>() = Phase::Over;
+    ui_update(m.u.w);
+    EXPECT_EQ(m.u.text(txt::OverTitle), c.title);
+    EXPECT_TRUE(m.u.shown_panel(pane::GameOver));
+  }
+}
+
 TEST(HudRefresh, TheThrottleAndTheNoticeLine) {
   Match m;
   m.sim().notices = {{0, "Nicht genug Gold"}};
