@@ -22,8 +22,10 @@ namespace {
 const char* const kAddresses[] = {"192.168.1.2", "192.168.1.3", "10.0.0.1", "::1", "fe80::1", "127.0.0.1",
                                   "192.168.1.20", "1.2.3.4"};
 
+// C0 and C1 control characters and DEL, which a label never shows.
 bool has_control(std::string_view s) {
-  return std::any_of(s.begin(), s.end(), [](char c) { return static_cast<uint8_t>(c) < 0x20 || c == 0x7f; });
+  const std::u32string chars = utf8::decode(s);
+  return std::any_of(chars.begin(), chars.end(), [](char32_t c) { return c < 0x20 || (c >= 0x7f && c <= 0x9f); });
 }
 
 void check_beacon(const uint8_t* datagram, size_t n, const std::optional<std::string>& payload) {
