@@ -40,7 +40,7 @@ DriverLimits driver_limits(std::string_view gl_renderer, float driver_max_anisot
     l.max_shadow_map = 2048;
     l.multisampling = false;
     l.trilinear = false;
-    l.covered_view_scale = 0.5f;
+    l.covered_view_scale = 0.35f;
     l.detail_scale = 0.45f;
     l.shadow_detail_scale = 0.35f;
     l.bloom_levels = 2;

@@ -102,8 +102,8 @@ struct DriverLimits {
   // itself, as without GL 4.2 or ARB_base_instance.
   bool base_instance = true;
   // RenderScale for a view the interface covers almost whole (the battle
-  // behind the menu card): a CPU rasterizer shades a quarter of the pixels
-  // there, under a veil that hides the softer picture.
+  // behind the menu card): a CPU rasterizer shades about an eighth of the
+  // pixels there, under a veil that hides the softer picture.
   float covered_view_scale = 1.0f;
   // Objects count as this share of their size when a level of detail is
   // chosen, in the main passes and in the shadow cascades. The frame thread of

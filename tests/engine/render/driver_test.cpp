@@ -31,7 +31,7 @@ TEST(Driver, CpuRasterizersGetNoAnisotropicNorTrilinearFilteringSmallerShadowMap
     EXPECT_EQ(l.max_shadow_map, c.shadow_map) << c.renderer;
     EXPECT_EQ(l.multisampling, !software_rasterizer(c.renderer)) << c.renderer;
     EXPECT_EQ(l.trilinear, !software_rasterizer(c.renderer)) << c.renderer;
-    EXPECT_EQ(l.covered_view_scale, software_rasterizer(c.renderer) ? 0.5f : 1.0f) << c.renderer;
+    EXPECT_EQ(l.covered_view_scale, software_rasterizer(c.renderer) ? 0.35f : 1.0f) << c.renderer;
     EXPECT_EQ(l.detail_scale, software_rasterizer(c.renderer) ? 0.45f : 1.0f) << c.renderer;
     EXPECT_EQ(l.shadow_detail_scale, software_rasterizer(c.renderer) ? 0.35f : 1.0f) << c.renderer;
     EXPECT_EQ(l.bloom_levels, software_rasterizer(c.renderer) ? 2u : 4u) << c.renderer;
