@@ -11,18 +11,12 @@ using namespace brunvalder;
 
 namespace {
 
-bool finite(std::initializer_list<float> vs) {
-  for (float v : vs)
-    if (!std::isfinite(v)) return false;
-  return true;
-}
-
 void check_poses(const bvfuzz::Session& s) {
   const Sim& sim = s.game.sim;
   for (const Unit& u : sim.units)
-    BV_FUZZ_CHECK(finite({u.x, u.z, u.facing, u.height, u.bank, u.velocity.x, u.velocity.z}),
+    BV_FUZZ_CHECK(bvfuzz::finite({u.x, u.z, u.facing, u.height, u.bank, u.velocity.x, u.velocity.z}),
                   "every unit's pose stays finite");
-  for (const Projectile& p : sim.projectiles) BV_FUZZ_CHECK(finite({p.x, p.y, p.z}), "every shot stays finite");
+  for (const Projectile& p : sim.projectiles) BV_FUZZ_CHECK(bvfuzz::finite({p.x, p.y, p.z}), "every shot stays finite");
   BV_FUZZ_CHECK(std::isfinite(sim.time), "the game time stays finite");
   BV_FUZZ_CHECK(std::isfinite(s.net.playback.clock), "the playback clock stays finite");
 }
@@ -32,9 +26,7 @@ void check_poses(const bvfuzz::Session& s) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   bvfuzz::Session s;
-  auto [tx, rx] = net::make_byte_channel();
-  s.net.host_conn = std::move(tx);
-  s.peers.push_back(std::move(rx));
+  s.connect_to_host();
   // In a match as player 1 of two.
   s.game.sim.players.resize(2);
   s.game.sim.local_player = 1;

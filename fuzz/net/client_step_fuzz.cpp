@@ -10,9 +10,7 @@ using namespace brunvalder;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   bvfuzz::Session s;
-  auto [tx, rx] = net::make_byte_channel();
-  s.net.host_conn = std::move(tx);
-  s.peers.push_back(std::move(rx));
+  s.connect_to_host();
   s.net.mode = net_mode::ClientLobby;
   if (data[0] & 1) {
     // Already in a match as player 1 of two.

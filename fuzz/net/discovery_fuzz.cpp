@@ -49,9 +49,9 @@ void check_beacon(const uint8_t* datagram, size_t n, const std::optional<std::st
     BV_FUZZ_CHECK(payload->empty(), "no payload without the bar after the magic");
   } else if (!has_control(raw)) {
     BV_FUZZ_CHECK(*payload == raw.substr(m + 1), "the payload is the text after the bar");
-    BV_FUZZ_CHECK(net::beacon_payload(std::span<const uint8_t>(
-                      reinterpret_cast<const uint8_t*>(net::beacon_text(*payload).data()),
-                      net::beacon_text(*payload).size())) == payload,
+    const std::string sent = net::beacon_text(*payload);
+    BV_FUZZ_CHECK(net::beacon_payload(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(sent.data()),
+                                                               sent.size())) == payload,
                   "a payload sent again reads the same");
   }
 }

@@ -20,12 +20,6 @@ const Sim& match() {
   return sim;
 }
 
-bool finite(std::initializer_list<float> vs) {
-  for (float v : vs)
-    if (!std::isfinite(v)) return false;
-  return true;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -56,13 +50,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const Sim& sim = s.game.sim;
   BV_FUZZ_CHECK(sim.players.size() == players, "the match keeps its players");
-  for (const Player& p : sim.players) BV_FUZZ_CHECK(finite({p.gold, p.oil}), "a player's stock stays finite");
+  for (const Player& p : sim.players) BV_FUZZ_CHECK(bvfuzz::finite({p.gold, p.oil}), "a player's stock stays finite");
   for (const Unit& u : sim.units) {
-    BV_FUZZ_CHECK(finite({u.x, u.z, u.facing, u.height, u.bank, u.hp, u.velocity.x, u.velocity.z}),
+    BV_FUZZ_CHECK(bvfuzz::finite({u.x, u.z, u.facing, u.height, u.bank, u.hp, u.velocity.x, u.velocity.z}),
                   "a unit's numbers stay finite");
   }
-  for (const ResourceNode& n : sim.nodes) BV_FUZZ_CHECK(finite({n.x, n.z, n.amount}), "a resource stays finite");
-  for (const Projectile& p : sim.projectiles) BV_FUZZ_CHECK(finite({p.x, p.y, p.z}), "a shot stays finite");
+  for (const ResourceNode& n : sim.nodes) BV_FUZZ_CHECK(bvfuzz::finite({n.x, n.z, n.amount}), "a resource stays finite");
+  for (const Projectile& p : sim.projectiles) BV_FUZZ_CHECK(bvfuzz::finite({p.x, p.y, p.z}), "a shot stays finite");
   BV_FUZZ_CHECK(std::isfinite(sim.time), "the game time stays finite");
   return 0;
 }

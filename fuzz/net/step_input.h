@@ -8,10 +8,12 @@
 // 3 a frame step without events) and bits 2-3 the connection (1 to 4).
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 #include "chat/chat.h"
@@ -26,6 +28,13 @@
 #include "sim/new_game.h"
 
 namespace bvfuzz {
+
+// Whether every one of the numbers is finite.
+inline bool finite(std::initializer_list<float> vs) {
+  for (float v : vs)
+    if (!std::isfinite(v)) return false;
+  return true;
+}
 
 using namespace brunvalder;
 
@@ -53,6 +62,13 @@ struct Session {
     auto [tx, rx] = make_channel<net::NetEvent>();
     events = std::move(tx);
     net.events = std::move(rx);
+  }
+
+  // A client's session: what it sends the host lands in peers[0].
+  void connect_to_host() {
+    auto [tx, rx] = net::make_byte_channel();
+    net.host_conn = std::move(tx);
+    peers.push_back(std::move(rx));
   }
 
   void step() {

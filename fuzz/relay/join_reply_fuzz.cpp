@@ -61,12 +61,6 @@ struct KeptModel {
   }
 };
 
-struct Want {
-  relay::Bytes bytes;
-  bool is_delta = false;
-  uint32_t seq = 0;
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -84,8 +78,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<relay::RelayFrame> reply = relay::split_frames(body);
     size_t budget = relay::kMaxInflatedBytes;
     for (const relay::RelayFrame& f : reply) budget -= std::min(budget, f.data.size());
-    std::vector<Want> want;
-    for (const relay::RelayFrame& f : reply) want.push_back({f.data});
+    std::vector<relay::Bytes> want;
+    for (const relay::RelayFrame& f : reply) want.push_back(f.data);
     bool left = false;
     std::optional<uint32_t> ack;
     for (size_t k = 0; k < frames.size(); ++k) {
@@ -96,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         continue;
       }
       if (!(f.kind & relay::kFrameDelta)) {
-        want.push_back({f.data});
+        want.push_back(f.data);
         continue;
       }
       if (!plan[k].delta_of_ours) continue;  // raw payloads: the model does not guess
@@ -111,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       budget -= s.size();
       model.keep(plan[k].seq, s);
       ack = plan[k].seq;
-      want.push_back({s, true, plan[k].seq});
+      want.push_back(s);
     }
     for (relay::RelayFrame& f : frames) reply.push_back(std::move(f));
     frames.clear();
@@ -131,7 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!had_raw) {
       BV_FUZZ_CHECK(got.messages.size() == want.size(), "every message and fitting delta, nothing else");
       for (size_t k = 0; k < want.size() && k < got.messages.size(); ++k)
-        BV_FUZZ_CHECK(got.messages[k] == want[k].bytes, "in order, as sent");
+        BV_FUZZ_CHECK(got.messages[k] == want[k], "in order, as sent");
       BV_FUZZ_CHECK(acked == ack, "the newest decoded seq is acknowledged");
       for (const auto& [seq, s] : model.frames)
         BV_FUZZ_CHECK(join.kept().find(seq) && join.kept().find(seq)->snapshot == *model.find(seq),

@@ -31,9 +31,6 @@ struct Ctx {
 
 using Handler = CommandResult (*)(Ctx&);
 
-bool is_decimal(std::string_view s);
-bool below_one(std::string_view s);
-
 // "{:+.0}": whole number, sign always shown.
 std::string signed_whole(float v) {
   std::string t = fixed_text(v, 0);
@@ -370,31 +367,53 @@ std::vector<std::string> split_words(std::string_view line) {
   return words;
 }
 
-bool amount_out_of_range(const std::vector<std::string>& args, size_t index) {
-  if (index >= args.size()) return false;
+namespace {
+
+// A typed amount: a finite value, out of range (NaN, an infinity, beyond a
+// float), or neither (no number, or no argument).
+struct TypedAmount {
+  std::optional<float> value;
+  bool out_of_range = false;
+};
+
+TypedAmount read_amount(const std::vector<std::string>& args, size_t index) {
+  TypedAmount r;
+  if (index >= args.size()) return r;
   std::string text = args[index];
   std::replace(text.begin(), text.end(), ',', '.');
   std::string_view unsigned_text(text);
   if (!unsigned_text.empty() && (unsigned_text[0] == '+' || unsigned_text[0] == '-')) unsigned_text.remove_prefix(1);
   const std::string word = utf8::lower(unsigned_text);
-  if (word == "nan" || word == "inf" || word == "infinity") return true;
-  if (!is_decimal(text)) return false;
-  if (text[0] == '+') text.erase(0, 1);
-  if (const auto v = parse_float(text)) return !std::isfinite(*v);
-  return !below_one(text);
+  if (word == "nan" || word == "inf" || word == "infinity") {
+    r.out_of_range = true;
+    return r;
+  }
+  if (!is_decimal(text)) return r;
+  // from_chars takes no leading '+'.
+  const std::string_view digits = text[0] == '+' ? std::string_view(text).substr(1) : std::string_view(text);
+  if (const auto v = parse_float(digits)) {
+    if (std::isfinite(*v))
+      r.value = *v;
+    else
+      r.out_of_range = true;
+    return r;
+  }
+  // Out of range for the parser: too small a number is 0, too large a one is none.
+  if (below_one(text))
+    r.value = text[0] == '-' ? -0.0f : 0.0f;
+  else
+    r.out_of_range = true;
+  return r;
+}
+
+}  // namespace
+
+bool amount_out_of_range(const std::vector<std::string>& args, size_t index) {
+  return read_amount(args, index).out_of_range;
 }
 
 float parse_amount(const std::vector<std::string>& args, size_t index, float fallback) {
-  if (index >= args.size()) return fallback;
-  std::string text = args[index];
-  std::replace(text.begin(), text.end(), ',', '.');
-  if (!is_decimal(text)) return fallback;
-  // from_chars takes no leading '+'.
-  const std::string_view digits = text[0] == '+' ? std::string_view(text).substr(1) : std::string_view(text);
-  if (const auto v = parse_float(digits)) return std::isfinite(*v) ? *v : fallback;
-  // Out of range: too small a number is 0, too large a one is no number.
-  if (below_one(text)) return text[0] == '-' ? -0.0f : 0.0f;
-  return fallback;
+  return read_amount(args, index).value.value_or(fallback);
 }
 
 uint8_t parse_unit_word(std::string_view word) {
@@ -438,13 +457,12 @@ std::string help_text() {
     if (!types.empty()) types += ", ";
     types += w;
   }
-  return "Befehle (Tab vervollständigt Befehle und Typen):\n"
-         "/geld <Menge> · /ketchup <Menge> · /forschung alle · /bauen (alle Baustellen fertig) · "
-         "/heilen · /töten (Auswahl)\n"
-         "/spawn <Typ> [Anzahl] [Fraktion] – Einheiten für dich an der Kamera · "
-         "/gegner <Typ> [Anzahl] [Fraktion] – für den Gegner\n"
-         "/nebel an|aus · /ki passiv|defensiv|normal|aggressiv|aus|an · /tempo <Prozent> · /sieg · "
-         "/niederlage · /name <Name>\n"
+  return "Befehle (Tab vervollständigt Befehle und Typen):\n" + std::string(kGoldUsage) + " · " +
+         std::string(kOilUsage) + " · /forschung alle · /bauen (alle Baustellen fertig) · /heilen · /töten (Auswahl)\n" +
+         std::string(kSpawnUsage) + " – Einheiten für dich an der Kamera · " + std::string(kGegnerUsage) +
+         " – für den Gegner\n"
+         "/nebel an|aus · /ki passiv|defensiv|normal|aggressiv|aus|an · " + std::string(kTempoUsage) +
+         " · /sieg · /niederlage · /name <Name>\n"
          "Typen: " + types + "\n"
          "Fraktionen: menschen, orks, elfen · auch Eigennamen wie „Landsknecht“ oder „Lindwurm“";
 }

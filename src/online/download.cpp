@@ -18,7 +18,6 @@ namespace brunvalder::online {
 
 namespace {
 
-std::string os_error(int code) { return system_error_text(code); }
 
 struct Sha256 {
   EVP_MD_CTX* ctx = EVP_MD_CTX_new();
@@ -54,7 +53,7 @@ class PartFile final : public web::BodySink {
     if (total_ == 0) total_ = 1;
     fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd_ < 0) {
-      error = os_error(errno);
+      error = system_error_text(errno);
       return false;
     }
     return true;
@@ -65,7 +64,7 @@ class PartFile final : public web::BodySink {
     allowance_ -= take.size();
     hash.update(take);
     if (!write_all(fd_, take)) {
-      error = os_error(errno);
+      error = system_error_text(errno);
       return false;
     }
     received_ += take.size();
@@ -79,8 +78,8 @@ class PartFile final : public web::BodySink {
   std::optional<std::string> finish() {
     if (fd_ < 0) return std::nullopt;
     std::optional<std::string> failed;
-    if (::fsync(fd_) != 0) failed = os_error(errno);
-    if (::close(fd_) != 0 && !failed) failed = os_error(errno);
+    if (::fsync(fd_) != 0) failed = system_error_text(errno);
+    if (::close(fd_) != 0 && !failed) failed = system_error_text(errno);
     fd_ = -1;
     return failed;
   }

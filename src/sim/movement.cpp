@@ -299,7 +299,7 @@ void separate_units(Sim& sim, SearchMode mode) {
               }
               const float keep = 0.75f * (a.radius + b.radius) + kSeparationSlack + 0.05f;
               // A mover at a non-finite position always stays in.
-              if (std::isfinite(b.x) && std::isfinite(b.z) &&
+              if (finite2(b.x, b.z) &&
                   (std::fabs(b.x - ax) >= keep || std::fabs(b.z - az) >= keep))
                 return;
               near.push_back(k);
@@ -317,7 +317,7 @@ void separate_units(Sim& sim, SearchMode mode) {
           last = bi;
           // Pushed to a non-finite position by a mover there, `a` acts on
           // every later one it meets: the rest of the same box, unsifted.
-          if (sifted && a_moved && !(std::isfinite(a.x) && std::isfinite(a.z))) {
+          if (sifted && a_moved && !finite2(a.x, a.z)) {
             sifted = false;
             again = true;
             break;

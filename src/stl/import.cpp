@@ -23,7 +23,6 @@ namespace {
 
 constexpr size_t kReadChunk = size_t{1} << 20;
 
-std::string errno_text(int e) { return system_error_text(e); }
 
 // Closes the descriptor on every path out.
 struct Fd {
@@ -96,12 +95,12 @@ std::optional<fs::path> next_stl_file(fs::directory_iterator& it) {
 ParseResult read_stl_file(const fs::path& path) {
   // Non-blocking, so a pipe in the folder cannot stall the frame.
   Fd f{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
-  if (f.fd < 0) return errno_text(errno);
+  if (f.fd < 0) return system_error_text(errno);
   struct stat st {};
-  if (::fstat(f.fd, &st) != 0) return errno_text(errno);
+  if (::fstat(f.fd, &st) != 0) return system_error_text(errno);
 
   std::vector<uint8_t> bytes;
-  if (int e = read_until(f.fd, bytes, kHeaderBytes)) return errno_text(e);
+  if (int e = read_until(f.fd, bytes, kHeaderBytes)) return system_error_text(e);
   const uint64_t reported = st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
   const uint64_t size = bytes.size() < kHeaderBytes ? bytes.size() : std::max<uint64_t>(reported, kHeaderBytes);
 
@@ -125,7 +124,7 @@ ParseResult read_stl_file(const fs::path& path) {
   }
   // The whole file in one block: growing by doubling could take twice its size.
   bytes.reserve(static_cast<size_t>(std::min(size, limit)));
-  if (int e = read_until(f.fd, bytes, limit)) return errno_text(e);
+  if (int e = read_until(f.fd, bytes, limit)) return system_error_text(e);
   if (bytes.size() > kMaxTextFileBytes) return std::string(kTooLarge);
   return parse_stl(bytes);
 }

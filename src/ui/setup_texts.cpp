@@ -82,7 +82,11 @@ std::string_view ai_preset_label(const AiSettings& ki) {
 
 std::string map_button_text(std::string_view map_name) { return "Karte: " + std::string(map_name); }
 
-std::string ai_button_text(const AiSettings& ki) { return "Computer-KI: " + std::string(ai_preset_label(ki)); }
+namespace {
+std::string ai_label_text(std::string_view preset) { return "Computer-KI: " + std::string(preset); }
+}  // namespace
+
+std::string ai_button_text(const AiSettings& ki) { return ai_label_text(ai_preset_label(ki)); }
 
 std::vector<std::string> size_button_texts() {
   std::vector<std::string> out;
@@ -95,8 +99,8 @@ std::vector<std::string> size_button_texts() {
 
 std::vector<std::string> ai_button_texts() {
   std::vector<std::string> out;
-  for (std::string_view name : kPresetNames) out.push_back("Computer-KI: " + std::string(name));
-  out.push_back("Computer-KI: " + std::string(kCustomPreset));
+  for (std::string_view name : kPresetNames) out.push_back(ai_label_text(name));
+  out.push_back(ai_label_text(kCustomPreset));
   return out;
 }
 

@@ -59,7 +59,6 @@ constexpr std::array<ErrnoWords, 38> kErrnoWords = {{
     {EINTR,         "unterbrochen"},
     {ENODEV,        "Gerät nicht vorhanden"},
 }};
-static_assert(kErrnoWords.size() == 38);
 
 std::string library_text(int err) {
   char buf[256] = {};

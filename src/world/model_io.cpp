@@ -30,14 +30,14 @@ std::vector<stl::StlTriangle> file_triangles(const std::vector<designs::FlatTria
   return out;
 }
 
-std::string open_models_folder(const ModelIoHooks& hooks, const fs::path& settings_file,
-                               std::string status) {
+// The failure line, or nothing when the folder opened.
+std::optional<std::string> open_models_folder(const ModelIoHooks& hooks, const fs::path& settings_file) {
   if (const auto error = stl::write_models_readme(settings_file))
     return std::string(kOpenFailed) + *error;
   const std::vector<std::string> argv = open_folder_argv(stl::models_dir(settings_file));
   const auto error = hooks.spawn ? hooks.spawn(argv) : spawn_detached(argv);
   if (error) return std::string(kOpenFailed) + *error;
-  return status;  // success leaves the line as it was
+  return std::nullopt;
 }
 
 }  // namespace
@@ -89,12 +89,13 @@ void run_model_io(ModelIo& io, const fs::path& settings_file) {
       rebuild = !changed;  // a changed switch imports again below
       break;
     }
-    case kRequestOpenFolder: {
-      const std::string before = io.ui.status;
-      io.ui.status = open_models_folder(io.hooks, settings_file, std::move(io.ui.status));
-      if (io.ui.status != before) io.ui.status_failed = true;  // only a failure changes the line
+    case kRequestOpenFolder:
+      // Success leaves the line as it was.
+      if (auto failure = open_models_folder(io.hooks, settings_file)) {
+        io.ui.status = std::move(*failure);
+        io.ui.status_failed = true;
+      }
       break;
-    }
     default:
       break;
   }

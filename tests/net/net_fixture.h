@@ -147,6 +147,26 @@ inline Sim two_player_match() {
   return new_game(slots, AiSettings{}, 7, maps::builtin_maps().front());
 }
 
+// A host in a running two-player match with client 1 playing player 1.
+struct HostMatch : StepFixture {
+  ByteReceiver client;
+  HostMatch() {
+    game.replace(two_player_match());
+    phase = Phase::Playing;
+    net.mode = net_mode::HostGame;
+    auto [tx, rx] = make_byte_channel();
+    client = std::move(rx);
+    NetConn c;
+    c.tx = std::move(tx);
+    c.id = 1;
+    c.name = "Bert";
+    c.joined = true;
+    c.player = 1;
+    net.conns.push_back(std::move(c));
+    game.sim.notice_players = {1};
+  }
+};
+
 // The first alive unit of a player whose kind is `kind`.
 inline std::optional<Index> unit_of(const Sim& sim, Index player, UnitKind kind) {
   for (Index i = 0; i < sim.units.size(); ++i)

@@ -20,7 +20,7 @@ constexpr ui::Color kFieldBackground = ui::Color::srgba(0.0f, 0.0f, 0.0f, 0.6f);
 constexpr ui::Color kLabelColour = ui::Color::srgba(0.93f, 0.97f, 0.91f);
 
 ui::Text text(std::string value, ui::FontHandle font, float size, ui::Color colour) {
-  return ui::Text{std::move(value), {font, size, colour}, 1.2f};
+  return ui::Text{std::move(value), {font, size, colour}, kChatLineSpacing};
 }
 
 }  // namespace
@@ -67,9 +67,9 @@ void setup_lobby_chat(ecs::World& world) {
   world.set_parent(header, root);
 
   ui::Node lines_node;
-  lines_node.min_height = ui::px(119);
+  lines_node.min_height = ui::px(kChatLinesHeight);
   lines_node.clip();
-  const ecs::Entity lines = world.spawn_with(lines_node, text({}, regular, 13, kLinesColour), ChatLines{});
+  const ecs::Entity lines = world.spawn_with(lines_node, text({}, regular, kChatTextSize, kLinesColour), ChatLines{});
   world.set_parent(lines, root);
 
   ui::Node row;

@@ -79,8 +79,7 @@ void write_panel(ecs::World& world, const ChatView& view) {
     world.get<ui::BorderColor>(*field)->color = view.border_white ? ui::Color::white() : kFieldBorder;
 }
 
-constexpr float kLinesHeight = 119.0f;   // the chat lines' height as spawned
-constexpr float kLineHeight = 13.0f * 1.2f;
+constexpr float kLineHeight = kChatTextSize * kChatLineSpacing;
 constexpr float kBelowSetUp = 8.0f, kWindowMargin = 20.0f;
 
 // The last `n` lines of a text.
@@ -97,28 +96,30 @@ std::string last_lines(const std::string& text, size_t n) {
 // show the newest lines that fit. Returns how many lines fit, none when the
 // panel keeps its spawned size.
 std::optional<size_t> fit_below_setup(ecs::World& world) {
-  float setup_bottom = 0.0f;
-  world.each<brunvalder::ui::UiNode, ui::ComputedNode>([&](ecs::Entity, brunvalder::ui::UiNode& tag, ui::ComputedNode& cn) {
-    if (tag.kind == brunvalder::ui::pane::SetupPanel && cn.displayed) setup_bottom = cn.y + cn.h;
-  });
   const auto panel = world.query<ChatPanel, ui::Node>().single();
   const auto lines = world.query<ChatLines, ui::Node>().single();
   if (!panel || !lines) return std::nullopt;
   ui::Node& lines_node = *world.get<ui::Node>(*lines);
   const auto* panel_box = world.get<ui::ComputedNode>(*panel);
   const auto* lines_box = world.get<ui::ComputedNode>(*lines);
-  ui::UiViewport vp;
-  if (const auto* v = world.try_resource<ui::UiViewport>()) vp = *v;
-  const float room = vp.scale > 0.0f ? vp.logical_height() - kWindowMargin - (setup_bottom + kBelowSetUp) : 0.0f;
-  float height = kLinesHeight;
-  if (setup_bottom > 0.0f && panel_box && lines_box && panel_box->displayed) {
+  float setup_bottom = 0.0f;
+  if (panel_box && lines_box && panel_box->displayed)
+    world.each<brunvalder::ui::UiNode, ui::ComputedNode>(
+        [&](ecs::Entity, brunvalder::ui::UiNode& tag, ui::ComputedNode& cn) {
+          if (tag.kind == brunvalder::ui::pane::SetupPanel && cn.displayed) setup_bottom = cn.y + cn.h;
+        });
+  float height = kChatLinesHeight;
+  if (setup_bottom > 0.0f) {
+    ui::UiViewport vp;
+    if (const auto* v = world.try_resource<ui::UiViewport>()) vp = *v;
+    const float room = vp.scale > 0.0f ? vp.logical_height() - kWindowMargin - (setup_bottom + kBelowSetUp) : 0.0f;
     const float frame = panel_box->h - lines_box->h;  // header, input row, padding and gaps
-    height = std::clamp(std::floor((room - frame) / kLineHeight) * kLineHeight, 2.0f * kLineHeight, kLinesHeight);
+    height = std::clamp(std::floor((room - frame) / kLineHeight) * kLineHeight, 2.0f * kLineHeight, kChatLinesHeight);
   }
   if (lines_node.min_height != ui::px(height)) lines_node.min_height = ui::px(height);
-  const ui::Val most = height < kLinesHeight ? ui::px(height) : ui::Val{};
+  const ui::Val most = height < kChatLinesHeight ? ui::px(height) : ui::Val{};
   if (lines_node.max_height != most) lines_node.max_height = most;
-  if (!(height < kLinesHeight)) return std::nullopt;
+  if (!(height < kChatLinesHeight)) return std::nullopt;
   return static_cast<size_t>(std::lround(height / kLineHeight));
 }
 

@@ -23,6 +23,10 @@ inline constexpr const char* kLobbyChatInput = "brunvalder::lobbychat::lobby_cha
 inline constexpr const char* kLobbyChatSystem = "brunvalder::lobbychat::lobby_chat_system";
 
 inline constexpr std::string_view kRegularFont = "fonts/DejaVuSans.ttf";
+// The panel's text size and line spacing, and the chat lines' height as spawned.
+inline constexpr float kChatTextSize = 13.0f;
+inline constexpr float kChatLineSpacing = 1.2f;
+inline constexpr float kChatLinesHeight = 119.0f;
 inline constexpr std::string_view kBoldFont = "fonts/DejaVuSans-Bold.ttf";
 
 // Markers of the panel's entities; each marks exactly one.

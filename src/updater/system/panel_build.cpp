@@ -8,7 +8,6 @@ namespace {
 
 namespace ui = engine::ui;
 
-constexpr ui::Color kAccent = ui::Color::srgba(0.17f, 0.52f, 0.26f, 1.0f);
 constexpr ui::Color kOverlay = ui::Color::srgba(0.0f, 0.0f, 0.0f, 0.6f);
 constexpr ui::Color kPanel = ui::Color::srgba(0.03f, 0.03f, 0.035f, 0.97f);
 constexpr ui::Color kVersionLine = ui::Color::srgba(0.75f, 0.73f, 0.68f, 1.0f);
@@ -91,7 +90,7 @@ void setup_update_ui(ecs::World& world) {
   const ecs::Entity online_row = child(world, panel, world.spawn_with(row_node(12)));
   ui::Node online_node;
   online_node.width = ui::px(430);
-  child(world, online_row, world.spawn_with(online_node, text({}, bold, 14, kOnlineColour), UText{UText::Kind::Online, 0}));
+  child(world, online_row, world.spawn_with(online_node, text({}, bold, 14, kAccent), UText{UText::Kind::Online, 0}));
   spawn_update_button(world, online_row, kAccent, bold, "ONLINE SUCHEN", kCheckOnline, 0, false);
   spawn_update_button(world, online_row, kAccent, bold, "HERUNTERLADEN", kDownload, 0, true);
 

@@ -58,7 +58,7 @@ void update_ui_system(ecs::World& world) {
         break;
       case UText::Kind::Online:
         ui::set_text_if_changed(text.value, online_line(*online, web::server_base_url()));
-        set_colour_if_changed(text, online->status_failed ? kFailureRed : kOnlineColour);
+        set_colour_if_changed(text, online->status_failed ? kFailureRed : kAccent);
         break;
       case UText::Kind::Row: ui::set_text_if_changed(text.value, row_text(u, t.row)); break;
     }

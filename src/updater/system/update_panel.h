@@ -25,6 +25,7 @@
 #include "engine/ui/ui.h"
 #include "online/online.h"
 #include "phase/phase.h"
+#include "ui/palette.h"
 #include "updater/updater.h"
 
 namespace brunvalder::updater {
@@ -35,11 +36,11 @@ inline constexpr const char* kUpdateUiSystem = "brunvalder::updater::update_ui_s
 inline constexpr size_t kPanelRows = 4;
 inline constexpr float kRestartDelay = 1.5f;
 
-// The colours of the online line and the status line, and of either when it
-// tells of a failure.
-inline constexpr engine::ui::Color kOnlineColour = engine::ui::Color::srgba(0.17f, 0.52f, 0.26f, 1.0f);
+// The panel's accent (frame, title, buttons, the online line), the status
+// line's colour, and the colour of either line when it tells of a failure.
+inline constexpr engine::ui::Color kAccent = engine::ui::Color::srgba(0.17f, 0.52f, 0.26f, 1.0f);
 inline constexpr engine::ui::Color kStatusColour = engine::ui::Color::srgba(1.0f, 0.85f, 0.5f, 1.0f);
-inline constexpr engine::ui::Color kFailureRed = engine::ui::Color::srgba(1.0f, 0.35f, 0.3f, 1.0f);
+inline constexpr engine::ui::Color kFailureRed = brunvalder::ui::kWarningRed;
 
 // ---- Components ------------------------------------------------------------------
 

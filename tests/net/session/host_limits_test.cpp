@@ -94,19 +94,8 @@ TEST(HostLimits, IdleConnectionsNeverLockTheLobby) {
 // A client that reads slowly keeps its seat: its queue holds the newest
 // snapshot instead of every one, and other messages keep their order.
 TEST(HostLimits, ASlowReaderGetsTheNewestSnapshotAndKeepsItsSeat) {
-  StepFixture t;
-  t.game.replace(two_player_match());
-  t.phase = Phase::Playing;
-  t.net.mode = net_mode::HostGame;
-  auto [tx, slow] = make_byte_channel();
-  NetConn c;
-  c.tx = std::move(tx);
-  c.id = 1;
-  c.name = "Bert";
-  c.joined = true;
-  c.player = 1;
-  t.net.conns.push_back(std::move(c));
-  t.game.sim.notice_players = {1};
+  HostMatch t;
+  ByteReceiver& slow = t.client;
   for (int i = 0; i < 300; ++i) {
     t.step(0.05f);
     if (i == 150) t.net.send(msg::Chat{"Host", "mitten drin"});

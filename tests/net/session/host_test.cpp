@@ -251,26 +251,6 @@ TEST(HostGame, LateConnectionsAreTurnedAway) {
   EXPECT_EQ(late.recv_for(std::chrono::milliseconds(0)).status, ByteReceiver::Status::Closed);
 }
 
-// A host in a running two-player match with client 1 playing player 1.
-struct HostMatch : StepFixture {
-  ByteReceiver client;
-  HostMatch() {
-    game.replace(two_player_match());
-    phase = Phase::Playing;
-    net.mode = net_mode::HostGame;
-    auto [tx, rx] = make_byte_channel();
-    client = std::move(rx);
-    NetConn c;
-    c.tx = std::move(tx);
-    c.id = 1;
-    c.name = "Bert";
-    c.joined = true;
-    c.player = 1;
-    net.conns.push_back(std::move(c));
-    game.sim.notice_players = {1};
-  }
-};
-
 TEST(HostGame, CommandsActForTheConnectionsPlayerOnly) {
   HostMatch t;
   const Index own = *unit_of(t.game.sim, 1, kind::Worker);

@@ -165,7 +165,7 @@ TEST(UpdatePanel, FailuresAreDrawnInTheErrorColour) {
   auto& online = p.w.resource<online::OnlineState>();
   p.frame();
   EXPECT_EQ(p.colour(UText::Kind::Status), kStatusColour);
-  EXPECT_EQ(p.colour(UText::Kind::Online), kOnlineColour);
+  EXPECT_EQ(p.colour(UText::Kind::Online), kAccent);
 
   p.state().status = "Installation fehlgeschlagen: kein Platz";
   p.state().status_failed = true;
@@ -179,7 +179,7 @@ TEST(UpdatePanel, FailuresAreDrawnInTheErrorColour) {
   online.status_failed = false;
   p.frame();
   EXPECT_EQ(p.colour(UText::Kind::Status), kStatusColour);
-  EXPECT_EQ(p.colour(UText::Kind::Online), kOnlineColour);
+  EXPECT_EQ(p.colour(UText::Kind::Online), kAccent);
 }
 
 TEST(UpdatePanel, PressesInstallAndTheRestartEndsTheProgram) {
