@@ -98,9 +98,9 @@ struct Session {
           if (with_senders) {
             auto [tx, rx] = net::make_byte_channel();
             peers.push_back(std::move(rx));
-            events.send(net::event::Connected{id, std::move(tx)});
+            events.send(net::event::Connected{id, std::move(tx), {}});
           } else {
-            events.send(net::event::Connected{0, std::nullopt});
+            events.send(net::event::Connected{0, std::nullopt, {}});
           }
           break;
         case 2: events.send(net::event::Disconnected{id}); break;

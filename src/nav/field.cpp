@@ -3,12 +3,18 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #include "nav/nav.h"
 
 namespace brunvalder {
 
 namespace {
+
+// Neighbour steps as (column, row) offsets, in the order the search visits
+// them; bit i of a cell's move mask stands for step i.
+constexpr std::pair<int64_t, int64_t> kNeighbourSteps[8] = {
+    {1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
 
 // Cell indices are kept in 32 bits in the open list.
 constexpr uint64_t kMaxCells = std::numeric_limits<uint32_t>::max();
@@ -58,14 +64,37 @@ DistanceField make_field(uint64_t side, uint64_t target) {
   return f;
 }
 
-void expand_field(DistanceField& f, const std::vector<uint8_t>& cells, uint64_t side, uint64_t q) {
-  if (!field_fits(f, side) || cells.size() != side * side || q >= side * side ||
+NavMoves nav_moves(const std::vector<uint8_t>& cells, uint64_t side) {
+  NavMoves out;
+  if (cells.size() != side * side) return out;
+  std::vector<uint8_t>& moves = out.mask;
+  moves.assign(cells.size(), 0);
+  const int64_t n = static_cast<int64_t>(side);
+  auto free_at = [&](int64_t r, int64_t c) {
+    return r >= 0 && r < n && c >= 0 && c < n && !cells[r * n + c];
+  };
+  for (int64_t r = 0; r < n; ++r)
+    for (int64_t c = 0; c < n; ++c) {
+      uint8_t m = 0;
+      for (int i = 0; i < 8; ++i) {
+        const auto [dc, dr] = kNeighbourSteps[i];
+        bool ok = free_at(r + dr, c + dc);
+        if (dc != 0 && dr != 0) ok = ok && free_at(r, c + dc) && free_at(r + dr, c);
+        if (ok) m |= static_cast<uint8_t>(1u << i);
+      }
+      moves[r * n + c] = m;
+    }
+  return out;
+}
+
+void expand_field(DistanceField& f, const NavMoves& moves, uint64_t side, uint64_t q) {
+  if (!field_fits(f, side) || moves.mask.size() != side * side || q >= side * side ||
       side * side > kMaxCells)
     return;
   const int64_t n = static_cast<int64_t>(side);
   float* dist = f.distance.data();
   uint8_t* settled = f.settled.data();
-  const uint8_t* blocked = cells.data();
+  const uint8_t* move = moves.mask.data();
 
   // While the ring of whole cost L is walked, a step costs at least L + 1 and
   // below L + 3: it lands in the ring of L + 1 when below L + 2, else in the
@@ -76,7 +105,12 @@ void expand_field(DistanceField& f, const std::vector<uint8_t>& cells, uint64_t 
   std::vector<OpenCells::Entry>* sooner = nullptr;
   std::vector<OpenCells::Entry>* later = nullptr;
   float split = 0.0f;
-  auto push = [&](int64_t nb, float e) __attribute__((always_inline)) {
+  // A settled cell holds a cost below the popped whole cost + 1, so the cost
+  // test alone turns it away; the move table has already left out steps off
+  // the grid, into blocked cells and across blocked corners.
+  auto relax = [&](int64_t nb, float e) __attribute__((always_inline)) {
+    if (!(dist[nb] > e)) return;
+    dist[nb] = e;
     if (!exact_split) {
       open_push(open, static_cast<uint64_t>(nb), e);
       return;
@@ -84,26 +118,8 @@ void expand_field(DistanceField& f, const std::vector<uint8_t>& cells, uint64_t 
     (e < split ? sooner : later)->push_back({static_cast<uint32_t>(nb), e});
     ++open.count;
   };
-  // Relaxes neighbour k + off of cell k; a diagonal also needs the two cells
-  // it passes, k + dc and k + dr, to be free (no corner cutting). A settled
-  // cell holds a cost below the popped whole cost + 1, so the cost test alone
-  // turns it away; only a blocked cell (never reached) needs its own test.
-  auto relax = [&](int64_t k, int64_t off, float e) __attribute__((always_inline)) {
-    const int64_t nb = k + off;
-    if (!(dist[nb] > e) || blocked[nb]) return;
-    dist[nb] = e;
-    push(nb, e);
-  };
-  auto relax_diagonal = [&](int64_t k, int64_t dc, int64_t dr,
-                            float e) __attribute__((always_inline)) {
-    const int64_t nb = k + dc + dr;
-    if (!(dist[nb] > e) || blocked[nb] || blocked[k + dc] || blocked[k + dr]) return;
-    dist[nb] = e;
-    push(nb, e);
-  };
-  // Row of a cell without a division: (k + 0.5) / n lies at least 0.5 / n
-  // from a whole number, far beyond the rounding of the product.
-  const double inv_n = 1.0 / static_cast<double>(n);
+  // Neighbour steps in the search's order, as cell offsets.
+  const int64_t step[8] = {1, -1, n, -n, 1 + n, 1 - n, -1 + n, -1 - n};
 
   // Entries leave ring by ring, lowest whole cost first, each ring in the
   // order it was filled. Steps from the ring being emptied cost at least one
@@ -123,35 +139,26 @@ void expand_field(DistanceField& f, const std::vector<uint8_t>& cells, uint64_t 
       --open.count;
       const int64_t k = top.cell;
       const float d = top.cost;
-      if (settled[k] || d > dist[k]) continue;  // stale
+      // Each push lowers the cell's cost, so only its last entry matches it.
+      if (d > dist[k]) continue;  // stale
       settled[k] = 1;
       const float straight = d + kStraightCost, diagonal = d + kDiagonalCost;
-      const int64_t row = static_cast<int64_t>((static_cast<double>(k) + 0.5) * inv_n);
-      const int64_t col = k - row * n;
-      // Neighbour order as (column, row) offsets: (+1, 0), (-1, 0), (0, +1),
-      // (0, -1), (+1, +1), (+1, -1), (-1, +1), (-1, -1).
-      if (static_cast<uint64_t>(col - 1) < static_cast<uint64_t>(n - 2) &&
-          static_cast<uint64_t>(row - 1) < static_cast<uint64_t>(n - 2)) {
-        // Away from the edge every neighbour is in the grid.
-        relax(k, 1, straight);
-        relax(k, -1, straight);
-        relax(k, n, straight);
-        relax(k, -n, straight);
-        relax_diagonal(k, 1, n, diagonal);
-        relax_diagonal(k, 1, -n, diagonal);
-        relax_diagonal(k, -1, n, diagonal);
-        relax_diagonal(k, -1, -n, diagonal);
+      const uint8_t m = move[k];
+      if (m == 0xFF) {
+        relax(k + step[0], straight);
+        relax(k + step[1], straight);
+        relax(k + step[2], straight);
+        relax(k + step[3], straight);
+        relax(k + step[4], diagonal);
+        relax(k + step[5], diagonal);
+        relax(k + step[6], diagonal);
+        relax(k + step[7], diagonal);
         continue;
       }
-      const bool left = col > 0, right = col + 1 < n, up = row > 0, down = row + 1 < n;
-      if (right) relax(k, 1, straight);
-      if (left) relax(k, -1, straight);
-      if (down) relax(k, n, straight);
-      if (up) relax(k, -n, straight);
-      if (right && down) relax_diagonal(k, 1, n, diagonal);
-      if (right && up) relax_diagonal(k, 1, -n, diagonal);
-      if (left && down) relax_diagonal(k, -1, n, diagonal);
-      if (left && up) relax_diagonal(k, -1, -n, diagonal);
+      for (int i = 0; i < 4; ++i)
+        if (m & (1u << i)) relax(k + step[i], straight);
+      for (int i = 4; i < 8; ++i)
+        if (m & (1u << i)) relax(k + step[i], diagonal);
     }
     open.head[r] = at;
     // An emptied ring is recycled only when the search goes on.
@@ -163,9 +170,18 @@ void expand_field(DistanceField& f, const std::vector<uint8_t>& cells, uint64_t 
   }
 }
 
+void expand_field(DistanceField& f, const std::vector<uint8_t>& cells, uint64_t side,
+                  uint64_t q) {
+  if (!field_fits(f, side) || cells.size() != side * side || q >= side * side) return;
+  expand_field(f, nav_moves(cells, side), side, q);
+}
+
 void expand_field(Sim& sim, uint64_t q) {
   if (sim.path_cache.empty()) return;
-  expand_field(sim.path_cache.front(), sim.nav_cells, sim.nav_side, q);
+  if (sim.nav_moves.mask.size() == sim.nav_cells.size())
+    expand_field(sim.path_cache.front(), sim.nav_moves, sim.nav_side, q);
+  else
+    expand_field(sim.path_cache.front(), sim.nav_cells, sim.nav_side, q);
 }
 
 DistanceField& path_field(Sim& sim, uint64_t target) {

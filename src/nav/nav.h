@@ -47,8 +47,12 @@ bool line_clear(const std::vector<Segment>& segments, float ax, float az, float 
 
 // A fresh field toward `target`: only the target reached, at cost 0.
 DistanceField make_field(uint64_t side, uint64_t target);
+// The move masks of a grid of blocked cells (empty when the sizes disagree).
+NavMoves nav_moves(const std::vector<uint8_t>& cells, uint64_t side);
 // Runs the backward search of `field` until cell q is settled or nothing is
 // left to expand.
+void expand_field(DistanceField& field, const NavMoves& moves, uint64_t side, uint64_t q);
+// The same on a grid without its move masks (builds them first).
 void expand_field(DistanceField& field, const std::vector<uint8_t>& cells, uint64_t side,
                   uint64_t q);
 // The same on the most recently used field of the path cache (no-op when empty).

@@ -38,6 +38,14 @@ struct OpenCells {
   uint64_t size() const { return count; }
 };
 
+// Per nav cell, bit i set when neighbour step i of the field search, in the
+// order (+1, 0), (-1, 0), (0, +1), (0, -1), (+1, +1), (+1, -1), (-1, +1),
+// (-1, -1) as (column, row), stays in the grid, enters a free cell and, for a
+// diagonal, crosses no blocked corner. Built with the grid.
+struct NavMoves {
+  std::vector<uint8_t> mask;
+};
+
 // Backward Dijkstra field toward one target cell, settled lazily.
 struct DistanceField {
   std::vector<float> distance;   // per cell; unreached = largest finite float

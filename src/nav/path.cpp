@@ -99,7 +99,7 @@ Vec2 choose_waypoint(Sim& sim, const Unit& unit, Vec2 u, Vec2 t) {
   }
   DistanceField& f = path_field(sim, tc);
   const uint64_t uc = nav_cell_of(sim, u.x, u.z);
-  expand_field(f, sim.nav_cells, sim.nav_side, uc);
+  expand_field(sim, uc);  // works on f, now the front field
   if (!(f.distance[uc] < kUnreached)) return nearest_reached(sim, f, uc, t);
   return descend(sim, f, uc, tc, u, t, c);
 }

@@ -110,6 +110,7 @@ void build_terrain(Sim& sim, const maps::MapDef& map) {
       for (const Segment& s : sim.barriers) rasterise(s, cells, n, g, h);
     }
   }
+  sim.nav_moves = nav_moves(cells, n);
   sim.nav_cells = std::move(cells);
   sim.nav_side = n;
   sim.nav_cell_size = g;

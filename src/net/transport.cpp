@@ -133,7 +133,7 @@ void connect_to_host(SocketAddress address, EventSender events_tx, ByteReceiver 
     events_tx.send(event::Failed{"Keine Verbindung zu " + address.text() + ": " + error_text(o.error)});
     return;
   }
-  events_tx.send(event::Connected{0, std::nullopt});
+  events_tx.send(event::Connected{0, std::nullopt, {}});
   start_connection(std::move(o.socket), 0, std::move(events_tx), std::move(outgoing_rx));
 }
 

@@ -129,7 +129,7 @@ class HostSession {
       if (detail::is_text(f.data, "join")) {
         auto [tx, rx] = net::make_byte_channel();
         peers_[f.peer] = RelayPeer{std::move(rx), {}, 0, 0};
-        return events_tx_.send(net::event::Connected{id, std::move(tx)});
+        return events_tx_.send(net::event::Connected{id, std::move(tx), {}});
       }
       if (detail::is_text(f.data, "leave")) {
         peers_.erase(f.peer);

@@ -34,7 +34,7 @@ class JoinSession {
     }
     peer_ = *number;
     token_ = std::move(*token);
-    return events_tx_.send(net::event::Connected{0, std::nullopt});
+    return events_tx_.send(net::event::Connected{0, std::nullopt, {}});
   }
 
   void run() {

@@ -58,6 +58,7 @@ struct Sim {
   std::vector<Circle> moors;
   std::vector<Circle> swamps;
   std::vector<uint8_t> nav_cells;
+  NavMoves nav_moves;  // derived from nav_cells by build_terrain
   std::vector<DistanceField> path_cache;  // most recently used first, at most 24
   uint64_t nav_side = 0;
   float nav_cell_size = 0.0f;

@@ -145,6 +145,55 @@ TEST(DistanceField, NoCornerCutting) {
   EXPECT_EQ(g.distance[cell(t, 2, 3)], kUnreached);
 }
 
+TEST(DistanceField, MoveMasksLeaveOutEdgesBlockedCellsAndCorners) {
+  // Bits in the search's order: (+1, 0), (-1, 0), (0, +1), (0, -1), (+1, +1),
+  // (+1, -1), (-1, +1), (-1, -1) as (column, row).
+  struct Case {
+    const char* name;
+    std::vector<std::pair<uint64_t, uint64_t>> blocked;
+    uint64_t row, col;
+    uint8_t mask;
+  };
+  const Case cases[] = {
+      {"open centre", {}, 1, 1, 0xFF},
+      {"top left corner", {}, 0, 0, 0b00010101},
+      {"bottom right corner", {}, 2, 2, 0b10001010},
+      {"right edge", {}, 1, 2, 0b11001110},
+      {"cell above blocked: its step and both diagonals past it", {{0, 1}}, 1, 1, 0b01010111},
+      {"a blocked cell still leaves", {{1, 1}}, 1, 1, 0xFF},
+      {"diagonal neighbour blocked", {{2, 2}}, 1, 1, 0b11101111},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sim s = grid_sim(3);
+    for (auto [r, col] : c.blocked) s.nav_cells[cell(s, r, col)] = 1;
+    const NavMoves moves = nav_moves(s.nav_cells, 3);
+    ASSERT_EQ(moves.mask.size(), 9u);
+    EXPECT_EQ(moves.mask[cell(s, c.row, c.col)], c.mask);
+  }
+  EXPECT_TRUE(nav_moves(std::vector<uint8_t>(8, 0), 3).mask.empty()) << "sizes disagree";
+}
+
+TEST(DistanceField, TheTerrainBuildKeepsTheMoveMasksOfItsGrid) {
+  maps::MapDef m;
+  m.half_size = 300;
+  m.walls = {{-200, 40, 150, 40, 12}, {0, -250, 0, -50, 9}};
+  m.water = {{120, -120, 120, -120, 35}};
+  Sim s;
+  build_terrain(s, m);
+  ASSERT_GT(s.nav_side, 0u);
+  EXPECT_EQ(s.nav_moves.mask, nav_moves(s.nav_cells, s.nav_side).mask);
+
+  // The Sim's search on those masks settles what the plain grid search does.
+  const uint64_t target = cell(s, 10, 10), q = cell(s, s.nav_side - 5, s.nav_side - 8);
+  s.path_cache.push_back(make_field(s.nav_side, target));
+  expand_field(s, q);
+  DistanceField plain = make_field(s.nav_side, target);
+  expand_field(plain, s.nav_cells, s.nav_side, q);
+  EXPECT_EQ(s.path_cache.front().distance, plain.distance);
+  EXPECT_EQ(s.path_cache.front().settled, plain.settled);
+}
+
 TEST(DistanceField, BlockedTargetIsStillTheSource) {
   Sim s = grid_sim(5);
   s.nav_cells[cell(s, 2, 2)] = 1;

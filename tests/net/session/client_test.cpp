@@ -24,7 +24,7 @@ TEST(ClientSession, AnnouncesItselfWhenTheConnectionIsUp) {
   t.become_client();
   t.settings.name = "Bert";
   t.local_faction = 2;
-  t.events.send(event::Connected{0, std::nullopt});
+  t.events.send(event::Connected{0, std::nullopt, {}});
   t.step();
   EXPECT_EQ(only<msg::Join>(drain(t.to_host)), (std::vector<msg::Join>{{PROTOCOL_VERSION, 2, "Bert"}}));
   EXPECT_EQ(t.net.status, "Verbunden – melde an …");
