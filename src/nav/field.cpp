@@ -1,11 +1,16 @@
 // Distance fields: a backward Dijkstra search from one target cell, expanded
 // lazily as far as the asking units need it, and the cache that shares them.
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 #include <utility>
 
 #include "nav/nav.h"
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 namespace brunvalder {
 
@@ -54,6 +59,35 @@ void reset_field(DistanceField& f, uint64_t side, uint64_t target) {
     f.distance[target] = 0.0f;
     open_push(f.open, target, 0.0f);
   }
+}
+
+// Bit i set when neighbour step i of inner cell k (all eight steps open)
+// would lower that neighbour's cost: dist[nb] > the step's cost.
+unsigned lowered_neighbours(const float* dist, int64_t k, int64_t n, float straight,
+                            float diagonal) {
+#if defined(__SSE2__)
+  // Rows above and below from one cell left of the diagonals (the row below
+  // from two left, so the read ends on the grid's last cell), and the cell's
+  // own row from two left; shuffled into the steps' order, straight steps in
+  // one vector and diagonals in the other.
+  const __m128 above = _mm_loadu_ps(dist + k - n - 1);  // (-1,-1) (0,-1) (+1,-1) -
+  const __m128 below = _mm_loadu_ps(dist + k + n - 2);  // - (-1,+1) (0,+1) (+1,+1)
+  const __m128 level = _mm_loadu_ps(dist + k - 2);      // - (-1,0) - (+1,0)
+  const __m128 vertical = _mm_shuffle_ps(below, above, _MM_SHUFFLE(1, 1, 2, 2));
+  const __m128 straights = _mm_shuffle_ps(level, vertical, _MM_SHUFFLE(2, 0, 1, 3));
+  const __m128 mixed = _mm_shuffle_ps(below, above, _MM_SHUFFLE(0, 2, 1, 3));
+  const __m128 diagonals = _mm_shuffle_ps(mixed, mixed, _MM_SHUFFLE(3, 1, 2, 0));
+  const int s = _mm_movemask_ps(_mm_cmpgt_ps(straights, _mm_set1_ps(straight)));
+  const int d = _mm_movemask_ps(_mm_cmpgt_ps(diagonals, _mm_set1_ps(diagonal)));
+  return static_cast<unsigned>(s | d << 4);
+#else
+  unsigned lower = 0;
+  for (int i = 0; i < 8; ++i) {
+    const auto [dc, dr] = kNeighbourSteps[i];
+    if (dist[k + dc + dr * n] > (i < 4 ? straight : diagonal)) lower |= 1u << i;
+  }
+  return lower;
+#endif
 }
 
 }  // namespace
@@ -105,12 +139,7 @@ void expand_field(DistanceField& f, const NavMoves& moves, uint64_t side, uint64
   std::vector<OpenCells::Entry>* sooner = nullptr;
   std::vector<OpenCells::Entry>* later = nullptr;
   float split = 0.0f;
-  // A settled cell holds a cost below the popped whole cost + 1, so the cost
-  // test alone turns it away; the move table has already left out steps off
-  // the grid, into blocked cells and across blocked corners.
-  auto relax = [&](int64_t nb, float e) __attribute__((always_inline)) {
-    if (!(dist[nb] > e)) return;
-    dist[nb] = e;
+  auto push = [&](int64_t nb, float e) __attribute__((always_inline)) {
     if (!exact_split) {
       open_push(open, static_cast<uint64_t>(nb), e);
       return;
@@ -118,8 +147,17 @@ void expand_field(DistanceField& f, const NavMoves& moves, uint64_t side, uint64
     (e < split ? sooner : later)->push_back({static_cast<uint32_t>(nb), e});
     ++open.count;
   };
+  // A settled cell holds a cost below the popped whole cost + 1, so the cost
+  // test alone turns it away; the move table has already left out steps off
+  // the grid, into blocked cells and across blocked corners.
+  auto relax = [&](int64_t nb, float e) __attribute__((always_inline)) {
+    if (!(dist[nb] > e)) return;
+    dist[nb] = e;
+    push(nb, e);
+  };
   // Neighbour steps in the search's order, as cell offsets.
-  const int64_t step[8] = {1, -1, n, -n, 1 + n, 1 - n, -1 + n, -1 - n};
+  int64_t step[8];
+  for (int i = 0; i < 8; ++i) step[i] = kNeighbourSteps[i].first + kNeighbourSteps[i].second * n;
 
   // Entries leave ring by ring, lowest whole cost first, each ring in the
   // order it was filled. Steps from the ring being emptied cost at least one
@@ -145,14 +183,19 @@ void expand_field(DistanceField& f, const NavMoves& moves, uint64_t side, uint64
       const float straight = d + kStraightCost, diagonal = d + kDiagonalCost;
       const uint8_t m = move[k];
       if (m == 0xFF) {
-        relax(k + step[0], straight);
-        relax(k + step[1], straight);
-        relax(k + step[2], straight);
-        relax(k + step[3], straight);
-        relax(k + step[4], diagonal);
-        relax(k + step[5], diagonal);
-        relax(k + step[6], diagonal);
-        relax(k + step[7], diagonal);
+        // Every step is open, so the cell lies inside the grid's border and
+        // its three rows can be read four floats at a time; the eight cost
+        // tests are done at once and the lowered neighbours then taken in the
+        // search's order (they are eight different cells).
+        unsigned lower = lowered_neighbours(dist, k, n, straight, diagonal);
+        while (lower != 0) {
+          const int i = std::countr_zero(lower);
+          lower &= lower - 1;
+          const int64_t nb = k + step[i];
+          const float e = i < 4 ? straight : diagonal;
+          dist[nb] = e;
+          push(nb, e);
+        }
         continue;
       }
       for (int i = 0; i < 4; ++i)
