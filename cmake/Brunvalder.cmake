@@ -47,6 +47,10 @@ function(bv_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   # Test idioms: EXPECT_* inside a braceless if, and case tables as partial aggregates.
   target_compile_options(${name} PRIVATE -Wno-dangling-else -Wno-missing-field-initializers)
+  # Test code is glue around the libraries, which keep their optimisation: in
+  # optimised builds it is compiled lighter, with line tables for backtraces,
+  # which halves the build's largest share.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1 -g1>)
   target_compile_definitions(${name} PRIVATE
     BV_SOURCE_DIR="${CMAKE_SOURCE_DIR}" BV_BINARY_DIR="${CMAKE_BINARY_DIR}")
   # Test discovery and every test run go through the wrappers; the display's

@@ -17,11 +17,16 @@ fuzz_pid=""
 fuzz_log=""
 if [ "${FUZZ_SECONDS:-5}" != "0" ]; then
   fuzz_log="$(mktemp "${TMPDIR:-/tmp}/bv_fuzz_run.XXXXXX")"
+  # A process group of its own (job control), so that it can be stopped as a
+  # whole; not a session of its own, which the kernel would schedule as a
+  # separate group with an equal share of the machine, whatever its nice value.
+  set -m
   FUZZ_JOBS="${FUZZ_JOBS:-6}" FUZZ_BUILD_JOBS="${FUZZ_BUILD_JOBS:-$JOBS}" \
-    setsid nice -n 10 "$ROOT/scripts/fuzz.sh" "-max_total_time=${FUZZ_SECONDS:-5}" >"$fuzz_log" 2>&1 &
+    nice -n 10 "$ROOT/scripts/fuzz.sh" "-max_total_time=${FUZZ_SECONDS:-5}" >"$fuzz_log" 2>&1 &
   fuzz_pid=$!
+  set +m
 fi
-# The fuzz run (a session of its own) does not outlive this script.
+# The fuzz run (a process group of its own) does not outlive this script.
 stop_fuzz() {
   if [ -n "$fuzz_pid" ]; then kill -- "-$fuzz_pid" 2>/dev/null || true; fi
   if [ -n "$fuzz_log" ]; then rm -f "$fuzz_log"; fi

@@ -2,8 +2,8 @@
 // (written field by field from the record layouts, independently of the
 // encoder), a real eight-player match, and byte helpers.
 #pragma once
-
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -30,16 +30,19 @@ inline Bytes concat(std::initializer_list<Bytes> parts) {
   return out;
 }
 
-inline Bytes f32_bytes(float v) {
+// Room for the four bytes first: GCC 12 warns of an overflow, wrongly, when
+// they are inserted into a vector it knows is empty.
+inline Bytes u32_bytes(uint32_t v) {
   Bytes out;
-  net::push_f32(out, v);
+  out.reserve(4);
+  net::push_u32(out, v);
   return out;
 }
 
-inline Bytes u32_bytes(uint32_t v) {
-  Bytes out;
-  net::push_u32(out, v);
-  return out;
+inline Bytes f32_bytes(float v) {
+  uint32_t bits;
+  std::memcpy(&bits, &v, 4);
+  return u32_bytes(bits);
 }
 
 // One command of every variant, in variant order.
