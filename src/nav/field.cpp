@@ -66,10 +66,10 @@ void reset_field(DistanceField& f, uint64_t side, uint64_t target) {
 unsigned lowered_neighbours(const float* dist, int64_t k, int64_t n, float straight,
                             float diagonal) {
 #if defined(__SSE2__)
-  // Rows above and below from one cell left of the diagonals (the row below
-  // from two left, so the read ends on the grid's last cell), and the cell's
-  // own row from two left; shuffled into the steps' order, straight steps in
-  // one vector and diagonals in the other.
+  // The row above is read from its left diagonal on, the row below and the
+  // cell's own row from two cells left, so that no read runs past the grid's
+  // last cell; the lanes are then shuffled into the steps' order, straight
+  // steps in one vector and diagonals in the other.
   const __m128 above = _mm_loadu_ps(dist + k - n - 1);  // (-1,-1) (0,-1) (+1,-1) -
   const __m128 below = _mm_loadu_ps(dist + k + n - 2);  // - (-1,+1) (0,+1) (+1,+1)
   const __m128 level = _mm_loadu_ps(dist + k - 2);      // - (-1,0) - (+1,0)
