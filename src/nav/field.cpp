@@ -24,10 +24,11 @@ constexpr std::pair<int64_t, int64_t> kNeighbourSteps[8] = {
 // Cell indices are kept in 32 bits in the open list.
 constexpr uint64_t kMaxCells = std::numeric_limits<uint32_t>::max();
 
-// Kept out of line so that the neighbour tests around its calls stay small.
-[[gnu::noinline]] void open_push(OpenCells& open, uint64_t cell, float cost) {
-  open.ring[static_cast<uint64_t>(cost) % 3].push_back({static_cast<uint32_t>(cell), cost});
-  ++open.count;
+// Makes room in ring r for `more` entries after its last one.
+[[gnu::noinline]] void grow_ring(OpenCells& open, size_t r, size_t more) {
+  std::vector<OpenCells::Entry>& v = open.ring[r];
+  if (v.size() - open.fill[r] < more)
+    v.resize(std::max(2 * v.size(), open.fill[r] + std::max<size_t>(more, 64)));
 }
 
 bool field_fits(const DistanceField& f, uint64_t side) {
@@ -48,22 +49,24 @@ void reset_field(DistanceField& f, uint64_t side, uint64_t target) {
     filled += more;
   }
   f.settled.assign(cells, 0);
-  for (size_t r = 0; r < 3; ++r) {
-    f.open.ring[r].clear();
-    f.open.head[r] = 0;
-  }
+  for (size_t r = 0; r < 3; ++r) f.open.head[r] = f.open.fill[r] = 0;
   f.open.lowest = 0;
   f.open.count = 0;
   f.target = target;
   if (target < cells && target <= kMaxCells) {
     f.distance[target] = 0.0f;
-    open_push(f.open, target, 0.0f);
+    grow_ring(f.open, 0, 1);
+    f.open.ring[0][f.open.fill[0]++] = {static_cast<uint32_t>(target), 0.0f};
+    f.open.count = 1;
   }
 }
 
-// Bit i set when neighbour step i of inner cell k (all eight steps open)
-// would lower that neighbour's cost: dist[nb] > the step's cost.
-unsigned lowered_neighbours(const float* dist, int64_t k, int64_t n, float straight,
+// Bit i set when neighbour step i of cell k would lower that neighbour's
+// cost: dist[nb] > the step's cost. Reads the three rows around k, so k must
+// lie at least one row and one cell inside the grid's ends; a column at the
+// grid's edge reads cells of the next or previous row, which the caller's
+// move mask leaves out.
+[[gnu::always_inline]] inline unsigned lowered_neighbours(const float* dist, int64_t k, int64_t n, float straight,
                             float diagonal) {
 #if defined(__SSE2__)
   // The row above is read from its left diagonal on, the row below and the
@@ -121,40 +124,116 @@ NavMoves nav_moves(const std::vector<uint8_t>& cells, uint64_t side) {
   return out;
 }
 
+namespace {
+
+// Entries of the ring being walked that are settled between two checks of
+// the other rings' room.
+constexpr size_t kWalkChunk = 64;
+
+// Walks the lowest ring of `f` from its head until q is settled or the ring
+// is done; true when q was settled. While the ring of whole cost L is walked,
+// a step costs at least L + 1 and below L + 3: it lands in the ring of L + 1
+// when below L + 2, else in the ring of L + 2. With kExact the split is taken
+// at L + 2, which is exact in a float while no cost can reach 2^23 (a grid of
+// fewer than 2^22 cells); larger grids take the ring of the cost's whole part.
+// All four straight steps of a cell cost the same, and so do its four
+// diagonals, so each group goes to one ring. The rings' ends are kept in
+// locals: the settled flags are bytes, and a byte store could alias any field.
+template <bool kExact>
+bool walk_ring(DistanceField& f, const uint8_t* move, int64_t n, const int64_t (&step)[8],
+               uint64_t q) {
+  using Entry = OpenCells::Entry;
+  OpenCells& open = f.open;
+  float* dist = f.distance.data();
+  uint8_t* settled = f.settled.data();
+  const size_t r = open.lowest % 3;
+  const size_t rs = (open.lowest + 1) % 3, rl = (open.lowest + 2) % 3;
+  const float split = static_cast<float>(open.lowest + 2);
+  auto goes_sooner = [&](float e) {
+    if constexpr (kExact) return e < split;
+    return static_cast<uint64_t>(e) % 3 == rs;
+  };
+  const Entry* const entries = open.ring[r].data();
+  const size_t end = open.fill[r];
+  const size_t head = open.head[r];
+  size_t at = head;
+  size_t sooner_fill = open.fill[rs], later_fill = open.fill[rl];
+  const size_t pushed_before = sooner_fill + later_fill;
+  // Cells k with n + 1 <= k < side^2 - n - 1, whose three rows lie in the
+  // grid (none below a side of 3).
+  const uint64_t side = static_cast<uint64_t>(n);
+  const uint64_t inner_span = side >= 3 ? side * side - 2 * side - 2 : 0;
+  auto write = [&](Entry* ring, size_t& fill, unsigned bits, int64_t k, float e)
+      __attribute__((always_inline)) {
+    for (; bits != 0; bits &= bits - 1) {
+      const int64_t nb = k + step[std::countr_zero(bits)];
+      dist[nb] = e;
+      ring[fill++] = {static_cast<uint32_t>(nb), e};
+    }
+  };
+  bool reached = false;
+  while (at < end && !reached) {
+    // Room for eight steps of every entry of the chunk in both rings.
+    const size_t chunk_end = std::min(end, at + kWalkChunk);
+    open.fill[rs] = sooner_fill;
+    open.fill[rl] = later_fill;
+    grow_ring(open, rs, 8 * (chunk_end - at));
+    grow_ring(open, rl, 8 * (chunk_end - at));
+    Entry* const sooner = open.ring[rs].data();
+    Entry* const later = open.ring[rl].data();
+    while (at < chunk_end) {
+      const Entry top = entries[at++];
+      const int64_t k = top.cell;
+      const float d = top.cost;
+      // Each push lowers the cell's cost, so only its last entry matches it.
+      if (d > dist[k]) continue;  // stale
+      settled[k] = 1;
+      const float straight = d + kStraightCost, diagonal = d + kDiagonalCost;
+      // A settled cell holds a cost below the popped whole cost + 1, so the
+      // cost test alone turns it away; the move mask has already left out
+      // steps off the grid, into blocked cells and across blocked corners.
+      const unsigned m = move[k];
+      unsigned lower = 0;
+      if (static_cast<uint64_t>(k - n - 1) < inner_span) [[likely]] {
+        // Away from the first and last row the three rows around the cell
+        // are read four floats at a time.
+        lower = lowered_neighbours(dist, k, n, straight, diagonal) & m;
+      } else {
+        for (int i = 0; i < 8; ++i)
+          if ((m >> i & 1u) && dist[k + step[i]] > (i < 4 ? straight : diagonal))
+            lower |= 1u << i;
+      }
+      // The lowered neighbours are eight different cells, written in the
+      // search's order: the straight steps, then the diagonals.
+      if (goes_sooner(straight)) [[likely]]
+        write(sooner, sooner_fill, lower & 0x0Fu, k, straight);
+      else
+        write(later, later_fill, lower & 0x0Fu, k, straight);
+      if (goes_sooner(diagonal))
+        write(sooner, sooner_fill, lower & 0xF0u, k, diagonal);
+      else
+        write(later, later_fill, lower & 0xF0u, k, diagonal);
+      if (k == static_cast<int64_t>(q)) {
+        reached = true;
+        break;
+      }
+    }
+  }
+  open.fill[rs] = sooner_fill;
+  open.fill[rl] = later_fill;
+  open.head[r] = at;
+  open.count = open.count - (at - head) + (sooner_fill + later_fill - pushed_before);
+  return reached;
+}
+
+}  // namespace
+
 void expand_field(DistanceField& f, const NavMoves& moves, uint64_t side, uint64_t q) {
   if (!field_fits(f, side) || moves.mask.size() != side * side || q >= side * side ||
       side * side > kMaxCells)
     return;
   const int64_t n = static_cast<int64_t>(side);
-  float* dist = f.distance.data();
-  uint8_t* settled = f.settled.data();
-  const uint8_t* move = moves.mask.data();
-
-  // While the ring of whole cost L is walked, a step costs at least L + 1 and
-  // below L + 3: it lands in the ring of L + 1 when below L + 2, else in the
-  // ring of L + 2. The split is exact in a float while no cost can reach
-  // 2^23 (a grid of fewer than 2^22 cells); larger grids take the plain push.
-  OpenCells& open = f.open;
   const bool exact_split = side * side < (uint64_t{1} << 22);
-  std::vector<OpenCells::Entry>* sooner = nullptr;
-  std::vector<OpenCells::Entry>* later = nullptr;
-  float split = 0.0f;
-  auto push = [&](int64_t nb, float e) __attribute__((always_inline)) {
-    if (!exact_split) {
-      open_push(open, static_cast<uint64_t>(nb), e);
-      return;
-    }
-    (e < split ? sooner : later)->push_back({static_cast<uint32_t>(nb), e});
-    ++open.count;
-  };
-  // A settled cell holds a cost below the popped whole cost + 1, so the cost
-  // test alone turns it away; the move table has already left out steps off
-  // the grid, into blocked cells and across blocked corners.
-  auto relax = [&](int64_t nb, float e) __attribute__((always_inline)) {
-    if (!(dist[nb] > e)) return;
-    dist[nb] = e;
-    push(nb, e);
-  };
   // Neighbour steps in the search's order, as cell offsets.
   int64_t step[8];
   for (int i = 0; i < 8; ++i) step[i] = kNeighbourSteps[i].first + kNeighbourSteps[i].second * n;
@@ -163,51 +242,14 @@ void expand_field(DistanceField& f, const NavMoves& moves, uint64_t side, uint64
   // order it was filled. Steps from the ring being emptied cost at least one
   // whole unit more, so they land in the other two rings and this one stays
   // as it is while it is walked.
-  while (!settled[q] && !open.empty()) {
-    const size_t r = open.lowest % 3;
-    std::vector<OpenCells::Entry>& ring = open.ring[r];
-    sooner = &open.ring[(open.lowest + 1) % 3];
-    later = &open.ring[(open.lowest + 2) % 3];
-    split = static_cast<float>(open.lowest + 2);
-    const OpenCells::Entry* entries = ring.data();
-    const uint32_t end = static_cast<uint32_t>(ring.size());
-    uint32_t at = open.head[r];
-    for (; at < end && !settled[q]; ++at) {
-      const OpenCells::Entry top = entries[at];
-      --open.count;
-      const int64_t k = top.cell;
-      const float d = top.cost;
-      // Each push lowers the cell's cost, so only its last entry matches it.
-      if (d > dist[k]) continue;  // stale
-      settled[k] = 1;
-      const float straight = d + kStraightCost, diagonal = d + kDiagonalCost;
-      const uint8_t m = move[k];
-      if (m == 0xFF) {
-        // Every step is open, so the cell lies inside the grid's border and
-        // its three rows can be read four floats at a time; the eight cost
-        // tests are done at once and the lowered neighbours then taken in the
-        // search's order (they are eight different cells).
-        unsigned lower = lowered_neighbours(dist, k, n, straight, diagonal);
-        while (lower != 0) {
-          const int i = std::countr_zero(lower);
-          lower &= lower - 1;
-          const int64_t nb = k + step[i];
-          const float e = i < 4 ? straight : diagonal;
-          dist[nb] = e;
-          push(nb, e);
-        }
-        continue;
-      }
-      for (int i = 0; i < 4; ++i)
-        if (m & (1u << i)) relax(k + step[i], straight);
-      for (int i = 4; i < 8; ++i)
-        if (m & (1u << i)) relax(k + step[i], diagonal);
-    }
-    open.head[r] = at;
+  OpenCells& open = f.open;
+  while (!f.settled[q] && open.count != 0) {
+    const bool reached = exact_split ? walk_ring<true>(f, moves.mask.data(), n, step, q)
+                                     : walk_ring<false>(f, moves.mask.data(), n, step, q);
     // An emptied ring is recycled only when the search goes on.
-    if (at == end && !settled[q] && !open.empty()) {
-      ring.clear();
-      open.head[r] = 0;
+    const size_t r = open.lowest % 3;
+    if (!reached && open.head[r] == open.fill[r] && open.count != 0) {
+      open.head[r] = open.fill[r] = 0;
       ++open.lowest;
     }
   }

@@ -2,6 +2,7 @@
 // moor and swamp circles, cached distance fields and the steering goal.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -29,10 +30,13 @@ struct OpenCells {
     uint32_t cell = 0;
     float cost = 0;
   };
+  // Per ring: storage, next entry to leave and end of the entries; the
+  // storage is kept when a ring is emptied and grows ahead of the pushes.
   std::vector<Entry> ring[3];
-  uint32_t head[3] = {0, 0, 0};  // next entry to leave, per ring
-  uint64_t lowest = 0;           // whole cost of the entries that leave next
-  uint64_t count = 0;            // entries not yet left
+  size_t head[3] = {0, 0, 0};
+  size_t fill[3] = {0, 0, 0};
+  uint64_t lowest = 0;  // whole cost of the entries that leave next
+  uint64_t count = 0;   // entries not yet left
 
   bool empty() const { return count == 0; }
   uint64_t size() const { return count; }

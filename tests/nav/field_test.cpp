@@ -112,6 +112,24 @@ TEST(DistanceField, SettledCellsMatchTheRelaxedField) {
   }
 }
 
+TEST(DistanceField, EveryTargetOfSmallGridsGivesTheRelaxedField) {
+  // Grids of side 1 to 6 put every cell at or next to an edge, where the
+  // search may not read past the grid's ends.
+  for (uint64_t side = 1; side <= 6; ++side)
+    for (uint32_t seed : {0u, 5u}) {
+      Sim s = seed == 0 ? grid_sim(side) : maze_sim(side, seed);
+      const uint64_t cells = side * side;
+      for (uint64_t target = 0; target < cells; ++target) {
+        SCOPED_TRACE(testing::Message() << "side " << side << " seed " << seed << " target "
+                                        << target);
+        const std::vector<float> want = relaxed_field(s, target);
+        DistanceField f = make_field(side, target);
+        for (uint64_t q = cells; q-- > 0;) expand_field(f, s.nav_cells, side, q);
+        EXPECT_EQ(f.distance, want);
+      }
+    }
+}
+
 TEST(DistanceField, LazyExpansionStopsAtTheAskedCell) {
   Sim s = grid_sim(40);
   DistanceField f = make_field(40, cell(s, 20, 20));
