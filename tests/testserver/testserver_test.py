@@ -6,6 +6,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 import unittest
 import urllib.error
@@ -293,6 +294,23 @@ class SteeringTest(ServerCase):
         self.assertEqual([l.split("\t")[0] for l in log][-2:], ["GET /updates/latest.txt", "GET /updates/../testserver.py"])
         self.c.call("POST", "/_test/reset")
         self.assertEqual(self.c.text("GET", "/updates/latest.txt")[0], 404)
+
+    def test_a_held_request_waits_until_the_test_releases_it(self):
+        self.c.call("PUT", "/_test/file?name=latest.txt", b"version=0.2.0\n")
+        self.c.call("POST", "/_test/fault", b'{"path": "/updates/latest.txt", "mode": "hold"}')
+        replies = []
+        reader = threading.Thread(target=lambda: replies.append(self.c.text("GET", "/updates/latest.txt")))
+        reader.start()
+        # The request is in (the log has it), and it stays unanswered.
+        self.assertTrue(poll_until(lambda: "GET /updates/latest.txt" in self.c.text("GET", "/_test/log?format=text")[1]))
+        reader.join(0.3)
+        self.assertTrue(reader.is_alive())
+        self.assertEqual(replies, [])
+        self.c.call("POST", "/_test/release")
+        reader.join(10)
+        self.assertEqual(replies, [(200, "version=0.2.0\n")])
+        # The fault was used up: the next request is answered at once.
+        self.assertEqual(self.c.text("GET", "/updates/latest.txt"), (200, "version=0.2.0\n"))
 
     def test_serves_a_folder_of_updates(self):
         with tempfile.TemporaryDirectory() as d:

@@ -71,6 +71,8 @@ class TestWebServer {
 
   // Steering.
   void fault(const std::string& json) { control("POST", "/_test/fault", json); }
+  // Lets requests held by a "hold" fault go on.
+  void release() { control("POST", "/_test/release", ""); }
   void reset() { control("POST", "/_test/reset", ""); }
   void put_file(const std::string& name, const std::string& bytes) {
     control("PUT", "/_test/file?name=" + brunvalder::web::percent_encode(name), bytes);

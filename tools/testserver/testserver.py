@@ -18,7 +18,9 @@ Tests steer it through /_test/...:
                       no_length: the body ends with the connection),
                       stall (seconds), refuse, nothttp, truncate (body, missing),
                       oversize (size), trickle (size, interval), redirect (location),
-                      delay (seconds, then the normal reply)
+                      delay (seconds, then the normal reply),
+                      hold (the normal reply once the test releases it)
+  POST /_test/release lets every held request and every hold fault still waiting go on
   POST /_test/reset   forgets faults, files, rooms, listings, chat and the log
   PUT  /_test/file?name=latest.txt   serves the body as /updates/latest.txt
   GET  /_test/log     the requests seen, as JSON; ?format=text gives one line each:
@@ -129,6 +131,8 @@ class State:
         self.last_activity = time.monotonic()
 
     def reset(self):
+        for fault in getattr(self, "held", []):
+            fault["released"] = True  # held requests go on
         self.rooms = {}
         self.listings = {}  # client id -> dict, in listing order
         self.presence = {}  # client id -> dict
@@ -137,6 +141,7 @@ class State:
         self.next_listing = 1
         self.files = {}
         self.faults = []
+        self.held = []  # hold faults taken by a request
         self.log = []
 
     # ---- relay (called with the lock held) ----
@@ -415,6 +420,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if mode == "delay":
             self.sleep(float(fault.get("seconds", 1)))
             return False
+        if mode == "hold":
+            state = self.server.state
+            with state.cond:
+                state.held.append(fault)
+                while not fault.get("released") and not self.server.stopping:
+                    state.cond.wait(0.05)
+            return False
         if mode == "status":
             self.send(int(fault.get("code", 500)), fault.get("body", "fehler=Testfehler"))
         elif mode == "reply":
@@ -563,6 +575,13 @@ class Handler(http.server.BaseHTTPRequestHandler):
             if path == "/_test/fault":
                 fault = json.loads(body.decode("utf-8"))
                 state.faults.append(fault)
+                reply = "ok\n"
+            elif path == "/_test/release":
+                for fault in state.faults + state.held:
+                    if fault.get("mode") == "hold":
+                        fault["released"] = True
+                state.held = []
+                state.cond.notify_all()
                 reply = "ok\n"
             elif path == "/_test/reset":
                 state.reset()

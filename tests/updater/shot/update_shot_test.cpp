@@ -85,6 +85,10 @@ TEST(UpdateShot, ThePanelDownloadsInstallsAndRestarts) {
   server.put_file("brunvalder-update-0.4.0.zip", zip);
   server.put_file("latest.txt", "version=0.4.0\nlinux=brunvalder-update-0.4.0.zip|" + sha256_hex(zip) + "|" +
                                     std::to_string(zip.size()) + "\nhinweise=Neue Einheiten\n");
+  // The start-up check's answer waits until the script has read the line
+  // shown while it runs.
+  server.fault(R"({"path": "/updates/latest.txt", "mode": "hold"})");
+  bool released = false;
 
   // The program folder copy with the old program.
   const fs::path game_dir = dir.path() / "spiel";
@@ -120,6 +124,10 @@ TEST(UpdateShot, ThePanelDownloadsInstallsAndRestarts) {
     if (seen.empty() || seen.back() != online.status) seen.push_back(online.status);
     switch (step) {
       case Step::WaitForOffer:
+        if (!released && online.status == "Suche online nach Updates …") {
+          server.release();
+          released = true;
+        }
         if (online.update) step = Step::Open;
         break;
       case Step::Open:
