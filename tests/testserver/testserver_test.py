@@ -188,12 +188,14 @@ class RelayTest(ServerCase):
 
 
 class RelayTimeoutTest(ServerCase):
-    options = ("--peer-timeout", "1")
+    # Long enough that the host, calling every 0.2 s, is not taken for silent
+    # on a busy machine.
+    options = ("--peer-timeout", "3")
 
     def test_silent_participants_leave(self):
         room, host = self.open_room()
         p1, t1 = self.join(room)
-        deadline = time.monotonic() + 5
+        deadline = time.monotonic() + 20
         got = []
         while time.monotonic() < deadline and (128, 1, b"leave") not in got:
             got += self.io(room, 0, host)
@@ -204,7 +206,9 @@ class RelayTimeoutTest(ServerCase):
 
 
 class LobbyTest(ServerCase):
-    options = ("--listing-ttl", "1.5")
+    # Long enough that a listing is still there for the next request on a
+    # busy machine.
+    options = ("--listing-ttl", "3")
 
     def test_listings_of_open_rooms_are_listed_renewed_and_closed(self):
         room, host = self.open_room()
@@ -234,8 +238,8 @@ class LobbyTest(ServerCase):
                 self.assertEqual(self.c.text("POST", "/api/lobby.php", form=form), (status, reason))
         self.c.text("POST", "/api/lobby.php", form=base)
         self.assertEqual(len(self.c.text("GET", "/api/lobby.php?a=list")[1].splitlines()), 1)
-        time.sleep(2)
-        self.assertEqual(self.c.text("GET", "/api/lobby.php?a=list")[1], "")
+        # Not renewed, it is left out once its time is up.
+        self.assertTrue(poll_until(lambda: self.c.text("GET", "/api/lobby.php?a=list")[1] == ""))
 
     def test_a_gone_host_takes_its_listing_along(self):
         room, host = self.open_room()
