@@ -66,8 +66,8 @@ void reset_field(DistanceField& f, uint64_t side, uint64_t target) {
 // lie at least one row and one cell inside the grid's ends; a column at the
 // grid's edge reads cells of the next or previous row, which the caller's
 // move mask leaves out.
-[[gnu::always_inline]] inline unsigned lowered_neighbours(const float* dist, int64_t k, int64_t n, float straight,
-                            float diagonal) {
+[[gnu::always_inline]] inline unsigned lowered_neighbours(const float* dist, int64_t k, int64_t n,
+                                                          float straight, float diagonal) {
 #if defined(__SSE2__)
   // The row above is read from its left diagonal on, the row below and the
   // cell's own row from two cells left, so that no read runs past the grid's
