@@ -2,8 +2,9 @@
 // (written field by field from the record layouts, independently of the
 // encoder), a real eight-player match, and byte helpers.
 #pragma once
+
+#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -39,11 +40,7 @@ inline Bytes u32_bytes(uint32_t v) {
   return out;
 }
 
-inline Bytes f32_bytes(float v) {
-  uint32_t bits;
-  std::memcpy(&bits, &v, 4);
-  return u32_bytes(bits);
-}
+inline Bytes f32_bytes(float v) { return u32_bytes(std::bit_cast<uint32_t>(v)); }
 
 // One command of every variant, in variant order.
 inline std::vector<Command> every_command() {
