@@ -18,6 +18,10 @@ constexpr float kTwoPi = 6.28318531f;
 // A unit that moved farther between two snapshots jumps instead of sliding.
 constexpr float kMaxSlide = 60.0f;
 constexpr float kFogInterval = 0.15f;
+// How far units (0.3 s) and shots (0.5 s) are carried on past the newest state.
+constexpr float kUnitLead = 0.3f;
+constexpr float kShotLead = 0.5f;
+constexpr float kMaxLead = std::max(kUnitLead, kShotLead);
 
 void apply_next(NetFrame& f) {
   Playback& p = f.net.playback;
@@ -71,7 +75,7 @@ void interpolate(Sim& sim, const Playback& p, const Snapshot& next) {
 }
 
 void extrapolate(Sim& sim, const Playback& p) {
-  const float k = std::min(std::max(p.clock - p.applied_time, 0.0f), 0.3f);
+  const float k = std::min(std::max(p.clock - p.applied_time, 0.0f), kUnitLead);
   const size_t n = std::min(p.unit_bases.size(), sim.units.size());
   for (size_t i = 0; i < n; ++i) {
     Unit& u = sim.units[i];
@@ -83,7 +87,7 @@ void extrapolate(Sim& sim, const Playback& p) {
 }
 
 void fly_projectiles(Sim& sim, const Playback& p) {
-  const float k = std::min(std::max(p.clock - p.applied_time, 0.0f), 0.5f);
+  const float k = std::min(std::max(p.clock - p.applied_time, 0.0f), kShotLead);
   const size_t n = std::min(p.shot_bases.size(), sim.projectiles.size());
   for (size_t j = 0; j < n; ++j) {
     Projectile& s = sim.projectiles[j];
@@ -110,11 +114,23 @@ void client_playback(NetFrame& f, const Clock& c) {
     return;
   }
 
-  const float target = static_cast<float>(c.now64 + p.clock_offset) - p.delay;
+  // The host's game time runs slower than the frame clock when its frames
+  // are longer than a game step may be, and stands still while it stalls.
+  // The clock never runs further past the newest state the host has sent
+  // than units and shots are carried on, and an estimate that would take it
+  // further was too high.
+  const float newest = p.queue.empty() ? p.applied_time : std::max(p.applied_time, p.queue.back().time);
+  const float furthest = newest + kMaxLead;
+  float target = static_cast<float>(c.now64 + p.clock_offset) - p.delay;
+  if (target > furthest) {
+    p.clock_offset -= static_cast<double>(target) - furthest;
+    target = furthest;
+  }
   const float advanced = p.clock + c.dt;
   float candidate = advanced + std::min(2.0f * c.dt, 1.0f) * (target - advanced);
   if (std::fabs(target - candidate) > 1.0f) candidate = target;
   p.clock = std::isnan(p.clock) ? candidate : std::max(p.clock, candidate);
+  if (!(p.clock <= furthest)) p.clock = furthest;
 
   bool interpolated = false;
   while (!p.queue.empty()) {

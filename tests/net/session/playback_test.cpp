@@ -133,7 +133,7 @@ TEST(Playback, UnitsSlideTowardTheNextSnapshotTheShortWayRound) {
   EXPECT_EQ(sim.units[2].x, 0.0f);
 
   // Once the clock reaches the snapshot it is applied and the far unit jumps.
-  p.clock_offset = 2.2 - t.elapsed;
+  p.clock = 1.1f;
   t.step(0.0f);
   EXPECT_EQ(sim.units[1].x, 61.0f);
   EXPECT_EQ(sim.units[2].x, 5.0f);
@@ -239,10 +239,49 @@ TEST(Playback, AfterAStallTheClockJumpsAndCatchesUpInOneFrame) {
   Playback& p = t.net.playback;
   p.delay = 0.0f;
   p.clock_offset = 4.0 - t.elapsed;  // the host's clock ran 3 s ahead
+  p.queue.push_back(at(4.5f));       // and its states with it
   t.step(1.0f / 60.0f);
   EXPECT_NEAR(p.clock, 4.0f, 0.02f);
-  EXPECT_TRUE(p.queue.empty());
+  ASSERT_EQ(p.queue.size(), 1u);
+  EXPECT_EQ(p.queue.front().time, 4.5f);
   EXPECT_EQ(p.applied_time, 1.15f);
+}
+
+// A host whose frames take longer than a game step may be (here 4 frames a
+// second, so its game time runs at 0.4 of the frame clock) or that stops
+// altogether: the client's clock stays with the host's game time, as far as
+// it carries units and shots on past the newest state, and follows again
+// when the host goes on.
+TEST(Playback, TheClockStaysWithTheHostsGameTime) {
+  struct Case {
+    const char* what;
+    double host_frame;  // frame clock seconds per host frame
+    float host_step;    // game time per host frame
+    double stall;       // the host stops for this long halfway
+  };
+  for (const Case c : {Case{"slow host", 0.25, 0.1f, 0.0}, Case{"stalled host", 0.05, 0.05f, 20.0},
+                       Case{"steady host", 0.05, 0.05f, 0.0}}) {
+    ClientMatch t;
+    float host_time = 1.0f;
+    double next_send = t.elapsed;
+    float most_ahead = -1e9f;
+    const double end = t.elapsed + 60.0 + c.stall;
+    const double stall_from = t.elapsed + 30.0;
+    while (t.elapsed < end) {
+      const bool stalled = t.elapsed >= stall_from && t.elapsed < stall_from + c.stall;
+      if (t.elapsed >= next_send && !stalled) {
+        t.arrive(at(host_time));
+        host_time += c.host_step;
+        next_send += c.host_frame;
+      }
+      if (stalled) next_send = t.elapsed;
+      t.step(1.0f / 60.0f);
+      // The newest state sent is host_time minus one step.
+      if (t.net.playback.started) most_ahead = std::max(most_ahead, t.game.sim.time - (host_time - c.host_step));
+    }
+    EXPECT_LE(most_ahead, 0.5f + 1e-3f) << c.what;
+    EXPECT_NEAR(t.game.sim.time, host_time - c.host_step, 0.6f) << c.what;
+  }
 }
 
 TEST(Playback, NothingIsAppliedOnceTheMatchIsDecided) {
