@@ -59,7 +59,7 @@ void on_lobby(NetFrame& f, msg::Lobby& l) {
   net.status = "In der Lobby – der Host startet das Spiel.";
 }
 
-void on_start(NetFrame& f, msg::Start& s) {
+void on_start(NetFrame& f, msg::Start& s, const Clock& c) {
   const size_t n = s.players.size();
   const size_t own = std::min<size_t>(s.player, n == 0 ? 0 : n - 1);
 
@@ -109,6 +109,7 @@ void on_start(NetFrame& f, msg::Start& s) {
   reset_input(f.input);
   camera_at_start(f.cam, own_start.x, own_start.z);
   f.net.playback = Playback{};
+  f.net.playback.heard = c.now64;
   f.net.mode = net_mode::ClientGame;
   f.net.status = via_relay ? std::string(kMatchViaRelay) : "LAN-Spiel läuft (Client)";
 }
@@ -153,7 +154,7 @@ void client_message(NetFrame& f, NetMsg& m, const Clock& c) {
   if (auto* lobby = std::get_if<msg::Lobby>(&m)) {
     on_lobby(f, *lobby);
   } else if (auto* start = std::get_if<msg::Start>(&m)) {
-    on_start(f, *start);
+    on_start(f, *start, c);
   } else if (auto* box = std::get_if<msg::SnapshotBox>(&m)) {
     if (f.net.mode != net_mode::ClientGame) return;
     const Snapshot& s = **box;
@@ -170,6 +171,7 @@ void queue_snapshot(Playback& p, Snapshot s, double now64) {
     p.jitter += (std::fabs(sample - p.mean_interval) - p.jitter) * 0.1f;
   }
   p.last_arrival = now64;
+  p.heard = now64;
   const float target = std::clamp(3.0f * p.jitter + p.mean_interval + 0.02f, 0.06f, 0.6f);
   p.delay = p.delay <= 0.0f ? target : p.delay + (target - p.delay) * 0.05f;
   const double sample = static_cast<double>(s.time) - now64;

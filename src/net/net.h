@@ -134,6 +134,8 @@ struct Playback {
   float jitter = 0.0f;                 // smoothed deviation of the arrival interval
   float delay = 0.0f;                  // how far playback stays behind the host
   float fog_timer = 0.0f;
+  double heard = 0.0;                  // frame clock of the START or the latest state that arrived
+  uint32_t silence_told = 0;           // seconds without a state the player was last told of; 0: none
   bool started = false;                // the first snapshot is applied, the clock runs
 };
 

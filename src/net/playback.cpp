@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <string>
+#include <string_view>
 
 #include "net/frame_detail.h"
 #include "sim/fog.h"
@@ -22,6 +24,12 @@ constexpr float kFogInterval = 0.15f;
 constexpr float kUnitLead = 0.3f;
 constexpr float kShotLead = 0.5f;
 constexpr float kMaxLead = std::max(kUnitLead, kShotLead);
+// A host that sends no state for this long is said to be silent; for the
+// longer time, it is lost. Its TCP connection may stay open meanwhile
+// (a stopped process, a relay that holds its replies).
+constexpr double kSilenceTold = 3.0;
+constexpr double kSilenceEnds = 30.0;
+constexpr std::string_view kHostBack = "Der Host antwortet wieder.";
 
 void apply_next(NetFrame& f) {
   Playback& p = f.net.playback;
@@ -101,11 +109,36 @@ void fly_projectiles(Sim& sim, const Playback& p) {
   }
 }
 
+// A host that sends no states: the player hears so after a few seconds,
+// once a second with the time it has been silent, and again when states
+// come back; a host silent for good is a lost host. False when the session
+// ended.
+bool watch_host(NetFrame& f, const Clock& c) {
+  Playback& p = f.net.playback;
+  Sim& sim = f.game.sim;
+  const double silent = c.now64 - p.heard;
+  if (silent < kSilenceTold) {
+    if (p.silence_told != 0) sim.notify_str(sim.local_player, kHostBack);
+    p.silence_told = 0;
+    return true;
+  }
+  if (silent >= kSilenceEnds) {
+    f.net.handle_disconnect(sim, f.slots, f.chat, f.phase, 0, false);
+    return false;
+  }
+  const auto seconds = static_cast<uint32_t>(silent);
+  if (seconds != p.silence_told)
+    sim.notify(sim.local_player, "Der Host antwortet seit " + std::to_string(seconds) + " s nicht – warte …");
+  p.silence_told = seconds;
+  return true;
+}
+
 }  // namespace
 
 void client_playback(NetFrame& f, const Clock& c) {
   Playback& p = f.net.playback;
   Sim& sim = f.game.sim;
+  if (!watch_host(f, c)) return;
   if (!p.started) {
     if (p.queue.empty()) return;
     p.started = true;

@@ -137,6 +137,7 @@ struct StepFixture {
     net.host_conn = std::move(tx);
     to_host = std::move(rx);
     net.mode = mode;
+    net.playback.heard = elapsed;
   }
 };
 

@@ -284,6 +284,46 @@ TEST(Playback, TheClockStaysWithTheHostsGameTime) {
   }
 }
 
+// A host that keeps its connection open but sends nothing (a stopped
+// process, a relay reply that trickles in): the player is told after 3 s,
+// once a second, and again when states come back; after 30 s of silence
+// the host counts as lost.
+TEST(Playback, ASilentHostIsToldOfAndAfterThirtySecondsLost) {
+  ClientMatch t;
+  t.game.replace(two_player_match());
+  t.game.sim.local_player = 1;
+  t.game.sim.notices.clear();
+  float host_time = 1.0f;
+  std::vector<std::string> told;
+  const auto play = [&](double seconds, bool host_sends) {
+    for (const double end = t.elapsed + seconds; t.elapsed < end && t.net.mode == net_mode::ClientGame;) {
+      if (host_sends) t.arrive(at(host_time += 0.05f));
+      t.step(0.05f);
+      for (const Notice& n : t.game.sim.notices) told.push_back(n.text);
+      t.game.sim.notices.clear();
+    }
+  };
+  play(2.0, true);
+  play(5.5, false);
+  EXPECT_EQ(told, (std::vector<std::string>{"Der Host antwortet seit 3 s nicht – warte …",
+                                            "Der Host antwortet seit 4 s nicht – warte …",
+                                            "Der Host antwortet seit 5 s nicht – warte …"}));
+  told.clear();
+  play(1.0, true);
+  EXPECT_EQ(told, std::vector<std::string>{"Der Host antwortet wieder."});
+  EXPECT_EQ(t.net.mode, net_mode::ClientGame);
+  told.clear();
+  play(29.9, false);
+  EXPECT_EQ(t.net.mode, net_mode::ClientGame) << "silent for less than 30 s";
+  EXPECT_EQ(told.size(), 27u);
+  play(0.2, false);
+  EXPECT_EQ(t.net.mode, net_mode::Offline);
+  EXPECT_EQ(told.back(), "Die Verbindung zum Host ist abgerissen.");
+  ASSERT_TRUE(t.game.sim.winner);
+  EXPECT_EQ(*t.game.sim.winner, kNoTeamLeft);
+  EXPECT_EQ(t.net.status, "Verbindung getrennt.");
+}
+
 TEST(Playback, NothingIsAppliedOnceTheMatchIsDecided) {
   ClientMatch t;
   t.phase = Phase::Over;
