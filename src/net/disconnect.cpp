@@ -12,6 +12,8 @@ namespace brunvalder::net {
 
 namespace {
 
+constexpr std::string_view kHostEnded = "Der Host hat die Verbindung beendet.";
+
 void host_lost(Net& net, Sim& sim, std::vector<LobbySlot>& slots, chat::ChatState& chat, uint32_t id) {
   const auto it = std::find_if(net.conns.begin(), net.conns.end(), [id](const NetConn& c) { return c.id == id; });
   if (it == net.conns.end()) return;
@@ -54,14 +56,24 @@ void Net::handle_disconnect(Sim& sim, std::vector<LobbySlot>& slots, chat::ChatS
   }
   const bool was_in_game = mode == net_mode::ClientGame;
   shutdown();
-  status = left ? "Der Host hat die Verbindung beendet." : "Verbindung getrennt.";
-  if (was_in_game && phase == Phase::Playing) {
-    sim.notify_str(sim.local_player, "Die Verbindung zum Host ist abgerissen.");
-    // A lost host is no victory: the match ends without a winning team.
-    sim.winner = kNoTeamLeft;
-    // The end card names the lost connection, not a defeat.
-    sim.host_lost = 1;
+  status = left ? kHostEnded : "Verbindung getrennt.";
+  if (!was_in_game || phase != Phase::Playing) return;
+  // The host's last states may still wait for their turn: the one that
+  // decides the match ends it as decided.
+  const auto decided = std::find_if(playback.queue.begin(), playback.queue.end(),
+                                    [](const Snapshot& s) { return s.result.has_value(); });
+  if (decided != playback.queue.end()) {
+    const auto end = std::next(decided);
+    for (auto it = playback.queue.begin(); it != end; ++it) apply_snapshot(playback, sim, std::move(*it));
+    playback.queue.erase(playback.queue.begin(), end);
   }
+  if (sim.winner) return;
+  // One ending, one message: a host that left says so, a broken line says
+  // that. Neither is a victory: the match ends without a winning team, and
+  // the end card names why.
+  sim.notify_str(sim.local_player, left ? kHostEnded : "Die Verbindung zum Host ist abgerissen.");
+  sim.winner = kNoTeamLeft;
+  sim.host_lost = left ? kHostLeft : kHostLineBroke;
 }
 
 }  // namespace brunvalder::net

@@ -149,6 +149,11 @@ class HostSession {
   }
 
   void leave() {
+    // What the game queued last goes out first: its LEAVE tells the joiners
+    // that the host left, where the server's notice only says it is gone.
+    Bytes body;
+    send_pass(body);
+    if (!body.empty()) relay_exchange(agent_, room_, 0, 0, token_, body);
     web::HttpRequest r;
     r.method = "POST";
     r.url = relay_url("a=leave&raum=" + web::percent_encode(room_) + "&peer=0");

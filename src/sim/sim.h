@@ -22,6 +22,9 @@
 namespace brunvalder {
 
 inline constexpr uint64_t kNoTeamLeft = 255;  // `winner` when no team is left
+// Why a network client's match ended without its host (`Sim::host_lost`).
+inline constexpr uint8_t kHostLineBroke = 1;  // the connection broke
+inline constexpr uint8_t kHostLeft = 2;       // the host said it leaves
 
 struct ShowcaseSite {
   Index unit = 0;
@@ -79,7 +82,7 @@ struct Sim {
   uint8_t reveal_all = 0;
   uint8_t ai_enabled = 0;
   uint8_t backdrop = 0;
-  uint8_t host_lost = 0;  // a network client's match ended because its host was lost
+  uint8_t host_lost = 0;  // a network client's match ended without its host: kHostLineBroke, kHostLeft
 
   // Stores a notice when the player is the local player or listed in
   // notice_players; otherwise the text is dropped.

@@ -128,7 +128,7 @@ inline constexpr uint64_t AiPreset = 16, NetStatus = 17, HostIp = 18, FoundGame 
                           MapDescription = 30, LobbyMessage = 31, CloseLobby = 32, MapSize = 33,
                           CampaignTitle = 35, MissionEntry = 36, MissionTitle = 37,
                           MissionBriefing = 38, MissionDetails = 39, SlotName = 40,
-                          SlotState = 41, SlotFaction = 42, SlotTeam = 43;
+                          SlotState = 41, SlotFaction = 42, SlotTeam = 43, LeaveMessage = 44;
 }  // namespace txt
 
 // UiNode kinds.

@@ -112,7 +112,10 @@ void menu_button(ecs::World& world) {
   auto& game = world.resource<GameRes>();
   if (world.resource<Phase>() != Phase::Playing) return return_to_menu(world);
   if (world.resource<net::Net>().in_game()) {
-    world.resource<UiState>().leave_dialog = true;
+    auto& ui = world.resource<UiState>();
+    ui.leave_dialog = true;
+    // Its message is written in the frame it shows.
+    ui.hud_timer = 0.0f;
     return;
   }
   if (game.sim.winner) return return_to_menu(world);

@@ -9,6 +9,7 @@
 #include "engine/ui/ui.h"
 #include "input/card.h"
 #include "input/input.h"
+#include "net/net.h"
 #include "ui/card_display.h"
 #include "ui/components.h"
 #include "ui/hud_texts.h"
@@ -36,6 +37,7 @@ struct HudFrame {
   const Player& player;
   Faction faction;
   SelectionPanel panel;
+  bool hosting;  // this side hosts the network match
 
   const Unit* card_unit(uint64_t i) const {
     if (i >= panel.card_units.size()) return nullptr;
@@ -154,6 +156,7 @@ size_t text_pass(ecs::World& w, const HudFrame& f) {
       case txt::Oil: write(t, resource_text(p.oil)); break;
       case txt::OilLabel: write(t, "Ketchup-Öl"); break;
       case txt::MissionGoal: write(t, mission_goal_text(sim, f.local)); break;
+      case txt::LeaveMessage: write(t, leave_dialog_text(f.hosting)); break;
       default: break;
     }
   });
@@ -172,7 +175,9 @@ size_t refresh_hud(ecs::World& world) {
   ui.card = card_of_twenty(input::command_card(sim, input));
   draw_card_slots(world, ui.card, player.faction);
 
-  HudFrame f{sim, ui, local, player, player.faction, describe_selection(sim, input.inspected, local)};
+  const auto* net = world.try_resource<net::Net>();
+  HudFrame f{sim,  ui, local, player, player.faction, describe_selection(sim, input.inspected, local),
+             net && net->mode == net_mode::HostGame};
   ui.selection_card = f.panel.card_units;
   image_pass(world, f);
   panel_pass(world, f);

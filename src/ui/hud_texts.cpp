@@ -105,13 +105,18 @@ bool is_victory(const Sim& sim, Index local) {
 std::string_view end_title(bool victory) { return victory ? "SIEG" : "NIEDERLAGE"; }
 
 std::string_view end_title(const Sim& sim, Index local) {
-  return sim.host_lost ? "VERBINDUNG GETRENNT" : end_title(is_victory(sim, local));
+  switch (sim.host_lost) {
+    case kHostLineBroke: return "VERBINDUNG GETRENNT";
+    case kHostLeft: return "SPIEL BEENDET";
+    default: return end_title(is_victory(sim, local));
+  }
 }
 
 std::string end_text(const Sim& sim, Index local) {
   const bool won = is_victory(sim, local);
   std::string middle = stats_text(stats_of(sim, local), sim.time);
-  if (sim.host_lost) return "Die Verbindung zum Host ist abgerissen.\n\n" + middle;
+  if (sim.host_lost == kHostLineBroke) return "Die Verbindung zum Host ist abgerissen.\n\n" + middle;
+  if (sim.host_lost == kHostLeft) return "Der Host hat die Verbindung beendet.\n\n" + middle;
   if (sim.mission)
     middle = sim.mission->title +
              (won ? "\n\nMission abgeschlossen – die nächste Mission ist freigeschaltet.\n\n"
@@ -119,6 +124,11 @@ std::string end_text(const Sim& sim, Index local) {
              middle;
   return middle + "\n\n" +
          (won ? "Zur Feier gibt es Pommes für das ganze Heer." : "Kopf hoch – auch kalte Pommes sind noch Pommes.");
+}
+
+std::string_view leave_dialog_text(bool hosting) {
+  return hosting ? "Du bist der Host: Die Partie läuft nur bei dir.\nVerlässt du sie, endet sie für alle Spieler."
+                 : "Die Partie läuft für die anderen Spieler weiter.\nVerlässt du sie, bist du nicht mehr dabei.";
 }
 
 std::string mission_goal_text(const Sim& sim, Index local) {

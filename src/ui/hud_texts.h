@@ -39,12 +39,16 @@ bool is_victory(const Sim& sim, Index local);
 // "SIEG" or "NIEDERLAGE".
 std::string_view end_title(bool victory);
 // The end overlay's title: "VERBINDUNG GETRENNT" when a client's match
-// ended because its host was lost, else as above.
+// ended because the line to its host broke, "SPIEL BEENDET" when the host
+// left it, else as above.
 std::string_view end_title(const Sim& sim, Index local);
 // The end overlay's report: the mission outcome when a mission runs, the
-// statistics and the closing line; after a lost host the notice of it and
-// the statistics.
+// statistics and the closing line; after a lost host why, and the
+// statistics.
 std::string end_text(const Sim& sim, Index local);
+// The leave dialog's message: the match goes on for the others, unless
+// this side hosts it; then it ends for everyone.
+std::string_view leave_dialog_text(bool hosting);
 // "{mission title}\n{goal line}"; empty without a running mission.
 std::string mission_goal_text(const Sim& sim, Index local);
 

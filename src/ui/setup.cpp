@@ -5,6 +5,7 @@
 #include "ui/screens.h"
 #include "ui/systems.h"
 #include "ui/components.h"
+#include "ui/hud_texts.h"
 
 namespace brunvalder::ui {
 
@@ -82,9 +83,9 @@ void build_leave_dialog(const Spawner& root, ScreenFonts fonts) {
       root.node(dialog_panel(30, 14), eui::BackgroundColor{kPanelBg}, eui::BorderColor{accent(1.0f)});
   const Spawner p = root.under(panel);
   p.text("NETZWERKSPIEL", style(fonts.bold, 30, accent(1.0f)));
-  const ecs::Entity message = p.text(
-      "Die Partie läuft für die anderen Spieler weiter.\nVerlässt du sie, bist du nicht mehr dabei.",
-      style(fonts.regular, 16, kLightText));
+  // The HUD refresh rewrites it for a host.
+  const ecs::Entity message =
+      p.text(std::string(leave_dialog_text(false)), style(fonts.regular, 16, kLightText), {}, UiText{txt::LeaveMessage});
   p.world().get<eui::Text>(message)->justify = eui::TextJustify::Center;
   const ecs::Entity buttons = p.node(row(14));
   eui::Node b;

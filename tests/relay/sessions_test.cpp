@@ -222,6 +222,31 @@ TEST_F(RelaySessions, JoinerDecodesDeltasAcknowledgesTheNewestAndFollowsTheHost)
   EXPECT_EQ(server->count("POST /api/relay.php?a=leave&raum=" + host.room + "&peer=" + std::to_string(peer)), 0u);
 }
 
+// A host that ends its session queues LEAVE for every peer, stops the
+// session and drops the peers' channels at once (Net::shutdown): the LEAVE
+// still reaches the joiners, before the server's notice that the host is
+// gone, so they read that the host left rather than that the line broke.
+TEST_F(RelaySessions, AHostThatLeavesSendsWhatTheGameQueuedLast) {
+  RelayPace pace;
+  pace.cycle = 3s;  // the session waits out its cycle when the game leaves
+  HostRun host(pace);
+  ASSERT_TRUE(host.wait_status(std::string(kRoomOpened)));
+  RawPeer joiner = RawPeer::join(*host.room->get());
+  auto e = next(host.events);
+  ASSERT_TRUE(e && std::holds_alternative<net::event::Connected>(*e));
+  std::optional<net::ByteSender> to_peer = std::get<net::event::Connected>(*e).sender;
+  ASSERT_TRUE(to_peer);
+  to_peer->send(Bytes{5});
+  host.stop->store(true);
+  to_peer.reset();
+  host.end();
+  const std::vector<RelayFrame> got = joiner.collect(2);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].data, Bytes{5}) << "the game's LEAVE";
+  EXPECT_TRUE(got[1].kind & kFrameControl);
+  EXPECT_EQ(got[1].data, bytes_of("leave"));
+}
+
 TEST_F(RelaySessions, JoinerLeavesOnStopAndWhenTheGameDropsItsChannel) {
   for (const bool drop : {false, true}) {
     RawPeer host = RawPeer::open();

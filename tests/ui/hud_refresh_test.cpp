@@ -8,6 +8,8 @@
 #include "engine/window/input.h"
 #include "input/selection.h"
 #include "sim/tables.h"
+#include "net/net.h"
+#include "ui/actions.h"
 #include "ui/hud.h"
 #include "ui/palette.h"
 #include "ui/selection_card.h"
@@ -108,6 +110,34 @@ TEST(HudRefresh, TopBarAndStatusTexts) {
   EXPECT_TRUE(m.u.text(txt::OverText).starts_with("Die Verbindung zum Host ist abgerissen.\n\nSpielzeit: "))
       << m.u.text(txt::OverText);
   EXPECT_EQ(m.u.text(txt::OverText).find("Kopf hoch"), std::string::npos);
+
+  // A client whose host left: the card says so, and no line broke.
+  m.sim().host_lost = kHostLeft;
+  m.u.ui().hud_timer = 0.0f;
+  ui_update(m.u.w);
+  EXPECT_EQ(m.u.text(txt::OverTitle), "SPIEL BEENDET");
+  EXPECT_TRUE(m.u.text(txt::OverText).starts_with("Der Host hat die Verbindung beendet.\n\nSpielzeit: "))
+      << m.u.text(txt::OverText);
+}
+
+// Leaving a network match: for a client it goes on without it; a host ends
+// it for everyone. The dialog says which in the frame it opens.
+TEST(HudRefresh, TheLeaveDialogSaysWhatLeavingDoes) {
+  struct Case {
+    uint8_t mode;
+    const char* first_line;
+  };
+  for (const Case c : {Case{net_mode::HostGame, "Du bist der Host: Die Partie läuft nur bei dir."},
+                       Case{net_mode::ClientGame, "Die Partie läuft für die anderen Spieler weiter."}}) {
+    Match m;
+    m.u.res<net::Net>().mode = c.mode;
+    ui_update(m.u.w);
+    EXPECT_FALSE(m.u.shown_panel(pane::LeaveDialog));
+    menu_button(m.u.w);
+    ui_update(m.u.w);
+    EXPECT_TRUE(m.u.shown_panel(pane::LeaveDialog));
+    EXPECT_TRUE(m.u.text(txt::LeaveMessage).starts_with(c.first_line)) << m.u.text(txt::LeaveMessage);
+  }
 }
 
 TEST(HudRefresh, TheEndCardIsWrittenInTheFrameItShows) {
@@ -118,7 +148,8 @@ TEST(HudRefresh, TheEndCardIsWrittenInTheFrameItShows) {
     uint8_t host_lost;
     const char* title;
   };
-  for (const Case c : {Case{"host lost", 1, "VERBINDUNG GETRENNT"}, Case{"won", 0, "SIEG"}}) {
+  for (const Case c : {Case{"host lost", kHostLineBroke, "VERBINDUNG GETRENNT"},
+                       Case{"host left", kHostLeft, "SPIEL BEENDET"}, Case{"won", 0, "SIEG"}}) {
     SCOPED_TRACE(c.name);
     Match m;
     m.u.res<Phase>() = Phase::Playing;

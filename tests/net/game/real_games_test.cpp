@@ -116,10 +116,13 @@ TEST(RealGames, FindJoinChatStartAndPlayTogether) {
     EXPECT_LE(gap, kSnapshotInterval + kMaxFrameStep + 1e-3f) << "t=" << sent[i].first;
   }
 
-  // The host left properly: the client hears it and its match ends, lost.
+  // The host left properly: the client hears it, and its match ends with
+  // one message that says so, no broken line and no victory.
   EXPECT_TRUE(client.has_line("STATUS Der Host hat die Verbindung beendet.")) << client.out();
-  EXPECT_TRUE(client.has_line("NOTICE Die Verbindung zum Host ist abgerissen."));
+  EXPECT_TRUE(client.has_line("NOTICE Der Host hat die Verbindung beendet.")) << client.out();
+  EXPECT_FALSE(client.has_line("NOTICE Die Verbindung zum Host ist abgerissen.")) << client.out();
   EXPECT_EQ(client.line("END "), "END winner=255 local_team=1");
+  EXPECT_EQ(client.line("CARD "), "CARD SPIEL BEENDET") << client.out();
 
   // Both drew the match from their own base: the host's (player 0) is
   // blue, the client's (player 1) red.

@@ -129,8 +129,9 @@ TEST(ClientLosesHost, ALostHostEndsTheMatchWithoutAVictory) {
     std::string failed = {};  // the session failed first (a lost relay), with this text
   };
   const std::string relay_lost = "Verbindung zum Webserver verloren (Raum nicht gefunden (404))";
+  const std::string left = "Der Host hat die Verbindung beendet.";
   for (const Case& c : {Case{Phase::Playing, false, "Verbindung getrennt.", true},
-                        Case{Phase::Playing, true, "Der Host hat die Verbindung beendet.", true},
+                        Case{Phase::Playing, true, left, true},
                         Case{Phase::Over, false, "Verbindung getrennt.", false},
                         Case{Phase::Playing, false, relay_lost, true, relay_lost},
                         Case{Phase::Over, false, relay_lost, false, relay_lost}}) {
@@ -150,17 +151,53 @@ TEST(ClientLosesHost, ALostHostEndsTheMatchWithoutAVictory) {
     EXPECT_EQ(t.net.mode, net_mode::Offline);
     EXPECT_EQ(t.net.status, c.status) << c.failed;
     if (c.ended) {
+      // One ending, one message: a host that left says so (the status's
+      // words), a broken line says that.
       ASSERT_EQ(t.game.sim.notices.size(), 1u) << c.failed;
-      EXPECT_EQ(t.game.sim.notices[0].text, "Die Verbindung zum Host ist abgerissen.");
+      EXPECT_EQ(t.game.sim.notices[0].text, c.leave ? left : "Die Verbindung zum Host ist abgerissen.");
       ASSERT_TRUE(t.game.sim.winner);
       EXPECT_NE(*t.game.sim.winner, t.game.sim.players[1].team) << "losing the host is no victory";
       EXPECT_EQ(*t.game.sim.winner, kNoTeamLeft);
-      EXPECT_EQ(t.game.sim.host_lost, 1) << "the end card names the lost connection";
+      EXPECT_EQ(t.game.sim.host_lost, c.leave ? kHostLeft : kHostLineBroke) << "the end card names why";
     } else {
       EXPECT_TRUE(t.game.sim.notices.empty());
       EXPECT_FALSE(t.game.sim.winner);
       EXPECT_EQ(t.game.sim.host_lost, 0);
     }
+  }
+}
+
+// The host leaves right after the state that decides the match, before the
+// client has played it back: the match ends as decided, not as a lost host.
+TEST(ClientLosesHost, AHostThatLeavesAfterTheDecidingStateEndsTheMatchAsDecided) {
+  for (const bool leave : {true, false}) {
+    StepFixture t;
+    t.become_client(net_mode::ClientGame);
+    t.game.replace(two_player_match());
+    t.game.sim.local_player = 1;
+    t.game.sim.notices.clear();
+    t.phase = Phase::Playing;
+    Snapshot running, decided, after;
+    running.time = 5.0f;
+    decided.time = 5.05f;
+    decided.result = 1;
+    after.time = 5.1f;
+    after.result = 1;
+    for (Snapshot* s : {&running, &decided, &after}) s->players = t.game.sim.players;
+    t.net.playback.started = true;
+    t.net.playback.applied_time = 4.95f;
+    t.net.playback.queue = {running, decided, after};
+    if (leave)
+      t.receive(0, msg::Leave{});
+    else
+      t.disconnect(0);
+    t.step(0.0f);
+    EXPECT_EQ(t.net.mode, net_mode::Offline);
+    ASSERT_TRUE(t.game.sim.winner) << leave;
+    EXPECT_EQ(*t.game.sim.winner, 1u) << "the client's team won";
+    EXPECT_EQ(t.game.sim.host_lost, 0);
+    EXPECT_EQ(t.game.sim.time, 5.05f);
+    EXPECT_TRUE(t.game.sim.notices.empty()) << t.game.sim.notices[0].text;
   }
 }
 

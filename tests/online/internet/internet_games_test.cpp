@@ -90,6 +90,14 @@ TEST(InternetGames, AHostAndTwoJoinersFromTheInternetListPlayTogether) {
   expect_host_states(host, lena, 20);
   std::cout << "[ relay ] " << karl.line("RATE ") << " / " << lena.line("RATE ") << "\n";
 
+  // The host left during the match: its LEAVE reached the joiners through
+  // the relay, so they read that the host left, not that the line broke.
+  for (PeerProcess* p : {&karl, &lena}) {
+    EXPECT_TRUE(p->has_line("STATUS Der Host hat die Verbindung beendet.")) << p->out();
+    EXPECT_TRUE(p->has_line("NOTICE Der Host hat die Verbindung beendet.")) << p->out();
+    EXPECT_FALSE(p->has_line("NOTICE Die Verbindung zum Host ist abgerissen.")) << p->out();
+  }
+
   // Nothing stays listed, and the host has left its room (the joiners,
   // told so, just stop polling).
   EXPECT_FALSE(g.listed());
