@@ -92,7 +92,8 @@ struct ChatState {
 };
 
 // The characters a chat line may hold: tab and line breaks become spaces,
-// other C0 and C1 control characters are dropped.
+// other C0 and C1 control characters and the bidirectional embeddings,
+// overrides and isolates are dropped.
 std::optional<char32_t> chat_char(char32_t c);
 
 // `text` as one chat line: characters filtered as above, at most `max_chars`.

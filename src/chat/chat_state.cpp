@@ -19,6 +19,8 @@ uint64_t char_count(std::string_view s) {
 std::optional<char32_t> chat_char(char32_t c) {
   if (c == U'\t' || c == U'\n' || c == U'\r') return U' ';
   if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return std::nullopt;
+  // Embeddings, overrides and isolates turn the rest of a line around.
+  if ((c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069)) return std::nullopt;
   return c;
 }
 

@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "maps/maps.h"
 #include "nav/nav.h"
 #include "net/frame_detail.h"
+#include "util/utf8.h"
 
 namespace brunvalder::net::detail {
 
@@ -51,15 +53,36 @@ void take_over_map(NetFrame& f, const maps::MapDef& map, float size) {
   f.maps.maps = maps::list_maps(f.maps.folders);
 }
 
+// A map name from the host, cleaned like a chat name and cut to a map
+// name's length, so that it is one line that reads as it is stored.
+std::string received_map_name(std::string_view name) {
+  std::string clean(utf8::trim(chat::clean_chat_text(name, maps::kMaxNameChars)));
+  return clean.empty() ? std::string(maps::kUnnamed) : clean;
+}
+
 void on_lobby(NetFrame& f, msg::Lobby& l) {
   Net& net = f.net;
   net.own_slot = l.own_slot;
   net.lobby_slots = std::move(l.slots);
-  net.lobby_map = std::move(l.map_text);
+  // "{map}|{half size}": the set-up shows the name.
+  const size_t bar = std::min(l.map_text.find('|'), l.map_text.size());
+  net.lobby_map = received_map_name(std::string_view(l.map_text).substr(0, bar)) + l.map_text.substr(bar);
   net.status = "In der Lobby – der Host startet das Spiel.";
 }
 
+// A START the client cannot play: it will not come again, so the joiner is
+// told and leaves the lobby instead of waiting for it.
+void refuse_start(NetFrame& f, std::string why) {
+  f.net.shutdown();
+  f.net.status = std::move(why);
+}
+
 void on_start(NetFrame& f, msg::Start& s, const Clock& c) {
+  maps::Result<maps::MapDef> parsed = maps::parse_map(s.map_text);
+  if (!parsed) return refuse_start(f, "Die Karte des Hosts ist unlesbar: " + parsed.error);
+  maps::MapDef& map = *parsed.value;
+  map.name = received_map_name(map.name);
+
   const size_t n = s.players.size();
   const size_t own = std::min<size_t>(s.player, n == 0 ? 0 : n - 1);
 
@@ -85,23 +108,19 @@ void on_start(NetFrame& f, msg::Start& s, const Clock& c) {
   const bool via_relay = f.net.relay_join_stop.has_value();
   sim.notify(own, (via_relay ? "Internet-Spiel mit " : "LAN-Spiel mit ") + others + " gestartet – viel Erfolg!");
 
-  maps::StartPoint own_start = kNoStart;
-  if (auto parsed = maps::parse_map(s.map_text)) {
-    const maps::MapDef& map = *parsed.value;
-    const float size = map.effective_half_size();
-    const maps::StartPoint first = map.starts.empty() ? kNoStart : map.starts.front();
-    const auto start_of = [&](size_t i) {
-      return i < map.starts.size() ? map.starts[i] : maps::start_slot(first.x, first.z, i, size);
-    };
-    own_start = start_of(own);
-    build_terrain(sim, map);
-    sim.map_name = map.name;
-    for (size_t i = 0; i < n; ++i) {
-      const maps::StartPoint p = start_of(i);
-      sim.starts.push_back({p.x, p.z});
-    }
-    take_over_map(f, map, size);
+  const float size = map.effective_half_size();
+  const maps::StartPoint first = map.starts.empty() ? kNoStart : map.starts.front();
+  const auto start_of = [&](size_t i) {
+    return i < map.starts.size() ? map.starts[i] : maps::start_slot(first.x, first.z, i, size);
+  };
+  const maps::StartPoint own_start = start_of(own);
+  build_terrain(sim, map);
+  sim.map_name = map.name;
+  for (size_t i = 0; i < n; ++i) {
+    const maps::StartPoint p = start_of(i);
+    sim.starts.push_back({p.x, p.z});
   }
+  take_over_map(f, map, size);
 
   f.game.replace(std::move(sim));
   f.phase = Phase::Playing;
@@ -148,6 +167,10 @@ bool indices_in_range(const Snapshot& s) {
 void client_connected(NetFrame& f) {
   f.net.send(msg::Join{PROTOCOL_VERSION, f.local_faction, f.settings.name});
   f.net.status = "Verbunden – melde an …";
+}
+
+void client_unreadable_start(NetFrame& f) {
+  refuse_start(f, "Das Spiel des Hosts lässt sich nicht starten: Seine Startnachricht ist unlesbar.");
 }
 
 void client_message(NetFrame& f, NetMsg& m, const Clock& c) {

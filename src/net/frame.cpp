@@ -71,7 +71,10 @@ void dispatch_data(NetFrame& f, uint32_t id, const Bytes& body, const Clock& c) 
   // the work of reading one.
   if (body[0] == wire::Snapshot && mode != net_mode::ClientGame) return;
   std::optional<NetMsg> m = decode_message(body);
-  if (!m) return;
+  if (!m) {
+    if (body[0] == wire::Start && mode == net_mode::ClientLobby) client_unreadable_start(f);
+    return;
+  }
   switch (body[0]) {
     case wire::Join:
     case wire::LobbyChoice:

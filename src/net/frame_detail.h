@@ -28,6 +28,8 @@ void host_snapshots(NetFrame& f, const Clock& c);
 // Client.
 void client_connected(NetFrame& f);
 void client_message(NetFrame& f, NetMsg& m, const Clock& c);
+// A START that does not decode (in the lobby).
+void client_unreadable_start(NetFrame& f);
 void client_playback(NetFrame& f, const Clock& c);
 // Takes one arriving snapshot into the playback queue.
 void queue_snapshot(Playback& p, Snapshot s, double now64);

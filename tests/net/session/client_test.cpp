@@ -90,20 +90,85 @@ TEST(ClientSession, AMatchJoinedThroughTheWebRelayIsNoLanGame) {
   EXPECT_EQ(t.game.sim.notices[0].text, "Internet-Spiel mit Anna, Computer 2 gestartet – viel Erfolg!");
 }
 
-TEST(ClientSession, AnUnreadableMapStillStartsTheMatch) {
+// A START the client cannot play comes only once: waiting for another would
+// be for ever. The joiner reads why, with the map reader's own message, and
+// leaves the lobby (the host hands its seat to the computer).
+TEST(ClientSession, AStartItCannotPlayIsRefusedWithTheReason) {
+  std::string walls = "name=Wandland\nstart=-100,0\nstart=100,0\n";
+  for (int i = 0; i <= 2000; ++i) walls += "wand=0,0,10,10,5\n";
+  msg::Start too_long = start_for(maps::builtin_maps().front());
+  too_long.map_text.assign(1'000'001, '#');
+  Bytes faction_3 = encode_message(start_for(maps::builtin_maps().front()));
+  faction_3[6] = 3;  // the first player's faction
+  struct Case {
+    const char* what;
+    Bytes start;
+    std::string status;
+  };
+  const auto with_map = [](std::string text) {
+    msg::Start s = start_for(maps::builtin_maps().front());
+    s.map_text = std::move(text);
+    return encode_message(s);
+  };
+  const std::string unreadable_map = "Die Karte des Hosts ist unlesbar: ";
+  const std::string unreadable_start =
+      "Das Spiel des Hosts lässt sich nicht starten: Seine Startnachricht ist unlesbar.";
+  const std::vector<Case> cases = {
+      {"no map text", with_map("keine Karte"), unreadable_map + "Zeile 1: '=' fehlt"},
+      {"not a number", with_map("name=Nan\nstart=nan,0\nstart=100,0\n"), unreadable_map + "Ungültige Zahl: nan"},
+      {"infinite", with_map("name=Inf\nstart=-100,0\nstart=1e39,0\n"), unreadable_map + "Ungültige Zahl: 1e39"},
+      {"over a cap", with_map(walls), unreadable_map + maps::parse_map(walls).error},
+      {"map text over the reader's limit", encode_message(too_long), unreadable_start},
+      {"a faction that is none", faction_3, unreadable_start},
+  };
+  for (const Case& c : cases) {
+    StepFixture t;
+    t.become_client();
+    t.receive(0, msg::Lobby{1, default_lobby_slots(), "x|300"});
+    t.step();
+    t.receive_bytes(0, c.start);
+    t.step();
+    EXPECT_EQ(t.net.status, c.status) << c.what;
+    EXPECT_EQ(t.net.mode, net_mode::Offline) << c.what;
+    EXPECT_EQ(t.phase, Phase::Menu) << c.what;
+    EXPECT_TRUE(t.game.sim.players.empty()) << c.what;
+    EXPECT_EQ(only<msg::Leave>(drain(t.to_host)).size(), 1u) << c.what << ": the host hears the joiner go";
+  }
+}
+
+// A map name from the host holds what no name should show (NUL, ESC, a
+// right-to-left override): it is stored and shown cleaned like a chat name,
+// in the lobby and in the match alike.
+TEST(ClientSession, ReceivedMapNamesAreCleanedLikeChatNames) {
   StepFixture t;
   t.become_client();
-  msg::Start s = start_for(t.map, 7);  // a player index beyond the list means the last player
-  s.map_text = "keine Karte";
-  t.receive(0, s);
+  const std::string raw = std::string("Bad\0lan", 7) + "d\x1b[2J\u202Eetrak";
+  t.receive(0, msg::Lobby{1, default_lobby_slots(), raw + "|420"});
   t.step();
-  EXPECT_EQ(t.net.mode, net_mode::ClientGame);
-  EXPECT_EQ(t.game.sim.local_player, 2u);
-  EXPECT_TRUE(t.game.sim.nav_cells.empty());
-  EXPECT_TRUE(t.game.sim.starts.empty());
-  // The camera looks at (-215, -215) from 25 closer to the centre.
-  EXPECT_NEAR(t.cam.focus.x, -215.0f + 25.0f / std::sqrt(2.0f), 1e-3f);
-  EXPECT_EQ(t.maps.maps.size(), maps::builtin_maps().size());
+  EXPECT_EQ(t.net.lobby_map, "Badland[2Jetrak|420");
+  maps::MapDef map = maps::builtin_maps()[2];
+  map.name = raw;
+  t.receive(0, start_for(map));
+  t.step();
+  ASSERT_EQ(t.net.mode, net_mode::ClientGame);
+  EXPECT_EQ(t.game.sim.map_name, "Badland[2Jetrak");
+  ASSERT_EQ(t.chat.lines.size(), 1u);
+  EXPECT_EQ(t.chat.lines[0].text, "Karte „Badland[2Jetrak“ vom Host übernommen und gespeichert.");
+  const auto files = maps::map_files(t.maps.folders.player);
+  ASSERT_EQ(files.size(), 1u);
+  const auto saved = maps::read_map(files[0]);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->name, "Badland[2Jetrak");
+  EXPECT_NE(std::find_if(t.maps.maps.begin(), t.maps.maps.end(),
+                         [](const maps::MapDef& m) { return m.name == "Badland[2Jetrak"; }),
+            t.maps.maps.end());
+
+  // A name of nothing but such characters reads as an unnamed map.
+  StepFixture u;
+  u.become_client();
+  u.receive(0, msg::Lobby{1, default_lobby_slots(), "\u202E\x1b|300"});
+  u.step();
+  EXPECT_EQ(u.net.lobby_map, "Unbenannt|300");
 }
 
 TEST(ClientSession, MapTransferSavesOnlyWhatIsNewAndKeepsAnotherMapOfTheSameName) {
