@@ -1,7 +1,9 @@
 // The network step's order of work and the dispatch of events and messages.
 #include "net/frame.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <type_traits>
 #include <variant>
 
@@ -27,6 +29,9 @@ namespace {
 
 using namespace detail;
 
+// Addresses a search remembers having heard; a LAN holds a few lobbies.
+constexpr size_t kLobbiesRemembered = 64;
+
 // Steps 2 to 4: the player's orders, and the chat lines waiting to go out.
 void take_orders(NetFrame& f) {
   std::vector<Command> taken = std::move(f.input.pending);
@@ -50,6 +55,23 @@ void take_beacons(NetFrame& f, float now) {
   if (f.net.discovery_rx)
     for (Beacon& b : f.net.discovery_rx->drain()) beacons.push_back(std::move(b));
   update_found_games(f.net.found_games, beacons, now);
+  std::vector<std::string>& heard = f.net.lobbies_heard;
+  for (const Beacon& b : beacons)
+    if (heard.size() < kLobbiesRemembered && std::find(heard.begin(), heard.end(), b.first) == heard.end())
+      heard.push_back(b.first);
+}
+
+// Why a LAN host refused the connection, as far as the search knows: a
+// lobby it heard there that is no longer announced has started its match
+// (a host stops announcing when it starts); else no lobby is open there.
+std::string refusal_reason(const Net& net) {
+  const auto at = [&](const auto& list, auto ip_of) {
+    return std::any_of(list.begin(), list.end(), [&](const auto& e) { return ip_of(e) == net.join_ip; });
+  };
+  const bool heard = at(net.lobbies_heard, [](const std::string& ip) { return ip; });
+  const bool announced = at(net.found_games, [](const FoundGame& g) { return g.ip; });
+  if (heard && !announced) return ". Die Lobby dort wird nicht mehr angekündigt – das Spiel hat wohl schon begonnen.";
+  return ". Dort ist keine Lobby offen – vielleicht läuft das Spiel dort schon.";
 }
 
 // Step 7: slot 0 is always the host itself.
@@ -121,8 +143,10 @@ void dispatch(NetFrame& f, NetEvent& e, const Clock& c) {
           // does (a match ends), then shows why.
           if (f.net.mode == net_mode::ClientGame)
             f.net.handle_disconnect(f.game.sim, f.slots, f.chat, f.phase, 0, false);
+          const bool lan_join = f.net.mode == net_mode::ClientLobby && !f.net.join_ip.empty();
           f.net.shutdown();
           f.net.status = ev.text;
+          if (ev.refused && lan_join) f.net.status += refusal_reason(f.net);
         }
       },
       e);

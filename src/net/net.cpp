@@ -55,6 +55,7 @@ void Net::stop_discovery() {
   raise_stop(discovery_stop);
   discovery_rx.reset();
   found_games.clear();
+  lobbies_heard.clear();
 }
 
 void Net::send_lobby_choice(Faction faction, std::optional<uint8_t> team) {

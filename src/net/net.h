@@ -151,6 +151,8 @@ struct Net {
   std::vector<LobbySlot> lobby_slots;             // client: the host's slot table
   std::string lobby_map;                          // client: "{map}|{half size}" from the host
   std::vector<FoundGame> found_games;             // heard in the last 4 s, in order first heard
+  std::vector<std::string> lobbies_heard;         // every address the running LAN search heard (a few)
+  std::string join_ip;                            // client: the LAN host's address it joins
   std::string local_ip;                           // shown in the host's lobby
   std::vector<LobbyEntry> web_games;              // internet lobby list
   std::string web_status;                         // internet status line

@@ -123,6 +123,7 @@ void join_lan_game(Net& net, std::string_view address, uint16_t port) {
   }
   net.host_conn = std::move(bytes_tx);
   net.events = std::move(events_rx);
+  net.join_ip = target->ip_text();
   net.mode = net_mode::ClientLobby;
   net.status = "Verbinde mit " + target->text() + " …";
 }
@@ -138,6 +139,7 @@ void join_web_game(Net& net, std::string_view room) {
     return;
   }
   net.relay_join_stop = std::move(stop);
+  net.join_ip.clear();
   net.host_conn = std::move(bytes_tx);
   net.events = std::move(events_rx);
   net.mode = net_mode::ClientLobby;

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <system_error>
@@ -130,7 +131,8 @@ void accept_loop(Socket listener, EventSender events_tx, StopFlag stop_flag, Hel
 void connect_to_host(SocketAddress address, EventSender events_tx, ByteReceiver outgoing_rx) {
   Opened o = connect_tcp(address, kConnectTimeoutMs);
   if (!o.socket) {
-    events_tx.send(event::Failed{"Keine Verbindung zu " + address.text() + ": " + error_text(o.error)});
+    events_tx.send(event::Failed{"Keine Verbindung zu " + address.text() + ": " + error_text(o.error),
+                                 o.error == ECONNREFUSED});
     return;
   }
   events_tx.send(event::Connected{0, std::nullopt, {}});

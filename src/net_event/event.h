@@ -44,6 +44,7 @@ struct Disconnected {
 // A connection could not be opened or was lost for good (German text).
 struct Failed {
   std::string text;
+  bool refused = false;  // the host's address answered that nothing listens on the game port
 };
 }  // namespace event
 using NetEvent = std::variant<event::Connected, event::Data, event::Disconnected, event::Failed>;

@@ -61,10 +61,14 @@ class PeerProcess {
     bvtest::poll_until([&] { return !running(); }, seconds, std::chrono::milliseconds(50));
     return process_.poll();
   }
+  // Stops it where it is, its connections open (SIGSTOP), and lets it go on.
+  void pause() { process_.signal(SIGSTOP); }
+  void resume() { process_.signal(SIGCONT); }
   // Ends it at once, as a crash or a pulled plug would.
   void kill() {
     if (!running()) return;
     process_.signal(SIGKILL);
+    process_.signal(SIGCONT);
     process_.wait();
   }
 

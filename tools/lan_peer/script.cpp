@@ -237,21 +237,27 @@ class Script {
       ui.local_faction = o_.faction;
       ui.menu_page = ui::kPageLan;
       ui.lobby_role = 2;
+      // The LAN page searching for games: the LAN search runs (also while a
+      // typed address is tried), and the online system fetches the internet
+      // list.
+      if (!net.discovery_rx && !o_.internet) {
+        net.shutdown();
+        net::start_discovery(net);
+      }
       if (o_.join) {
         net::join_lan_game(net, *o_.join, net::kGamePort);
         joining_ = true;
       } else if (o_.internet) {
-        // The LAN page searching for games: the online system fetches the
-        // internet list.
         net.shutdown();
-      } else {
-        net.shutdown();
-        net::start_discovery(net);
       }
     }
-    // A refused or lost attempt before the match: try again, as a player would.
+    // A refused or lost attempt before the match: try again, as a player
+    // would, waiting longer each time (1 s, 2 s, 4 s ... 30 s).
     if (joining_ && !started_ && net.mode == net_mode::Offline) {
-      if (!retry_at_) retry_at_ = clock_ + 1.0f;
+      if (!retry_at_) {
+        retry_at_ = clock_ + retry_wait_;
+        retry_wait_ = std::min(retry_wait_ * 2.0f, 30.0f);
+      }
       if (clock_ > *retry_at_) {
         retry_at_.reset();
         searching_ = joining_ = placed_ = false;
@@ -431,6 +437,7 @@ class Script {
   bool started_ = false, ended_ = false, finished_ = false, shot_taken_ = false, lobby_shot_ = false;
   bool card_said_ = false;
   std::optional<float> all_in_, end_at_, retry_at_, lobby_at_, join_at_;
+  float retry_wait_ = 1.0f;
   std::vector<std::string> joined_;
   double start_cpu_ = 0.0;
   // Probe.

@@ -369,5 +369,63 @@ TEST(LanPeers, UnjoinedConnectionsNeitherLockTheLobbyNorCostMemory) {
   EXPECT_EQ(count_lines(host.out(), "Karl hat die Lobby verlassen"), 0u) << host.out();
 }
 
+// A host stopped with its connection open (SIGSTOP): its player reads
+// after a few seconds that the host does not answer, hears when it goes on,
+// and once it stays silent for 30 s the match ends as with a lost host.
+TEST(LanPeers, AStoppedHostIsToldOfAndAfterThirtySecondsLost) {
+  TempDir dir;
+  PeerProcess host(dir.path(), "host", {"--host", "--name", "Hanna", "--humans", "2", "--limit", "150"},
+                   env_for(dir.path(), "host"));
+  PeerProcess karl(dir.path(), "karl", {"--name", "Karl", "--join", "127.0.0.1", "--limit", "150"},
+                   env_for(dir.path(), "karl"));
+  ASSERT_TRUE(karl.wait_line("START ", 30.0)) << karl.out() << host.out();
+  std::this_thread::sleep_for(2s);
+  host.pause();
+  EXPECT_TRUE(karl.wait_line("NOTICE Der Host antwortet seit 3 s nicht – warte …", 10.0)) << karl.out();
+  EXPECT_TRUE(karl.wait_line("NOTICE Der Host antwortet seit 5 s nicht – warte …", 10.0)) << karl.out();
+  host.resume();
+  EXPECT_TRUE(karl.wait_line("NOTICE Der Host antwortet wieder.", 10.0)) << karl.out();
+  EXPECT_FALSE(karl.has_line("END ")) << karl.out();
+  host.pause();
+  EXPECT_TRUE(karl.wait_line("END ", 45.0)) << karl.out();
+  EXPECT_EQ(karl.line("END "), "END winner=255 local_team=1");
+  EXPECT_TRUE(karl.has_line("NOTICE Der Host antwortet seit 29 s nicht – warte …")) << karl.out();
+  EXPECT_TRUE(karl.has_line("NOTICE Die Verbindung zum Host ist abgerissen.")) << karl.out();
+  EXPECT_TRUE(karl.has_line("STATUS Verbindung getrennt.")) << karl.out();
+  host.kill();
+}
+
+// A player whose game was killed comes back (--join, with the LAN search
+// running as on the LAN page) while the match goes on: the host no longer
+// listens. It reads why, and tries again less and less often.
+TEST(LanPeers, APlayerWhoComesBackToARunningMatchIsToldAndWaitsLongerEachTime) {
+  TempDir dir;
+  PeerProcess host(dir.path(), "host",
+                   {"--host", "--name", "Hanna", "--humans", "3", "--teams", "0,1,1", "--limit", "90"},
+                   env_for(dir.path(), "host"));
+  PeerProcess karl(dir.path(), "karl", {"--name", "Karl", "--join", "127.0.0.1", "--limit", "90"},
+                   env_for(dir.path(), "karl"));
+  PeerProcess lena(dir.path(), "lena", {"--name", "Lena", "--limit", "90"}, env_for(dir.path(), "lena"));
+  ASSERT_TRUE(karl.wait_line("START ", 30.0)) << karl.out() << host.out();
+  karl.kill();
+  EXPECT_TRUE(host.wait_line("NOTICE Karl hat das Spiel verlassen – der Computer übernimmt.", 10.0)) << host.out();
+  PeerProcess again(dir.path(), "karl_again", {"--name", "Karl", "--join", "127.0.0.1", "--limit", "90"},
+                    env_for(dir.path(), "karl"));
+  const std::string told =
+      "STATUS Keine Verbindung zu 127.0.0.1:47820: Verbindung abgelehnt. Dort ist keine Lobby offen – vielleicht "
+      "läuft das Spiel dort schon.";
+  EXPECT_TRUE(again.wait_line(told, 10.0)) << again.out();
+  std::this_thread::sleep_for(12s);
+  // Tries at about 0.5, 1.5, 3.5 and 7.5 s, then 15.5 s: not every second.
+  const uint64_t tries = count_lines(again.out(), "STATUS Verbinde mit 127.0.0.1:47820");
+  EXPECT_GE(tries, 3u) << again.out();
+  EXPECT_LE(tries, 5u) << again.out();
+  EXPECT_FALSE(again.has_line("START ")) << again.out();
+  // The others play on.
+  const uint64_t applied = count_lines(lena.err(), "angewandt");
+  std::this_thread::sleep_for(1s);
+  EXPECT_GT(count_lines(lena.err(), "angewandt"), applied + 5) << lena.out();
+}
+
 }  // namespace
 }  // namespace brunvalder::net

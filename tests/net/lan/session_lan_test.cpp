@@ -118,6 +118,41 @@ TEST(LanSession, JoiningWhereNobodyListensFailsWithTheAddress) {
     ASSERT_TRUE(run_until({&client}, 6.0, [&] { return client.net.mode == net_mode::Offline; }));
     EXPECT_TRUE(client.net.status.starts_with("Keine Verbindung zu " + c.shown + ": ")) << client.net.status;
   }
+  // Refused where nothing listens, the player reads that no lobby is open.
+  StepFixture client;
+  join_lan_game(client.net, "127.0.0.1", kGamePort);
+  ASSERT_TRUE(run_until({&client}, 6.0, [&] { return client.net.mode == net_mode::Offline; }));
+  EXPECT_EQ(client.net.status,
+            "Keine Verbindung zu 127.0.0.1:47820: Verbindung abgelehnt. Dort ist keine Lobby offen – vielleicht läuft "
+            "das Spiel dort schon.");
+}
+
+// A player who comes back while the match runs: the host stopped listening
+// and announcing when it started. The search heard the lobby before, so the
+// refusal says that its match has begun.
+TEST(LanSession, ComingBackToAStartedMatchSaysItHasBegun) {
+  StepFixture host, searcher;
+  host.settings.name = "Hanna";
+  host_lan_game(host.net, "Hanna · Steppe");
+  host.open_lobby();
+  host.slots[1].state = slot_state::Computer;
+  start_discovery(searcher.net);
+  ASSERT_TRUE(run_until({&host, &searcher}, 5.0, [&] { return !searcher.net.found_games.empty(); }));
+  host.start_request = true;
+  ASSERT_TRUE(run_until({&host}, 1.0, [&] { return host.net.mode == net_mode::HostGame; }));
+  // The accept thread closes the port within a tenth of a second.
+  std::this_thread::sleep_for(500ms);
+  join_lan_game(searcher.net, "127.0.0.1", kGamePort);
+  ASSERT_TRUE(run_until({&host, &searcher}, 6.0, [&] { return searcher.net.mode == net_mode::Offline; }));
+  // The lobby's entry expires 4 s after its last beacon.
+  ASSERT_TRUE(run_until({&host, &searcher}, 6.0, [&] { return searcher.net.found_games.empty(); }));
+  join_lan_game(searcher.net, "127.0.0.1", kGamePort);
+  ASSERT_TRUE(run_until({&host, &searcher}, 6.0, [&] { return searcher.net.mode == net_mode::Offline; }));
+  EXPECT_EQ(searcher.net.status,
+            "Keine Verbindung zu 127.0.0.1:47820: Verbindung abgelehnt. Die Lobby dort wird nicht mehr angekündigt – "
+            "das Spiel hat wohl schon begonnen.");
+  host.net.shutdown();
+  searcher.net.stop_discovery();
 }
 
 }  // namespace

@@ -125,6 +125,47 @@ TEST(Failures, AFailedConnectionEndsTheSessionWithItsText) {
   EXPECT_FALSE(t.net.events);
 }
 
+// A LAN host that refuses the connection has no open lobby: a player who
+// comes back to a match already under way reads so, and where the search
+// heard the lobby announced before, that its match has begun.
+TEST(Failures, ARefusedJoinSaysWhyWhereTheSearchKnows) {
+  const std::string refused = "Keine Verbindung zu 10.0.0.5:47820: Verbindung abgelehnt";
+  struct Case {
+    const char* what;
+    bool refused;
+    bool heard;       // the search heard a lobby at the address
+    bool announced;   // ... and still hears it
+    bool relay;       // joined through the web relay instead
+    std::string status;
+  };
+  const std::vector<Case> cases = {
+      {"never heard", true, false, false, false,
+       refused + ". Dort ist keine Lobby offen – vielleicht läuft das Spiel dort schon."},
+      {"no longer announced", true, true, false, false,
+       refused + ". Die Lobby dort wird nicht mehr angekündigt – das Spiel hat wohl schon begonnen."},
+      {"still announced", true, true, true, false,
+       refused + ". Dort ist keine Lobby offen – vielleicht läuft das Spiel dort schon."},
+      {"not refused", false, true, false, false, refused},
+      {"through the relay", true, true, false, true, refused},
+  };
+  for (const Case& c : cases) {
+    StepFixture t;
+    auto [tx, rx] = make_channel<Beacon>();
+    t.net.discovery_rx = std::move(rx);
+    if (c.heard) tx.send({"10.0.0.5", "Anna · Steppe"});
+    tx.send({"10.0.0.9", "Bert · Moor"});
+    t.step();
+    t.step(5.0f);  // the lobbies' entries expire
+    if (c.announced) tx.send({"10.0.0.5", "Anna · Steppe"});
+    t.become_client();
+    t.net.join_ip = c.relay ? "" : "10.0.0.5";
+    t.events.send(event::Failed{refused, c.refused});
+    t.step();
+    EXPECT_EQ(t.net.mode, net_mode::Offline) << c.what;
+    EXPECT_EQ(t.net.status, c.status) << c.what;
+  }
+}
+
 TEST(Failures, EmptyUnknownAndBrokenBodiesChangeNothing) {
   StepFixture t;
   t.open_lobby();
