@@ -1,8 +1,10 @@
 // build/lan_peer: one side of a scripted network game, for the LAN tests and
 // the network speed figures. It plays what a player would do through the
 // session operations and the interface's state: host a lobby (or search the
-// LAN and join the first game found), chat, start, give orders, and report
-// what happened as plain lines on standard output:
+// LAN and join the first game found, or the --join address while the search
+// runs, as on the LAN page; a refused or lost attempt is tried again after
+// 1 s, 2 s, 4 s ... at most 30 s), chat, start, give orders, and report what
+// happened as plain lines on standard output:
 //
 //   FOUND <ip> <payload>      a beacon was heard (client)
 //   HOSTING                   the lobby is open (host)
