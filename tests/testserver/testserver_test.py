@@ -289,6 +289,12 @@ class SteeringTest(ServerCase):
         self.assertEqual(self.c.text("GET", "/api/treff.php?a=lesen")[0], 200)  # another action
         self.assertEqual(self.c.text("GET", "/api/treff.php?a=wer")[0], 503)
         self.assertEqual(self.c.text("GET", "/api/treff.php?a=wer")[0], 200)
+        # A relay fault for one participant leaves the others' requests alone.
+        self.c.call("POST", "/_test/fault", b'{"path": "/api/relay.php", "a": "io", "peer": 1, "mode": "status", '
+                                            b'"code": 502}')
+        self.assertEqual(self.c.text("POST", "/api/relay.php?a=io&raum=x&peer=0")[0], 404)  # no such room
+        self.assertEqual(self.c.text("POST", "/api/relay.php?a=io&raum=x&peer=1")[0], 502)
+        self.assertEqual(self.c.text("POST", "/api/relay.php?a=io&raum=x&peer=1")[0], 404)
 
         self.c.call("PUT", "/_test/file?name=latest.txt", b"version=0.2.0\n")
         self.assertEqual(self.c.text("GET", "/updates/latest.txt"), (200, "version=0.2.0\n"))

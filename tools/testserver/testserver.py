@@ -14,6 +14,7 @@ seconds without a request and when the process that started it ends.
 
 Tests steer it through /_test/...:
   POST /_test/fault   JSON {"path": "/api/treff.php", "a": "lesen", "mode": ..., "times": 1}
+                      ("peer": n narrows a relay fault to one participant's requests)
                       modes: status (code, body), reply (status, body or body_hex, headers,
                       no_length: the body ends with the connection),
                       stall (seconds), refuse, nothttp, truncate (body, missing),
@@ -400,7 +401,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             for fault in state.faults:
                 if fault.get("path") != path:
                     continue
-                if "a" in fault and fault["a"] != query.get("a"):
+                # "a" and "peer" pick an action and a relay participant.
+                if any(key in fault and str(fault[key]) != query.get(key) for key in ("a", "peer")):
                     continue
                 if fault.get("times", 1) > 0:
                     fault["times"] = fault.get("times", 1) - 1

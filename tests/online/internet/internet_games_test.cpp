@@ -5,8 +5,10 @@
 // host's snapshots, hash for hash, carried as relay deltas.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <map>
+#include <thread>
 
 #include "engine/png/png.h"
 #include "net/base_colours.h"
@@ -102,6 +104,25 @@ TEST(InternetGames, AHostAndTwoJoinersFromTheInternetListPlayTogether) {
   // told so, just stop polling).
   EXPECT_FALSE(g.listed());
   EXPECT_NE(g.server.state().find("\"host_gone\": true"), std::string::npos) << g.server.state();
+}
+
+// The relay holds a joiner's reply and lets it trickle in, a byte a
+// second, until the exchange's time-out: the joiner reads after a few
+// seconds that the host does not answer, and hears when states come again.
+TEST(InternetGames, AReplyThatTricklesInIsToldOf) {
+  Game g;
+  PeerProcess& host = g.start("host", {"--host", "--internet", "--name", "Hanna", "--humans", "2", "--teams", "0,1",
+                                       "--seconds", "60"});
+  ASSERT_TRUE(host.wait_line("WEB Im Internet gelistet", 30.0)) << host.out();
+  PeerProcess& karl = g.start("karl", {"--internet", "--name", "Karl", "--seconds", "60"});
+  ASSERT_TRUE(karl.wait_line("START ", 60.0)) << karl.out() << host.out();
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  g.server.fault(R"({"path": "/api/relay.php", "a": "io", "peer": 1, "mode": "trickle", "size": 1000,
+                     "interval": 1.0})");
+  EXPECT_TRUE(karl.wait_line("NOTICE Der Host antwortet seit 3 s nicht – warte …", 15.0)) << karl.out();
+  EXPECT_TRUE(karl.wait_line("NOTICE Der Host antwortet wieder.", 30.0)) << karl.out();
+  EXPECT_FALSE(karl.has_line("END ")) << karl.out();
+  expect_host_states(host, karl, 10);
 }
 
 TEST(InternetGames, TwoRealGamesMeetThroughTheInternetList) {
