@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <system_error>
@@ -106,11 +107,17 @@ void host_lan_game(Net& net, std::string_view payload) {
   net.status = "Lobby offen – Mitspieler können beitreten.  Deine IP: " + net.local_ip;
 }
 
+std::optional<SocketAddress> join_address(std::string_view address, uint16_t port, ResolveName resolve) {
+  const std::string_view bare = bare_address(address);
+  if (std::optional<SocketAddress> ip = SocketAddress::parse_ip(bare, port)) return ip;
+  const bool numeric = std::all_of(bare.begin(), bare.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; });
+  if (bare.empty() || numeric) return std::nullopt;
+  return resolve(std::string(bare), port);
+}
+
 void join_lan_game(Net& net, std::string_view address, uint16_t port) {
   net.shutdown();
-  const std::string_view bare = bare_address(address);
-  std::optional<SocketAddress> target = SocketAddress::parse_ip(bare, port);
-  if (!target && !bare.empty()) target = SocketAddress::resolve(std::string(bare), port);
+  const std::optional<SocketAddress> target = join_address(address, port);
   if (!target) {
     net.status = "Ungültige Adresse: " + std::string(address);
     return;

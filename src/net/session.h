@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "net/net.h"
+#include "net/socket.h"
 
 namespace brunvalder::net {
 
@@ -33,6 +34,15 @@ void start_discovery(Net& net);
 
 // "ip:port", IPv6 in square brackets; nothing when the text is no IP address.
 std::optional<std::string> socket_address_text(std::string_view address, uint16_t port);
+
+// Where join_lan_game connects for an address text: an IP address, else the
+// first answer of the name resolution (`resolve`); nothing when the text
+// names no address. Text of digits and full stops alone is an IPv4 address
+// or nothing, never a name: the system would read "192.168.1" as
+// 192.168.0.1 and "010.0.0.1" as 8.0.0.1.
+using ResolveName = std::optional<SocketAddress> (*)(const std::string& host, uint16_t port);
+std::optional<SocketAddress> join_address(std::string_view address, uint16_t port,
+                                          ResolveName resolve = &SocketAddress::resolve);
 
 // This machine's address on the LAN as text, or "unbekannt": the local end
 // of a UDP socket connected (no datagram is sent) to an address beyond the

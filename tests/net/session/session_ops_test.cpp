@@ -125,6 +125,44 @@ TEST(JoinLanGame, RefusesTextsThatNameNoAddress) {
   EXPECT_EQ(net.status, "Ungültige Adresse:   [] ");
 }
 
+// What the address field lets a player type (digits and full stops) is an
+// IPv4 address or nothing: never handed to the name resolution, which
+// reads shortened and leading-zero forms as other addresses.
+TEST(JoinLanGame, DigitsAndFullStopsAreAnAddressOrNothing) {
+  static int asked = 0;
+  const ResolveName resolve = [](const std::string&, uint16_t port) -> std::optional<SocketAddress> {
+    ++asked;
+    return SocketAddress::ipv4(0x0a000009u, port);
+  };
+  struct Case {
+    std::string typed;
+    std::optional<std::string> target;
+    bool asks;
+  };
+  const std::vector<Case> cases = {
+      {"192.168.1.20", "192.168.1.20:47820", false},
+      {" [::1] ", "[::1]:47820", false},
+      {"192.168.1", std::nullopt, false},   // would be 192.168.0.1
+      {"010.0.0.1", std::nullopt, false},   // would be 8.0.0.1
+      {"1234567", std::nullopt, false},     // would be 0.18.214.135
+      {"1..2", std::nullopt, false},
+      {"192.168.1.20.", std::nullopt, false},
+      {"", std::nullopt, false},
+      {"spielrechner", "10.0.0.9:47820", true},
+      {"host-2.lan", "10.0.0.9:47820", true},
+  };
+  for (const Case& c : cases) {
+    asked = 0;
+    const auto target = join_address(c.typed, kGamePort, resolve);
+    EXPECT_EQ(target ? std::optional<std::string>(target->text()) : std::nullopt, c.target) << c.typed;
+    EXPECT_EQ(asked, c.asks ? 1 : 0) << c.typed;
+  }
+  Net net;
+  join_lan_game(net, "192.168.1", kGamePort);
+  EXPECT_EQ(net.mode, net_mode::Offline);
+  EXPECT_EQ(net.status, "Ungültige Adresse: 192.168.1");
+}
+
 TEST(SocketAddressText, IpAddressesWithTheirPort) {
   struct Case {
     std::string text;
