@@ -177,7 +177,9 @@ void client_playback(NetFrame& f, const Clock& c) {
   }
   if (!interpolated) extrapolate(sim, p);
   fly_projectiles(sim, p);
-  sim.time = p.clock;
+  // Carried on past the newest state, the match still shows the host's game
+  // time as far as the host has sent it.
+  sim.time = std::min(p.clock, newest);
 
   p.fog_timer -= c.dt;
   if (p.fog_timer <= 0.0f) {

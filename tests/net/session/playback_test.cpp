@@ -249,9 +249,9 @@ TEST(Playback, AfterAStallTheClockJumpsAndCatchesUpInOneFrame) {
 
 // A host whose frames take longer than a game step may be (here 4 frames a
 // second, so its game time runs at 0.4 of the frame clock) or that stops
-// altogether: the client's clock stays with the host's game time, as far as
-// it carries units and shots on past the newest state, and follows again
-// when the host goes on.
+// altogether: the client's match shows the host's game time as far as the
+// host has sent it, its clock runs past that only as far as units and shots
+// are carried on, and both follow again when the host goes on.
 TEST(Playback, TheClockStaysWithTheHostsGameTime) {
   struct Case {
     const char* what;
@@ -279,8 +279,9 @@ TEST(Playback, TheClockStaysWithTheHostsGameTime) {
       // The newest state sent is host_time minus one step.
       if (t.net.playback.started) most_ahead = std::max(most_ahead, t.game.sim.time - (host_time - c.host_step));
     }
-    EXPECT_LE(most_ahead, 0.5f + 1e-3f) << c.what;
+    EXPECT_LE(most_ahead, 1e-4f) << c.what;
     EXPECT_NEAR(t.game.sim.time, host_time - c.host_step, 0.6f) << c.what;
+    EXPECT_LE(t.net.playback.clock, host_time - c.host_step + 0.5f + 1e-3f) << c.what << ": units go on 0.3 s at most";
   }
 }
 
