@@ -1,7 +1,7 @@
 // build/lan_peer: one side of a scripted network game (see peer.h).
 //
 //   lan_peer --host [--window] [--name N] [--map NAME] [--map-size S] [--humans H]
-//            [--computers C] [--teams T0,T1,...] [--chat TEXT] [--seconds S] [--stats] [--internet]
+//            [--computers C] [--teams T0,T1,...] [--chat TEXT] [--seconds S] [--stats] [--internet] [--leave]
 //   lan_peer [--window] [--name N] [--join ADDRESS | --internet] [--faction F] [--chat TEXT]
 //            [--probe] [--attack] [--flood N] [--seconds S] [--shot PREFIX]
 #include <chrono>

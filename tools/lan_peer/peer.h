@@ -26,6 +26,7 @@
 //   ROOM <id>                 the relay opened the internet room (host, --internet)
 //   WEB <text>                the internet status line changed
 //   WEBGAME <label>           joining this entry of the internet list (client, --internet)
+//   LEAVE                     leaving through the leave dialog (--leave)
 //   BYE
 //
 // With --flood N a client says N chat lines a second from the lobby on, as a
@@ -72,10 +73,14 @@ struct PeerOptions {
   float seconds = 0.0f;  // leave this long after the start; 0: at the match's end
   float limit = 300.0f;  // give up after this long in any case
   std::string shot;      // window: pictures "<prefix>_lobby.png" and "<prefix>_spiel.png"
-                         // (and "<prefix>_liste.png": the internet list before joining)
+                         // (and "<prefix>_liste.png": the internet list before joining;
+                         // "<prefix>_notiz<n>.png": the match's notices as shown;
+                         // "<prefix>_ende.png": the end card; "<prefix>_jetzt<n>.png"
+                         // on SIGUSR1, the next frame)
   uint32_t width = 1600, height = 900;  // window size
   bool stats = false;    // host: speed figures at the end
   bool internet = false;  // through the web relay (see above)
+  bool leave = false;     // window: leave the match through its leave dialog ("<prefix>_verlassen.png")
   float flood = 0.0f;    // client: chat lines a second from the lobby on (a load test)
 };
 

@@ -1,4 +1,5 @@
 // The scripted player of lan_peer: what it does, and what it reports.
+#include <signal.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -45,6 +46,11 @@ constexpr const char* kEventsShown = "lanpeer::events_shown";
 
 // A probe order's point that no game would pick by itself.
 constexpr float kForeignX = 123.5f, kForeignZ = -77.25f;
+
+// SIGUSR1 asks a window for a picture of its next frame ("<prefix>_jetzt<n>.png"),
+// so that pictures of two games can be taken at one moment.
+volatile sig_atomic_t picture_asked = 0;
+void ask_picture(int) { picture_asked = 1; }
 
 void say(const std::string& line) {
   std::fputs((line + "\n").c_str(), stdout);
@@ -119,7 +125,12 @@ class Script {
       }
       if (ended_ && o_.window && !card_said_) say_end_card(w);
       if (o_.seconds > 0.0f && in_game_ > o_.seconds && !end_at_) end_at_ = in_game_;
-      if (end_at_ && in_game_ >= *end_at_) finish(w, "done");
+      if (end_at_ && in_game_ >= *end_at_) {
+        if (o_.leave && !ended_ && net.in_game())
+          leave_by_dialog(w);
+        else
+          finish(w, "done");
+      }
     } else if (net.in_game()) {
       started_ = true;
       start_cpu_ = process_cpu_seconds();
@@ -167,8 +178,10 @@ class Script {
     // In the real game the interface takes the newest notice out of the
     // match every frame and shows it; a fresh one restarts its timer.
     const auto& ui = w.resource<ui::UiState>();
-    if (!ui.notice.empty() && (ui.notice != shown_notice_ || ui.notice_timer > shown_timer_))
+    if (!ui.notice.empty() && (ui.notice != shown_notice_ || ui.notice_timer > shown_timer_)) {
       say("NOTICE " + ui.notice);
+      if (started_ && notice_shots_ < 40) notice_shot_at_ = clock_ + 0.4f;
+    }
     shown_notice_ = ui.notice;
     shown_timer_ = ui.notice_timer;
     if (net.playback.started && net.playback.applied_time != applied_) {
@@ -358,6 +371,24 @@ class Script {
     }
   }
 
+  // "MENÜ", a look at the leave dialog, then "SPIEL VERLASSEN", as a
+  // player leaves a network match.
+  void leave_by_dialog(ecs::World& w) {
+    if (!dialog_at_) {
+      dialog_at_ = in_game_;
+      ui::press_button(w, ui::UiButton{.code = ui::act::Menu});
+      return;
+    }
+    if (!o_.shot.empty() && !dialog_shot_ && in_game_ > *dialog_at_ + 1.0f) {
+      dialog_shot_ = true;
+      window::request_screenshot(w, o_.shot + "_verlassen.png");
+    }
+    if (in_game_ > *dialog_at_ + 2.0f) {
+      say("LEAVE");
+      ui::press_button(w, ui::UiButton{.code = ui::act::DialogLeave});
+    }
+  }
+
   // ---- Window ----
   void aim_and_shoot(ecs::World& w, const Sim& sim) {
     const auto& cam = w.resource<input::CamState>();
@@ -376,6 +407,19 @@ class Script {
     if (!o_.shot.empty() && started_ && !shot_taken_ && in_game_ > 3.0f && !sim.units.empty()) {
       shot_taken_ = true;
       window::request_screenshot(w, o_.shot + "_spiel.png");
+    }
+    // A notice and the end card once the interface shows them.
+    if (!o_.shot.empty() && notice_shot_at_ && clock_ > *notice_shot_at_) {
+      notice_shot_at_.reset();
+      window::request_screenshot(w, o_.shot + "_notiz" + std::to_string(++notice_shots_) + ".png");
+    }
+    if (!o_.shot.empty() && picture_asked) {
+      picture_asked = 0;
+      window::request_screenshot(w, o_.shot + "_jetzt" + std::to_string(++now_shots_) + ".png");
+    }
+    if (!o_.shot.empty() && card_said_ && !card_shot_) {
+      card_shot_ = true;
+      window::request_screenshot(w, o_.shot + "_ende.png");
     }
   }
 
@@ -435,7 +479,9 @@ class Script {
   }
 
   bool started_ = false, ended_ = false, finished_ = false, shot_taken_ = false, lobby_shot_ = false;
-  bool card_said_ = false;
+  bool card_said_ = false, card_shot_ = false, dialog_shot_ = false;
+  std::optional<float> notice_shot_at_, dialog_at_;
+  uint32_t notice_shots_ = 0, now_shots_ = 0;
   std::optional<float> all_in_, end_at_, retry_at_, lobby_at_, join_at_;
   float retry_wait_ = 1.0f;
   std::vector<std::string> joined_;
@@ -477,6 +523,7 @@ std::optional<std::string> parse_options(const std::vector<std::string>& args, P
     else if (a == "--attack") o.attack = true, used = false;
     else if (a == "--stats") o.stats = true, used = false;
     else if (a == "--internet") o.internet = true, used = false;
+    else if (a == "--leave") o.leave = true, used = false;
     else if (!has) ok = false;
     else if (a == "--name") o.name = v;
     else if (a == "--map") o.map = v;
@@ -511,6 +558,7 @@ std::optional<std::string> parse_options(const std::vector<std::string>& args, P
 }
 
 void add_script(ecs::App& app, const PeerOptions& options, bool in_real_game) {
+  if (in_real_game && !options.shot.empty()) signal(SIGUSR1, ask_picture);
   auto script = std::make_shared<Script>(options);
   auto begin = ecs::Group::single(kTickBegin, [script](ecs::World&) { script->measure.begin = thread_cpu_seconds(); });
   auto net_begin =
