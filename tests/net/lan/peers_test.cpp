@@ -369,15 +369,23 @@ TEST(LanPeers, UnjoinedConnectionsNeitherLockTheLobbyNorCostMemory) {
   EXPECT_EQ(count_lines(host.out(), "Karl hat die Lobby verlassen"), 0u) << host.out();
 }
 
+// Peers of one test, each with its own settings folder, ended with it.
+struct Peers {
+  TempDir dir;
+  std::vector<std::unique_ptr<PeerProcess>> all;
+  PeerProcess& start(const std::string& name, const std::vector<std::string>& args) {
+    all.push_back(std::make_unique<PeerProcess>(dir.path(), name, args, env_for(dir.path(), name)));
+    return *all.back();
+  }
+};
+
 // A host stopped with its connection open (SIGSTOP): its player reads
 // after a few seconds that the host does not answer, hears when it goes on,
 // and once it stays silent for 30 s the match ends as with a lost host.
 TEST(LanPeers, AStoppedHostIsToldOfAndAfterThirtySecondsLost) {
-  TempDir dir;
-  PeerProcess host(dir.path(), "host", {"--host", "--name", "Hanna", "--humans", "2", "--limit", "150"},
-                   env_for(dir.path(), "host"));
-  PeerProcess karl(dir.path(), "karl", {"--name", "Karl", "--join", "127.0.0.1", "--limit", "150"},
-                   env_for(dir.path(), "karl"));
+  Peers peers;
+  PeerProcess& host = peers.start("host", {"--host", "--name", "Hanna", "--humans", "2", "--limit", "150"});
+  PeerProcess& karl = peers.start("karl", {"--name", "Karl", "--join", "127.0.0.1", "--limit", "150"});
   ASSERT_TRUE(karl.wait_line("START ", 30.0)) << karl.out() << host.out();
   std::this_thread::sleep_for(2s);
   host.pause();
@@ -399,18 +407,15 @@ TEST(LanPeers, AStoppedHostIsToldOfAndAfterThirtySecondsLost) {
 // running as on the LAN page) while the match goes on: the host no longer
 // listens. It reads why, and tries again less and less often.
 TEST(LanPeers, APlayerWhoComesBackToARunningMatchIsToldAndWaitsLongerEachTime) {
-  TempDir dir;
-  PeerProcess host(dir.path(), "host",
-                   {"--host", "--name", "Hanna", "--humans", "3", "--teams", "0,1,1", "--limit", "90"},
-                   env_for(dir.path(), "host"));
-  PeerProcess karl(dir.path(), "karl", {"--name", "Karl", "--join", "127.0.0.1", "--limit", "90"},
-                   env_for(dir.path(), "karl"));
-  PeerProcess lena(dir.path(), "lena", {"--name", "Lena", "--limit", "90"}, env_for(dir.path(), "lena"));
+  Peers peers;
+  PeerProcess& host = peers.start("host", {"--host", "--name", "Hanna", "--humans", "3", "--teams", "0,1,1",
+                                           "--limit", "90"});
+  PeerProcess& karl = peers.start("karl", {"--name", "Karl", "--join", "127.0.0.1", "--limit", "90"});
+  PeerProcess& lena = peers.start("lena", {"--name", "Lena", "--limit", "90"});
   ASSERT_TRUE(karl.wait_line("START ", 30.0)) << karl.out() << host.out();
   karl.kill();
   EXPECT_TRUE(host.wait_line("NOTICE Karl hat das Spiel verlassen – der Computer übernimmt.", 10.0)) << host.out();
-  PeerProcess again(dir.path(), "karl_again", {"--name", "Karl", "--join", "127.0.0.1", "--limit", "90"},
-                    env_for(dir.path(), "karl"));
+  PeerProcess& again = peers.start("karl_again", {"--name", "Karl", "--join", "127.0.0.1", "--limit", "90"});
   const std::string told =
       "STATUS Keine Verbindung zu 127.0.0.1:47820: Verbindung abgelehnt. Dort ist keine Lobby offen – vielleicht "
       "läuft das Spiel dort schon.";
