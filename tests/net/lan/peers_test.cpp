@@ -428,8 +428,8 @@ TEST(LanPeers, APlayerWhoComesBackToARunningMatchIsToldAndWaitsLongerEachTime) {
   EXPECT_FALSE(again.has_line("START ")) << again.out();
   // The others play on.
   const uint64_t applied = count_lines(lena.err(), "angewandt");
-  std::this_thread::sleep_for(1s);
-  EXPECT_GT(count_lines(lena.err(), "angewandt"), applied + 5) << lena.out();
+  EXPECT_TRUE(bvtest::poll_until([&] { return count_lines(lena.err(), "angewandt") > applied + 5; }, 15.0))
+      << lena.out();
 }
 
 }  // namespace
