@@ -2,6 +2,7 @@
 //
 //   lan_peer --host [--window] [--name N] [--map NAME] [--map-size S] [--humans H]
 //            [--computers C] [--teams T0,T1,...] [--chat TEXT] [--seconds S] [--stats] [--internet] [--leave]
+//            [--first-attack MINUTES]
 //   lan_peer [--window] [--name N] [--join ADDRESS | --internet] [--faction F] [--chat TEXT]
 //            [--probe] [--attack] [--flood N] [--seconds S] [--shot PREFIX]
 #include <chrono>
@@ -38,6 +39,7 @@ void assemble_node(ecs::App& app, const PeerOptions& options) {
   settings::Settings s;
   s.name = options.name;
   s.online_updates = false;
+  if (options.first_attack) s.ki.first_attack = *options.first_attack;
   w.insert_resource(online::OnlineState{});
   w.insert_resource(updater::UpdateUi{});
   w.insert_resource(std::move(s));
@@ -96,6 +98,7 @@ int main(int argc, char** argv) {
   // tests have no web server.
   settings.online_treff = false;
   settings.online_updates = false;
+  if (o.first_attack) settings.ki.first_attack = *o.first_attack;
   lanpeer::add_script(app, o, true);
   return app.run();
 }

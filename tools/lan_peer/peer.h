@@ -63,6 +63,9 @@ struct PeerOptions {
   std::optional<float> map_size;
   uint32_t humans = 2;
   uint32_t computers = 0;
+  // The computer players' first wave, in minutes (and of players the computer
+  // takes over); default the settings'.
+  std::optional<uint32_t> first_attack;
   std::vector<uint8_t> teams;
   // Client: an address to join instead of searching the LAN.
   std::optional<std::string> join;

@@ -530,6 +530,7 @@ std::optional<std::string> parse_options(const std::vector<std::string>& args, P
     else if (a == "--map-size") ok = parse_float(v, f), o.map_size = f;
     else if (a == "--humans") ok = parse_u32(v, o.humans) && o.humans >= 1 && o.humans <= 8;
     else if (a == "--computers") ok = parse_u32(v, o.computers) && o.computers <= 7;
+    else if (a == "--first-attack") ok = parse_u32(v, n) && n <= 1000, o.first_attack = n;
     else if (a == "--join") o.join = v;
     else if (a == "--faction") ok = parse_u32(v, n) && n <= 2, o.faction = static_cast<Faction>(n);
     else if (a == "--chat") o.chat = v;
