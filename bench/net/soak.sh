@@ -123,6 +123,12 @@ for f in "$out"/client*.again*.out; do
   grep -q "^START" "$f" && fail "$(basename "$f"): joined a running match"
   echo "$(basename "$f" .out): $(grep -c '^STATUS Verbinde mit' "$f") tries, told: $(grep -m1 -o 'Dort ist keine Lobby offen[^.]*' "$f")"
 done
+# One ending, one message: no client reads both that the host left and that the line broke.
+for f in "$out"/client*.out; do
+  if grep -q "^STATUS Der Host hat die Verbindung beendet" "$f" && grep -q "^NOTICE Die Verbindung zum Host ist abgerissen" "$f"; then
+    fail "$(basename "$f"): two endings"
+  fi
+done
 cat "$out/idle.out"
 # Every applied state is a sent one.
 grep -o "Schnappschuss gesendet t=[^ ]* hash=[0-9a-f]*" "$out/host.err" | sed 's/.*t=\([^ ]*\) hash=/\1 /' | sort -u > "$out/sent"
