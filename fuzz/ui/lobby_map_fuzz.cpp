@@ -27,9 +27,10 @@ using namespace brunvalder;
 namespace {
 
 // What no shown name may hold: C0 and C1 controls, DEL, and the
-// bidirectional embeddings, overrides and isolates.
+// bidirectional marks, embeddings, overrides and isolates.
 bool hidden(char32_t c) {
-  return c < 0x20 || (c >= 0x7f && c <= 0x9f) || (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069);
+  return c < 0x20 || (c >= 0x7f && c <= 0x9f) || c == 0x061c || c == 0x200e || c == 0x200f ||
+         (c >= 0x202a && c <= 0x202e) || (c >= 0x2066 && c <= 0x2069);
 }
 
 bool finite_map(const maps::MapDef& m) {
