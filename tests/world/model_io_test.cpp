@@ -5,12 +5,15 @@
 #include <bit>
 #include <cstring>
 #include <map>
+#include <variant>
+#include <vector>
 
 #include "designs/buildup.h"
 #include "designs/design_library.h"
 #include "sim/tables.h"
 #include "stl/stl_format.h"
 #include "stl/stl_writer.h"
+#include "test_support/edge_check.h"
 #include "world/model_io_test_util.h"
 #include "world/open_folder.h"
 
@@ -134,6 +137,40 @@ TEST(ModelExport, ReimportingEveryFileGivesBackTheModels) {
     for (size_t i = 0; i < empty_files.size(); ++i) skipped += (i ? ", " : "") + empty_files[i];
     EXPECT_NE(status.find(skipped), std::string::npos) << status;
   }
+}
+
+TEST(ModelExport, EveryFileIsAClosedSolidButWhereItsModelIsOpen) {
+  // A 3D printer's checker matches the edges of the whole file exactly. The
+  // only openings are the ends of crescent blades (bows, sickles, moons),
+  // which their shape leaves open: two loops of four edges per blade.
+  const std::map<std::string, std::vector<size_t>> open = {
+      {"menschen_fernkaempfer.stl", {4, 4}},   {"menschen_turm.stl", {4, 4}},
+      {"menschen_riesentoeter.stl", {4, 4}},   {"elfen_arbeiter.stl", {4, 4}},
+      {"elfen_spaeher.stl", {4, 4}},           {"elfen_fernkaempfer.stl", {4, 4}},
+      {"elfen_belagerungsgeraet.stl", {4, 4}}, {"elfen_heiler.stl", {4, 4}},
+      {"elfen_bestienfuehrer.stl", {4, 4}},    {"elfen_hauptgebaeude.stl", {4, 4}},
+      {"elfen_kaserne.stl", {4, 4, 4, 4}},     {"elfen_schutztraeger.stl", {4, 4}},
+      {"elfen_geschuetz.stl", {4, 4}},         {"elfen_held.stl", {4, 4}}};
+  FrameBench bench;
+  bench.frame(kRequestExport);
+  size_t files = 0;
+  for (uint8_t f = 0; f < 3; ++f) {
+    for (uint8_t k = 0; k < 21; ++k) {
+      const std::string name = stl::model_file_name(f, k);
+      const auto parsed = stl::parse_stl(bvtest::read_bytes(bench.export_dir() / name));
+      const auto* tris = std::get_if<std::vector<stl::StlTriangle>>(&parsed);
+      ASSERT_NE(tris, nullptr) << name;
+      std::vector<bvtest::Corners> corners;
+      for (const stl::StlTriangle& t : *tris) corners.push_back({t.a, t.b, t.c});
+      const bvtest::EdgeCheck c = bvtest::check_edges(corners);
+      EXPECT_EQ(c.triangles, tris->size()) << name;
+      EXPECT_EQ(c.backward_pairs, 0u) << name << ": " << c;
+      const auto it = open.find(name);
+      EXPECT_EQ(c.open_loops, it == open.end() ? std::vector<size_t>{} : it->second) << name << ": " << c;
+      ++files;
+    }
+  }
+  EXPECT_EQ(files, 63u);
 }
 
 TEST(ModelExport, WritesTheBuiltInModelsWhileImportsAreInUse) {
