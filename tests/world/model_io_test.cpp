@@ -158,12 +158,12 @@ TEST(ModelExport, EveryFileIsAClosedSolidButWhereItsModelIsOpen) {
     for (uint8_t k = 0; k < 21; ++k) {
       const std::string name = stl::model_file_name(f, k);
       const auto parsed = stl::parse_stl(bvtest::read_bytes(bench.export_dir() / name));
-      const auto* tris = std::get_if<std::vector<stl::StlTriangle>>(&parsed);
-      ASSERT_NE(tris, nullptr) << name;
+      const auto* file = std::get_if<stl::ParsedStl>(&parsed);
+      ASSERT_NE(file, nullptr) << name;
       std::vector<bvtest::Corners> corners;
-      for (const stl::StlTriangle& t : *tris) corners.push_back({t.a, t.b, t.c});
+      for (const stl::StlTriangle& t : file->triangles) corners.push_back({t.a, t.b, t.c});
       const bvtest::EdgeCheck c = bvtest::check_edges(corners);
-      EXPECT_EQ(c.triangles, tris->size()) << name;
+      EXPECT_EQ(c.triangles, file->triangles.size()) << name;
       EXPECT_EQ(c.backward_pairs, 0u) << name << ": " << c;
       const auto it = open.find(name);
       EXPECT_EQ(c.open_loops, it == open.end() ? std::vector<size_t>{} : it->second) << name << ": " << c;
@@ -239,7 +239,7 @@ TEST(ModelImport, MalformedFilesAreListedWithTheirReasons) {
                 std::string(unit_name(1, 14)) +
                 "\nÜbersprungen: boot.stl (unbekannter Name), "
                 "elfen_forschung.stl (keine Dreiecke gefunden), "
-                "elfen_turm.stl (zu viele Dreiecke (2000001)), "
+                "elfen_turm.stl (keine STL-Datei), "  // a count the file cannot hold
                 "menschen_arbeiter.stl (Datei zu kurz), "
                 "orks_held.stl (Datei unvollständig)");
   EXPECT_EQ(bench.imports().models.size(), 2u);
