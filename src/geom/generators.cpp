@@ -136,10 +136,11 @@ MeshData prism_mesh(std::span<const OutlinePoint> outline, float thickness) {
   const float h = 0.5f * thickness;
   const Vec3 up{0.0f, 1.0f, 0.0f}, down{0.0f, -1.0f, 0.0f}, axis{cx, 0.0f, cz};
   // Seen from the centroid, an outline that is not star-shaped about it turns
-  // back on some edges. There the fan triangle folds over its neighbours and
-  // the wall faces the axis from outside, so both are turned to the outline's
-  // own sense of rotation: the solid stays consistently wound. On every other
-  // edge this is exactly the facing and centre test.
+  // back on some edges. There the fan triangle folds over its neighbour, and a
+  // wall facing away from the centroid's axis faces into the solid; both are
+  // wound by the outline's own sense of rotation instead, so the solid stays
+  // consistently wound. On every other edge this is exactly the facing and
+  // centre test.
   float area = 0.0f;
   for (size_t k = 1; k <= m; ++k) {
     const OutlinePoint a = outline[k - 1], b = outline[k % m];
