@@ -86,7 +86,9 @@ CardIcon card_icon(const input::CardButton& entry, const icons::Icons& set, Fact
 
 std::string hotkey_text(const input::CardSlot& slot) {
   std::string out;
-  if (slot) utf8::append(out, slot->hotkey);
+  if (!slot) return out;
+  if (slot->hotkey_shift) out = "⇧";
+  utf8::append(out, slot->hotkey);
   return out;
 }
 

@@ -43,7 +43,7 @@ struct CardIcon {
 };
 CardIcon card_icon(const input::CardButton& entry, const icons::Icons& set, Faction local);
 
-// The hotkey letter as text.
+// The hotkey letter as text, "⇧R" for an entry pressed with Shift and R.
 std::string hotkey_text(const input::CardSlot& slot);
 
 // Shows, hides and colours the card buttons and sets their pictures.

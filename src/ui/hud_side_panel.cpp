@@ -116,10 +116,14 @@ void build_card_button(const Spawner& grid, ScreenFonts fonts, uint64_t i) {
   icon.flex_shrink = 0;
   s.node(icon, eui::ImageNode{}, UiImg{img::CardIcon, i});
   // The hotkey as a small badge on the icon's lower right corner, so the
-  // label keeps the button's whole width.
-  eui::Node badge = sized(eui::px(11), eui::px(12));
+  // label keeps the button's whole width. Its right edge stays put (11 px
+  // from 24 px into the padding box); "⇧R" grows it over the icon.
+  eui::Node badge;
+  badge.min_width = eui::px(11);
+  badge.height = eui::px(12);
+  badge.padding = sides(1, 1, 0, 0);
   badge.position = eui::PositionType::Absolute;
-  badge.left = eui::px(24);
+  badge.right = eui::px(128.0f - 2.0f - (24.0f + 11.0f));
   badge.bottom = eui::px(3);
   badge.align_items = eui::Align::Center;
   badge.justify_content = eui::Justify::Center;

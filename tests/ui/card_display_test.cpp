@@ -6,9 +6,13 @@
 
 #include "engine/ui/gl/ui_plugin.h"
 #include "engine/ui/text_layout.h"
+#include "input/card.h"
 #include "input/card_texts.h"
+#include "input/selection.h"
+#include "settings/keys.h"
 #include "sim/abilities.h"
 #include "sim/commands.h"
+#include "sim/spawn.h"
 #include "sim/tables.h"
 #include "ui/card_display.h"
 #include "ui/palette.h"
@@ -99,6 +103,37 @@ TEST(CardDisplay, LooksAndPictures) {
   }
   EXPECT_EQ(hotkey_text(entry(0)), "L");
   EXPECT_EQ(hotkey_text(std::nullopt), "");
+}
+
+// Where two entries of a card share a letter, the card says which key does
+// what: workers with the hero show "Heiliges Licht" on R and "Ketchupsiederei"
+// on Shift and R ("⇧R"); no two entries of a card show the same key.
+TEST(CardDisplay, EveryEntryOfAWorkerAndHeroCardShowsAKeyOfItsOwn) {
+  settings::set_default_keys();
+  for (Faction f = 0; f < faction::Count; ++f) {
+    SCOPED_TRACE("faction " + std::to_string(f));
+    Sim sim;
+    sim.players.resize(2);
+    sim.players[0].faction = f;
+    sim.players[1].faction = (f + 1) % 3;
+    sim.local_player = 0;
+    spawn_building(sim, 0, f, kind::Hq, -50, -50, true);
+    spawn_building(sim, 0, f, kind::Yard, 50, -50, true);
+    const Index w = spawn_unit(sim, 0, f, kind::Worker, 0, 0);
+    const Index hero = spawn_unit(sim, 0, f, kind::Hero, 5, 0);
+    input::set_selection(sim, {w, hero});
+    std::set<std::string> shown;
+    size_t entries = 0;
+    for (const CardSlot& slot : input::command_card(sim, input::InputState{})) {
+      if (!slot) continue;
+      ++entries;
+      shown.insert(hotkey_text(slot));
+      if (slot->action == input::CardAction::Ability && slot->param == 0) EXPECT_EQ(hotkey_text(slot), "R");
+      if (slot->action == input::CardAction::Build && slot->param == kind::Refinery) EXPECT_EQ(hotkey_text(slot), "⇧R");
+      if (slot->action == input::CardAction::Build && slot->param == kind::Turret) EXPECT_EQ(hotkey_text(slot), "⇧T");
+    }
+    EXPECT_EQ(shown.size(), entries);
+  }
 }
 
 TEST(CardDisplay, TwentySlotsAlways) {
