@@ -130,6 +130,7 @@ ChatView lobby_chat_frame(LobbyChat& chat, settings::Settings& s, const ChatFram
   if (view.panel_shown) {
     view.lines_text = chat_lines_text(chat.lines, chat.error_text);
     view.input_text = input_field_text(chat.input_text, chat.typing);
+    view.input_selected = chat.typing && chat.input_selected;
     view.border_white = chat.typing;
   }
   return view;

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "phase/phase.h"
+#include "settings/text_field.h"
 #include "util/channel.h"
 #include "web/web.h"
 
@@ -107,6 +108,7 @@ struct LobbyChat {
   float poll_timer = 0.0f;
   float who_timer = 0.0f;
   bool typing = false;  // the input field has the keyboard focus
+  bool input_selected = false;  // while typing: the whole line is selected (Ctrl+A)
   bool poll_pending = false;
   bool devchat_sent = false;
   bool who_pending = false;
@@ -175,6 +177,7 @@ struct ChatView {
   // Only meaningful while the panel is shown.
   std::string lines_text;
   std::string input_text;
+  bool input_selected = false;  // drawn in the selection colour
   bool border_white = false;
 };
 
@@ -199,7 +202,10 @@ std::string input_field_text(std::string_view input, bool typing);
 struct ChatKey {
   enum class Kind : uint8_t { Text, Space, Backspace, Escape, Enter, Other };
   Kind kind = Kind::Other;
-  std::string text;  // Text: the characters the key typed
+  std::string text;    // Text: the characters the key typed
+  bool chord = false;  // Ctrl or Alt held: a shortcut (Ctrl+A, C, X, V), no typing
+  bool ctrl = false;
+  char letter = 0;     // the physical letter key 'A'..'Z', 0 for other keys
 };
 
 struct ChatInputFrame {
@@ -209,8 +215,10 @@ struct ChatInputFrame {
   std::vector<ChatKey> keys;        // presses since the last frame, repeats included
 };
 
-// One frame of typing: focus by click, the keys while focused, and sending.
-// Returns the trimmed line to send, if one is sent (input_text is then empty).
-std::optional<std::string> lobby_chat_typing(LobbyChat& chat, const ChatInputFrame& frame);
+// One frame of typing: focus by click, the keys while focused (with the text
+// field shortcuts of settings/text_field.h), and sending. Returns the trimmed
+// line to send, if one is sent (input_text is then empty).
+std::optional<std::string> lobby_chat_typing(LobbyChat& chat, const ChatInputFrame& frame,
+                                             const settings::Clipboard& clipboard = {});
 
 }  // namespace brunvalder::lobbychat

@@ -167,7 +167,11 @@ void text_pass(ecs::World& w, const MenuFrame& f, const MenuTexts& t) {
     switch (tag.kind) {
       case txt::AiPreset: set(ai_button_text(f.settings.ki)); break;
       case txt::NetStatus: set(f.net.status); break;
-      case txt::HostIp: set(f.ui.host_ip + "_"); break;
+      case txt::HostIp: {
+        set(f.ui.host_ip + "_");
+        set_colour(text, f.ui.host_ip_selected ? eui::kTextSelection : Color::linear(1, 1, 1, 1));
+        break;
+      }
       case txt::FoundGame: set(tag.idx < f.found.size() ? f.found[tag.idx].label : std::string()); break;
       case txt::InternetToggle:
         set(f.settings.online_lobby ? "Im Internet anzeigen: An" : "Im Internet anzeigen: Aus");

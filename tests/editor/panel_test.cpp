@@ -2,6 +2,10 @@
 // clicks reach the map, name typing, map clicks and the painted icons.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include <cmath>
 
 #include "editor/panel.h"
@@ -140,6 +144,44 @@ TEST(EditorTyping, TheMapNameTakesLettersDigitsAndFivePunctuationMarks) {
     editor_key(named(end), st);
     EXPECT_FALSE(st.naming);
   }
+}
+
+// Chords type nothing into the map name; Ctrl+A, C, X and V work through
+// the clipboard within the name's rule and 30 characters, and a failed paste
+// says so in the status line.
+TEST(EditorTyping, ChordsUseTheClipboardAndTypeNothing) {
+  std::optional<std::string> board = "Berg/Tal\n";
+  std::vector<std::string> copied;
+  const settings::Clipboard clipboard{[&] { return board; },
+                                      [&](std::string_view t) {
+                                        copied.emplace_back(t);
+                                        return true;
+                                      }};
+  EditorState st;
+  st.naming = true;
+  st.map.name = "Fluss";
+  const auto chord = [&](char c, bool ctrl = true) {
+    settings::KeyPress k = typed(std::string(1, static_cast<char>(c - 'A' + 'a')));
+    k.letter = c;
+    k.chord = true;
+    k.ctrl = ctrl;
+    editor_key(k, st, clipboard);
+  };
+  chord('E');
+  chord('E', false);
+  EXPECT_EQ(st.map.name, "Fluss");
+  chord('A');
+  EXPECT_TRUE(st.name_selected);
+  chord('C');
+  EXPECT_EQ(copied, std::vector<std::string>{"Fluss"});
+  chord('V');
+  EXPECT_EQ(st.map.name, "BergTal");
+  EXPECT_FALSE(st.name_selected);
+  board.reset();
+  chord('V');
+  EXPECT_EQ(st.map.name, "BergTal");
+  EXPECT_EQ(st.status, "Zwischenablage enthält keinen Text.");
+  EXPECT_TRUE(st.naming);
 }
 
 TEST(EditorMapClicks, OutsideTheMapOnlyReportsAndTwoClickToolsAskForTheirEnd) {

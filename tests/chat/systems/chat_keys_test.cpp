@@ -312,6 +312,24 @@ TEST(ChatKeys, EachKeyWithTheModifiersOfItsOwnMoment) {
   EXPECT_EQ(r.chat().input, "xÖlab");
 }
 
+// Alt with a letter is a shortcut and types nothing; AltGr (which SDL also
+// reports as Alt) types its character, which the window layer tells apart.
+TEST(ChatKeys, AltChordsTypeNothingButAltGrCharactersDo) {
+  Rig r;
+  r.open_with("x");
+  auto& events = r.w.resource<ecs::Events<KeyboardInput>>();
+  const engine::window::Modifiers with_alt{false, false, true};
+  KeyboardInput alt_a{KeyCode::KeyA, Key::Character, "a", true, false, with_alt};
+  alt_a.chord = true;
+  KeyboardInput alt_space{KeyCode::Space, Key::Space, " ", true, false, with_alt};
+  alt_space.chord = true;
+  events.send(alt_a);
+  events.send(alt_space);
+  events.send(KeyboardInput{KeyCode::KeyQ, Key::Character, "@", true, false, with_alt});
+  r.run();
+  EXPECT_EQ(r.chat().input, "x@");
+}
+
 TEST(ChatKeys, ClipboardFailuresPostAnErrorAndChangeNothing) {
   struct Case {
     const char* name;
