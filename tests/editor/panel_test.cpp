@@ -2,14 +2,14 @@
 // clicks reach the map, name typing, map clicks and the painted icons.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <cmath>
-
 #include "editor/panel.h"
 #include "print.h"
+#include "settings/test_clipboard.h"
 
 namespace brunvalder::editor {
 namespace {
@@ -150,13 +150,8 @@ TEST(EditorTyping, TheMapNameTakesLettersDigitsAndFivePunctuationMarks) {
 // the clipboard within the name's rule and 30 characters, and a failed paste
 // says so in the status line.
 TEST(EditorTyping, ChordsUseTheClipboardAndTypeNothing) {
-  std::optional<std::string> board = "Berg/Tal\n";
-  std::vector<std::string> copied;
-  const settings::Clipboard clipboard{[&] { return board; },
-                                      [&](std::string_view t) {
-                                        copied.emplace_back(t);
-                                        return true;
-                                      }};
+  bvtest::TestClipboard board{"Berg/Tal\n"};
+  const settings::Clipboard clipboard = board.board();
   EditorState st;
   st.naming = true;
   st.map.name = "Fluss";
@@ -173,11 +168,11 @@ TEST(EditorTyping, ChordsUseTheClipboardAndTypeNothing) {
   chord('A');
   EXPECT_TRUE(st.name_selected);
   chord('C');
-  EXPECT_EQ(copied, std::vector<std::string>{"Fluss"});
+  EXPECT_EQ(board.copied, std::vector<std::string>{"Fluss"});
   chord('V');
   EXPECT_EQ(st.map.name, "BergTal");
   EXPECT_FALSE(st.name_selected);
-  board.reset();
+  board.text.reset();
   chord('V');
   EXPECT_EQ(st.map.name, "BergTal");
   EXPECT_EQ(st.status, "Zwischenablage enthält keinen Text.");

@@ -9,6 +9,7 @@
 
 #include "settings/screen_rules.h"
 #include "util/utf8.h"
+#include "settings/test_clipboard.h"
 #include "settings/test_env.h"
 
 namespace brunvalder::settings {
@@ -202,13 +203,8 @@ TEST(SettingsKeyboard, CtrlChordsEditTheNameAndTypeNothing) {
   Panel p;
   p.ui.name_edit = true;
   p.s.name = "Anna";
-  std::optional<std::string> board = "Zeile\n1 – Ö!";
-  std::vector<std::string> copied;
-  const Clipboard clipboard{[&] { return board; },
-                            [&](std::string_view t) {
-                              copied.emplace_back(t);
-                              return true;
-                            }};
+  bvtest::TestClipboard board{"Zeile\n1 – Ö!"};
+  const Clipboard clipboard = board.board();
   const auto chord = [&](char c, bool ctrl = true) {
     KeyPress k = letter(c);
     k.chord = true;
@@ -221,12 +217,12 @@ TEST(SettingsKeyboard, CtrlChordsEditTheNameAndTypeNothing) {
   chord('A');
   EXPECT_TRUE(p.ui.name_selected);
   chord('C');
-  EXPECT_EQ(copied, std::vector<std::string>{"Anna"});
+  EXPECT_EQ(board.copied, std::vector<std::string>{"Anna"});
   EXPECT_TRUE(chord('X').changed);
   EXPECT_EQ(p.s.name, "");
   EXPECT_TRUE(chord('V').changed);
   EXPECT_EQ(p.s.name, "Zeile1  Ö") << "line break, dash and ! are no name characters";
-  board = std::string(30, 'x');
+  board.text = std::string(30, 'x');
   chord('V');
   EXPECT_EQ(utf8::length(p.s.name), 20u);
   chord('A');

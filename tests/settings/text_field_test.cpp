@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "settings/test_clipboard.h"
 #include "settings/text_field.h"
 #include "util/utf8.h"
 
@@ -18,15 +19,8 @@ bool letters_and_digits(char32_t c) { return utf8::is_alnum(c); }
 struct Rig {
   std::string text;
   bool selected = false;
-  std::optional<std::string> clipboard;  // what a paste reads
-  bool writable = true;
-  std::vector<std::string> copied;
-  Clipboard board{[this] { return clipboard; },
-                  [this](std::string_view t) {
-                    if (!writable) return false;
-                    copied.emplace_back(t);
-                    return true;
-                  }};
+  bvtest::TestClipboard clip;
+  Clipboard board = clip.board();
   TextField field() { return {text, selected, 6, letters_and_digits}; }
 };
 
@@ -66,23 +60,23 @@ TEST(TextField, CtrlSelectsCopiesCutsAndPastesWithinTheFieldsRules) {
   Rig r;
   r.text = "Anna";
   EXPECT_FALSE(field_chord(r.field(), 'C', true, r.board).changed);
-  EXPECT_TRUE(r.copied.empty()) << "nothing selected: the clipboard is not touched";
+  EXPECT_TRUE(r.clip.copied.empty()) << "nothing selected: the clipboard is not touched";
   field_chord(r.field(), 'A', true, r.board);
   EXPECT_TRUE(r.selected);
   field_chord(r.field(), 'C', true, r.board);
-  EXPECT_EQ(r.copied, std::vector<std::string>{"Anna"});
+  EXPECT_EQ(r.clip.copied, std::vector<std::string>{"Anna"});
   EXPECT_EQ(r.text, "Anna");
   EXPECT_TRUE(r.selected) << "a copy keeps the selection";
   EXPECT_TRUE(field_chord(r.field(), 'X', true, r.board).changed);
-  EXPECT_EQ(r.copied.back(), "Anna");
+  EXPECT_EQ(r.clip.copied.back(), "Anna");
   EXPECT_EQ(r.text, "");
 
   r.text = "ab";
-  r.clipboard = "c d\r\n!efgh";
+  r.clip.text = "c d\r\n!efgh";
   EXPECT_TRUE(field_chord(r.field(), 'V', true, r.board).changed);
   EXPECT_EQ(r.text, "abcdef") << "the rule and the limit of six";
   field_chord(r.field(), 'A', true, r.board);
-  r.clipboard = "Öl";
+  r.clip.text = "Öl";
   field_chord(r.field(), 'V', true, r.board);
   EXPECT_EQ(r.text, "Öl") << "a paste replaces the selection";
 
@@ -112,8 +106,8 @@ TEST(TextField, ClipboardFailuresSayWhatWentWrongAndChangeNothing) {
     Rig r;
     r.text = "abc";
     r.selected = true;
-    r.clipboard = c.clipboard;
-    r.writable = c.writable;
+    r.clip.text = c.clipboard;
+    r.clip.writable = c.writable;
     const ChordOutcome out = field_chord(r.field(), c.letter, true, r.board);
     EXPECT_EQ(out.problem, c.problem) << c.name;
     EXPECT_FALSE(out.changed) << c.name;

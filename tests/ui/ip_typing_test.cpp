@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "settings/test_clipboard.h"
 #include "ui/ip_typing.h"
 
 namespace brunvalder::ui {
@@ -72,13 +73,8 @@ TEST(HostIp, ChordsSelectCopyAndPasteButTypeNothing) {
     e.mods.alt = !ctrl;
     return e;
   };
-  std::optional<std::string> board = "10.0.0.7:47820";
-  std::vector<std::string> copied;
-  const settings::Clipboard clipboard{[&] { return board; },
-                                      [&](std::string_view t) {
-                                        copied.emplace_back(t);
-                                        return true;
-                                      }};
+  bvtest::TestClipboard board{"10.0.0.7:47820"};
+  const settings::Clipboard clipboard = board.board();
   std::string ip = "192.168.";
   bool connect = false, selected = false;
   const auto type = [&](const KeyboardInput& k) { type_host_ip({ip, selected, connect}, k, clipboard); };
@@ -88,7 +84,7 @@ TEST(HostIp, ChordsSelectCopyAndPasteButTypeNothing) {
   type(chord(KeyCode::KeyA, "a", true));
   EXPECT_TRUE(selected);
   type(chord(KeyCode::KeyC, "c", true));
-  EXPECT_EQ(copied, std::vector<std::string>{"192.168."});
+  EXPECT_EQ(board.copied, std::vector<std::string>{"192.168."});
   type(chars("5"));
   EXPECT_EQ(ip, "5");
   type(chord(KeyCode::KeyA, "a", true));

@@ -158,6 +158,32 @@ TEST(InputFrame, HotkeysPressTheFirstMatchingEntryUnlessCtrlIsHeld) {
   settings::set_default_keys();
 }
 
+// A press a text field took is its own, and while a field holds the
+// keyboard no key is an order; the presses around them still act.
+TEST(InputFrame, PressesOfATextFieldAreNoOrders) {
+  Harness h;
+  const Index hq = building(h.sim, 0, kind::Hq, 0, 0);
+  set_selection(h.sim, {hq});
+  h.keys.press(KeyCode::KeyR, {{}, h.now, {}, 1});
+  h.keys.release(KeyCode::KeyR);
+  h.keys.press(KeyCode::KeyI, {{}, h.now, {}, 2});
+  h.keys.release(KeyCode::KeyI);
+  h.keys.press(KeyCode::KeyR, {{}, h.now, {}, 3});
+  h.keys.release(KeyCode::KeyR);
+  h.keys.take(1);
+  h.keys.take(2);
+  h.frame();
+  EXPECT_EQ(texts(h.input.pending), std::vector<std::string>{"train [" + std::to_string(hq) + "] 0"});
+  EXPECT_FALSE(h.paused);
+  h.input.pending.clear();
+  h.keys.hold_for_text();
+  h.tap(KeyCode::KeyR);
+  h.keys.hold_for_text();
+  h.tap(KeyCode::KeyI);
+  EXPECT_TRUE(h.input.pending.empty());
+  EXPECT_FALSE(h.paused);
+}
+
 TEST(InputFrame, ControlGroupKeys) {
   Harness h;
   const Index a = unit(h.sim, 0, kind::Fighter, 10, 10);
@@ -279,11 +305,12 @@ TEST(InputFrame, Minimap) {
 
 // Frames of 150 ms: a whole click, double click or chord falls inside one
 // frame, and the cursor rests elsewhere when the frame reads it. Each press
-// counts at its own moment, place and modifiers.
+// counts once, at its own moment, place and modifiers, and in its order: on
+// what the presses before it left (selection, armed modes, pause).
 TEST(InputFrame, SlowFramesKeepEveryPressWithItsOwnMomentPlaceAndModifiers) {
   struct Scene {
     Harness h;
-    Index w1, w2, fighter, yard;
+    Index w1, w2, fighter, yard, hq, far;
     Scene() {
       h.step = 0.15f;
       w1 = unit(h.sim, 0, kind::Worker, 0, 0);
@@ -291,13 +318,27 @@ TEST(InputFrame, SlowFramesKeepEveryPressWithItsOwnMomentPlaceAndModifiers) {
       unit(h.sim, 0, kind::Worker, 450, 0);  // under the side panel: not on screen
       fighter = unit(h.sim, 0, kind::Fighter, -40, 0);
       yard = building(h.sim, 0, kind::Yard, -80, -80);
+      hq = building(h.sim, 0, kind::Hq, -100, 100);
+      far = unit(h.sim, 0, kind::Fighter, 100, -100);
       h.cursor = glm::vec2(700, 700);  // where the cursor rests when the frame is read
     }
     void click(glm::vec2 p, float after) {
       h.button(p, true, after);
       h.button(p, false, after + 0.02f);
     }
+    // Key presses 12 ms apart inside one frame, each let go 5 ms later.
+    void keys(std::initializer_list<KeyCode> ks) {
+      float t = 0.01f;
+      for (KeyCode k : ks) {
+        h.key(k, true, t);
+        h.key(k, false, t + 0.005f);
+        t += 0.012f;
+      }
+      h.frame();
+    }
+    std::string train(Index at, int k) const { return "train [" + std::to_string(at) + "] " + std::to_string(k); }
   };
+  using K = KeyCode;
   struct Case {
     const char* name;
     void (*run)(Scene&);
@@ -390,56 +431,6 @@ TEST(InputFrame, SlowFramesKeepEveryPressWithItsOwnMomentPlaceAndModifiers) {
          s.h.frame();
          EXPECT_EQ(s.h.sim.selection, (UnitList{s.w1, s.fighter}));
        }},
-      {"a box drawn inside one frame",
-       [](Scene& s) {
-         s.h.button(screen_of(-50, -10), true, 0.01f);
-         s.h.button(screen_of(10, 10), false, 0.1f);
-         s.h.frame();
-         EXPECT_EQ(s.h.sim.selection, (UnitList{s.w1, s.fighter}));
-         EXPECT_FALSE(s.h.input.drag_start);
-       }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Scene s;
-    c.run(s);
-  }
-}
-
-// Frames of 150 ms holding several presses: each press acts once, at its
-// turn, on what the presses before it left (selection, armed modes, pause).
-TEST(InputFrame, EveryPressOfASlowFrameActsOnceInItsOrder) {
-  struct Scene {
-    Harness h;
-    Index hq, yard, a, b;
-    Scene() {
-      h.step = 0.15f;
-      hq = building(h.sim, 0, kind::Hq, -100, -100);
-      yard = building(h.sim, 0, kind::Yard, 100, -100);
-      a = unit(h.sim, 0, kind::Fighter, 10, 10);
-      b = unit(h.sim, 0, kind::Fighter, 50, 50);
-      h.input.groups[1] = {hq};
-      h.input.groups[2] = {yard};
-      h.cursor.reset();  // keys only
-    }
-    // Presses 12 ms apart inside one frame, each let go 5 ms later.
-    void keys(std::initializer_list<KeyCode> ks) {
-      float t = 0.01f;
-      for (KeyCode k : ks) {
-        h.key(k, true, t);
-        h.key(k, false, t + 0.005f);
-        t += 0.012f;
-      }
-      h.frame();
-    }
-    std::string train(Index at, int k) const { return "train [" + std::to_string(at) + "] " + std::to_string(k); }
-  };
-  using K = KeyCode;
-  struct Case {
-    const char* name;
-    void (*run)(Scene&);
-  };
-  const Case cases[] = {
       {"R three times with the main building selected queues three workers",
        [](Scene& s) {
          set_selection(s.h.sim, {s.hq});
@@ -456,6 +447,8 @@ TEST(InputFrame, EveryPressOfASlowFrameActsOnceInItsOrder) {
        }},
       {"each train key acts on the group recalled before it",
        [](Scene& s) {
+         s.h.input.groups[1] = {s.hq};
+         s.h.input.groups[2] = {s.yard};
          s.keys({K::Digit1, K::KeyR, K::Digit2, K::KeyG});
          EXPECT_EQ(texts(s.h.input.pending),
                    (std::vector<std::string>{s.train(s.hq, kind::Worker), s.train(s.yard, kind::Scout)}));
@@ -476,30 +469,38 @@ TEST(InputFrame, EveryPressOfASlowFrameActsOnceInItsOrder) {
        }},
       {"attack-move armed, then Escape disarms it",
        [](Scene& s) {
-         set_selection(s.h.sim, {s.a});
+         set_selection(s.h.sim, {s.fighter});
          s.keys({K::KeyF, K::Escape});
          EXPECT_FALSE(s.h.input.attack_move_armed);
        }},
       {"Escape, then attack-move stays armed",
        [](Scene& s) {
-         set_selection(s.h.sim, {s.a});
+         set_selection(s.h.sim, {s.fighter});
          s.keys({K::Escape, K::KeyF});
          EXPECT_TRUE(s.h.input.attack_move_armed);
        }},
       {"a group, then Space centres on the group",
        [](Scene& s) {
-         set_selection(s.h.sim, {s.a});
-         s.h.input.groups[3] = {s.b};
+         set_selection(s.h.sim, {s.fighter});
+         s.h.input.groups[3] = {s.far};
          s.keys({K::Digit3, K::Space});
-         EXPECT_EQ(s.h.cam.focus, glm::vec3(50, 0, 50));
+         EXPECT_EQ(s.h.cam.focus, glm::vec3(100, 0, -100));
        }},
       {"Space, then a group centres on the selection before it",
        [](Scene& s) {
-         set_selection(s.h.sim, {s.a});
-         s.h.input.groups[3] = {s.b};
+         set_selection(s.h.sim, {s.fighter});
+         s.h.input.groups[3] = {s.far};
          s.keys({K::Space, K::Digit3});
-         EXPECT_EQ(s.h.cam.focus, glm::vec3(10, 0, 10));
-         EXPECT_EQ(s.h.sim.selection, UnitList{s.b});
+         EXPECT_EQ(s.h.cam.focus, glm::vec3(-40, 0, 0));
+         EXPECT_EQ(s.h.sim.selection, UnitList{s.far});
+       }},
+      {"a box drawn inside one frame",
+       [](Scene& s) {
+         s.h.button(screen_of(-50, -10), true, 0.01f);
+         s.h.button(screen_of(10, 10), false, 0.1f);
+         s.h.frame();
+         EXPECT_EQ(s.h.sim.selection, (UnitList{s.w1, s.fighter}));
+         EXPECT_FALSE(s.h.input.drag_start);
        }},
   };
   for (const Case& c : cases) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lobbychat/lobbychat.h"
+#include "settings/test_clipboard.h"
 #include "util/utf8.h"
 
 namespace brunvalder::lobbychat {
@@ -47,13 +48,8 @@ TEST(ChatTyping, ClickTypeAndSend) {
 // Chords type nothing; Ctrl+A selects the line, Ctrl+X cuts it, Ctrl+V
 // pastes within the 200 characters without control characters.
 TEST(ChatTyping, ChordsSelectCutAndPasteButTypeNothing) {
-  std::optional<std::string> board = "Hallo\tWelt";
-  std::vector<std::string> copied;
-  const settings::Clipboard clipboard{[&] { return board; },
-                                      [&](std::string_view t) {
-                                        copied.emplace_back(t);
-                                        return true;
-                                      }};
+  bvtest::TestClipboard board{"Hallo\tWelt"};
+  const settings::Clipboard clipboard = board.board();
   const auto chord = [](char letter, bool ctrl) {
     ChatKey k = text(std::string(1, static_cast<char>(letter - 'A' + 'a')));
     k.chord = true;
@@ -66,7 +62,7 @@ TEST(ChatTyping, ChordsSelectCutAndPasteButTypeNothing) {
   lobby_chat_typing(chat, keys({text("ab"), chord('Q', false), chord('B', true)}), clipboard);
   EXPECT_EQ(chat.input_text, "ab");
   lobby_chat_typing(chat, keys({chord('A', true), chord('X', true)}), clipboard);
-  EXPECT_EQ(copied, std::vector<std::string>{"ab"});
+  EXPECT_EQ(board.copied, std::vector<std::string>{"ab"});
   EXPECT_EQ(chat.input_text, "");
   lobby_chat_typing(chat, keys({chord('V', true)}), clipboard);
   EXPECT_EQ(chat.input_text, "HalloWelt");
@@ -74,7 +70,7 @@ TEST(ChatTyping, ChordsSelectCutAndPasteButTypeNothing) {
   EXPECT_TRUE(chat.input_selected);
   lobby_chat_typing(chat, click(false));
   EXPECT_FALSE(chat.input_selected) << "the selection ends with the focus";
-  board = std::string(250, 'z');
+  board.text = std::string(250, 'z');
   lobby_chat_typing(chat, click(true));
   lobby_chat_typing(chat, keys({chord('V', true)}), clipboard);
   EXPECT_EQ(utf8::length(chat.input_text), kInputMaxChars);

@@ -89,6 +89,22 @@ class Game {
     input::set_selection(sim(), {fighter});
     return fighter;
   }
+  // The settings panel open with the player name being typed.
+  settings::Settings& type_player_name(std::string name) {
+    w().resource<settings::SettingsOpen>().open = true;
+    w().resource<settings::SettingsUi>().name_edit = true;
+    auto& s = w().resource<settings::Settings>();
+    s.name = std::move(name);
+    return s;
+  }
+  // The editor open on the first built-in map, its name being typed.
+  editor::EditorState& type_map_name(std::string name) {
+    auto& editor = w().resource<editor::EditorState>();
+    editor::edit_map(editor, w().resource<GameRes>(), maps::builtin_maps().front());
+    editor.map.name = std::move(name);
+    editor.naming = true;
+    return editor;
+  }
   Index spawn_fighter() {
     const Vec2 at = sim().starts.front();
     return spawn_unit(sim(), 0, faction::Menschen, kind::Fighter, at.x, at.z);
@@ -131,10 +147,7 @@ class Game {
 TEST(Keyboard, TypingTheEditorsMapNameLeavesTheCameraAndTheMatchAlone) {
   Game g;
   g.start_match();
-  auto& editor = g.w().resource<editor::EditorState>();
-  editor::edit_map(editor, g.w().resource<GameRes>(), maps::builtin_maps().front());
-  editor.map.name = "Karte";
-  editor.naming = true;
+  auto& editor = g.type_map_name("Karte");
   const input::CamState before = g.cam();
   const std::vector<Index> selected = g.sim().selection;
   g.type("eeeeeeee");
@@ -181,10 +194,7 @@ TEST(Keyboard, TheChatLinesKeysAreItsOwnAlsoInTheFrameThatClosesIt) {
 TEST(Keyboard, ThePlayerNameTakesItsKeysUntilThePanelCloses) {
   Game g;
   g.start_match();
-  g.w().resource<settings::SettingsOpen>().open = true;
-  g.w().resource<settings::SettingsUi>().name_edit = true;
-  auto& s = g.w().resource<settings::Settings>();
-  s.name = "Anna";
+  auto& s = g.type_player_name("Anna");
   g.frame({letter('x'), letter('i'), kEscape, kEscape, letter('i')});
   EXPECT_EQ(s.name, "Annaxi");
   EXPECT_FALSE(g.w().resource<settings::SettingsOpen>().open);
@@ -195,19 +205,13 @@ TEST(Keyboard, ChordsWithCtrlOrAltTypeNothingIntoAnyField) {
   Game g;
   g.start_match();
   // The player name.
-  g.w().resource<settings::SettingsOpen>().open = true;
-  g.w().resource<settings::SettingsUi>().name_edit = true;
-  auto& s = g.w().resource<settings::Settings>();
-  s.name = "Anna";
+  auto& s = g.type_player_name("Anna");
   g.frame({ctrl('a'), ctrl('c'), ctrl('v'), ctrl('x'), alt('q'), letter('b')});
   EXPECT_EQ(s.name, "b") << "Ctrl+A selected the name, which the typed b replaced";
   g.frame({kEscape, kEscape});
 
   // The editor's map name.
-  auto& editor = g.w().resource<editor::EditorState>();
-  editor::edit_map(editor, g.w().resource<GameRes>(), maps::builtin_maps().front());
-  editor.map.name = "Karte";
-  editor.naming = true;
+  auto& editor = g.type_map_name("Karte");
   g.frame({ctrl('v'), alt('e'), ctrl('e'), letter('n')});
   EXPECT_EQ(editor.map.name, "Karten");
   const input::CamState cam = g.cam();
