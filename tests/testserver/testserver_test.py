@@ -2,6 +2,7 @@
 point, the steering addresses and how the server ends by itself."""
 
 import os
+import socket
 import struct
 import subprocess
 import sys
@@ -298,6 +299,16 @@ class SteeringTest(ServerCase):
         self.assertEqual([l.split("\t")[0] for l in log][-2:], ["GET /updates/latest.txt", "GET /updates/../testserver.py"])
         self.c.call("POST", "/_test/reset")
         self.assertEqual(self.c.text("GET", "/updates/latest.txt")[0], 404)
+
+    def test_a_raw_fault_is_the_whole_reply(self):
+        self.c.call("POST", "/_test/fault", b'{"path": "/api/treff.php", "mode": "raw", "data": "HTTP/9.9 200 OK\\r\\n\\r\\n"}')
+        port = int(self.c.base.rsplit(":", 1)[1])
+        with socket.create_connection(("127.0.0.1", port), timeout=10) as s:
+            s.sendall(b"GET /api/treff.php?a=wer HTTP/1.1\r\nHost: x\r\n\r\n")
+            reply = b""
+            while chunk := s.recv(4096):
+                reply += chunk
+        self.assertEqual(reply, b"HTTP/9.9 200 OK\r\n\r\n")
 
     def test_a_held_request_waits_until_the_test_releases_it(self):
         self.c.call("PUT", "/_test/file?name=latest.txt", b"version=0.2.0\n")

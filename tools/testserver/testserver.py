@@ -16,7 +16,8 @@ Tests steer it through /_test/...:
   POST /_test/fault   JSON {"path": "/api/treff.php", "a": "lesen", "mode": ..., "times": 1}
                       modes: status (code, body), reply (status, body or body_hex, headers,
                       no_length: the body ends with the connection),
-                      stall (seconds), refuse, nothttp, truncate (body, missing),
+                      stall (seconds), refuse, nothttp, raw (data or data_hex: the whole
+                      reply, status line included), truncate (body, missing),
                       oversize (size), trickle (size, interval), redirect (location),
                       delay (seconds, then the normal reply),
                       hold (the normal reply once the test releases it)
@@ -452,6 +453,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
         elif mode == "nothttp":
             self.close_connection = True
             self.wfile.write(b"\x00\x13\x37 kein HTTP \xff\xfe\r\n\r\n")
+        elif mode == "raw":
+            # The whole reply as given, status line and headers included.
+            self.close_connection = True
+            self.wfile.write(bytes.fromhex(fault["data_hex"]) if "data_hex" in fault else fault.get("data", "").encode())
         elif mode == "truncate":
             body = fault.get("body", "online=3\n").encode("utf-8")
             if "body_hex" in fault:
