@@ -41,6 +41,7 @@ struct Transfer {
   bool error_reply = false;  // the final reply has a status of 400 or more
   bool location_seen = false;   // the reply names a Location
   bool redirect_reply = false;  // a 3xx with a Location: its body is not the answer
+  bool unreadable = false;      // a status below 100, which no server sends
   bool error_body_over = false;
   bool sink_stopped = false;
   std::string error_body;
@@ -60,7 +61,13 @@ struct Transfer {
   // False ends the transfer.
   bool start_body() {
     if (head_seen || error_reply || redirect_reply) return true;
+    if (unreadable) return false;
     fill_head();
+    // libcurl takes a status line such as "HTTP/21.1 302" for status 1.
+    if (head.status < 100) {
+      unreadable = true;
+      return false;
+    }
     if (head.status >= 300 && head.status < 400 && location_seen) {
       redirect_reply = true;
       return true;
@@ -258,6 +265,10 @@ StreamResult HttpAgent::stream(const HttpRequest& request, BodySink& sink) {
         perform_hop(curl, request, hop, t, std::max<long>(left.count(), 1), limits_.connect_timeout_ms, error);
 
     if (code == CURLE_OK) t.start_body();  // an empty body never reached the write callback
+    if (t.unreadable) {
+      result.failure = HttpFailure::transport(transport_error_text(CURLE_WEIRD_SERVER_REPLY, 0));
+      return result;
+    }
     if (code == CURLE_OK && t.redirect_reply) {
       const std::string target = redirect_target(curl);
       std::string refusal = "ungültige Weiterleitung";
