@@ -41,7 +41,7 @@ struct Transfer {
   bool error_reply = false;  // the final reply has a status of 400 or more
   bool location_seen = false;   // the reply names a Location
   bool redirect_reply = false;  // a 3xx with a Location: its body is not the answer
-  bool unreadable = false;      // a status below 100, which no server sends
+  bool unreadable = false;      // a status no server sends: not of three digits
   bool error_body_over = false;
   bool sink_stopped = false;
   std::string error_body;
@@ -63,8 +63,9 @@ struct Transfer {
     if (head_seen || error_reply || redirect_reply) return true;
     if (unreadable) return false;
     fill_head();
-    // libcurl takes a status line such as "HTTP/21.1 302" for status 1.
-    if (head.status < 100) {
+    // libcurl takes a status line such as "HTTP/21.1 302" for status 1, and
+    // "HTTP/20000000013457" for one of ten digits.
+    if (head.status < 100 || head.status > 999) {
       unreadable = true;
       return false;
     }
