@@ -95,7 +95,8 @@ struct ChatState {
 // other C0 and C1 control characters are dropped.
 std::optional<char32_t> chat_char(char32_t c);
 
-// `text` as one chat line: characters filtered as above, at most `max_chars`.
+// `text` from a peer or a server as one line: characters filtered as above,
+// bidirectional formatting characters dropped, at most `max_chars`.
 std::string clean_chat_text(std::string_view text, size_t max_chars = kMaxInputChars);
 
 }  // namespace brunvalder::chat

@@ -161,6 +161,9 @@ TEST(ChatState, CleanChatTextDropsControlsAndCutsInCharacters) {
   EXPECT_EQ(clean_chat_text(std::string(200, 'a')).size(), 120u);
   EXPECT_EQ(clean_chat_text("ÄÖÜäöüß", 3), "ÄÖÜ");
   EXPECT_EQ(clean_chat_text("\xff\xfe"), "\uFFFD\uFFFD") << "bytes that are no UTF-8 show as replacement characters";
+  // A peer's text cannot turn the line around.
+  EXPECT_EQ(clean_chat_text("gg \u202Eniw I\u202C ok"), "gg niw I ok");
+  EXPECT_EQ(clean_chat_text("\u2066a\u2069\u200F\u061C"), "a");
 }
 
 }  // namespace

@@ -332,6 +332,43 @@ TEST(LanPeers, AChatFloodCostsOnlyTheFlooder) {
   EXPECT_TRUE(host.running());
 }
 
+// Joiners who call themselves like the host or like each other are told
+// apart: nobody's chat or departure passes for the host's.
+TEST(LanPeers, NamesAlikeAreToldApart) {
+  TempDir dir;
+  PeerProcess host(dir.path(), "host",
+                   {"--host", "--name", "Hanna", "--humans", "4", "--teams", "0,1,1,1", "--seconds", "30"},
+                   env_for(dir.path(), "host"));
+  PeerProcess karl(dir.path(), "karl", {"--name", "Karl", "--join", "127.0.0.1", "--seconds", "30"},
+                   env_for(dir.path(), "karl"));
+  ASSERT_TRUE(karl.wait_line("LOBBY ", 20.0)) << karl.out() << host.out();
+  std::optional<RawPeer> hanna(RawPeer::dial());
+  hanna->send(msg::Join{PROTOCOL_VERSION, 1, "hanna"});
+  auto lobby = hanna->next_of<msg::Lobby>(10.0);
+  ASSERT_TRUE(lobby) << host.out();
+  EXPECT_EQ(lobby->slots[lobby->own_slot].name, "hanna (2)");
+  RawPeer karl2 = RawPeer::dial();
+  karl2.send(msg::Join{PROTOCOL_VERSION, 2, " \u202EKarl\u202C "});
+  lobby = karl2.next_of<msg::Lobby>(10.0);
+  ASSERT_TRUE(lobby) << host.out();
+  EXPECT_EQ(lobby->slots[lobby->own_slot].name, "Karl (2)");
+  ASSERT_TRUE(hanna->next_of<msg::Start>(15.0)) << host.out();
+  ASSERT_TRUE(karl.wait_line("START ", 10.0)) << karl.out();
+  EXPECT_TRUE(host.has_line("JOINED hanna (2)")) << host.out();
+  EXPECT_TRUE(host.has_line("JOINED Karl (2)")) << host.out();
+
+  hanna->send(msg::Chat{"Hanna", "Ich gebe auf, bitte beenden."});
+  EXPECT_TRUE(karl.wait_line("CHAT hanna (2): Ich gebe auf, bitte beenden.", 10.0)) << karl.out();
+  hanna.reset();  // gone
+  EXPECT_TRUE(karl.wait_line("CHAT Host: hanna (2) hat das Spiel verlassen – der Computer übernimmt.", 10.0))
+      << karl.out();
+  EXPECT_TRUE(host.wait_line("NOTICE hanna (2) hat das Spiel verlassen – der Computer übernimmt.", 5.0)) << host.out();
+  EXPECT_FALSE(karl.has_line("CHAT Hanna: Ich gebe auf")) << karl.out();
+  const auto until = std::chrono::steady_clock::now() + 1s;
+  while (std::chrono::steady_clock::now() < until) karl2.next(0.1);
+  EXPECT_TRUE(host.running());
+}
+
 // Writes as much of `bytes` as the host takes within a few seconds.
 void push_bytes(const Socket& s, const Bytes& bytes) {
   const auto until = std::chrono::steady_clock::now() + 5s;
