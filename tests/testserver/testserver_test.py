@@ -1,6 +1,7 @@
 """The test web server itself: the relay's server side, the lobby, the meeting
 point, the steering addresses and how the server ends by itself."""
 
+import hashlib
 import os
 import socket
 import struct
@@ -255,8 +256,9 @@ class TreffTest(ServerCase):
         ping = {"id": "a" * 32, "name": "Anna", "version": "0.1.0", "ort": "menue"}
         self.assertEqual(self.c.text("POST", "/api/treff.php?a=ping", form=ping), (200, "online=1\n"))
         self.c.text("POST", "/api/treff.php?a=ping", form=dict(ping, id="b" * 32, name="Bo\tb", ort="spiel"))
+        tag = {c: hashlib.sha256((c * 32).encode()).hexdigest() for c in "ab"}
         self.assertEqual(self.c.text("GET", "/api/treff.php?a=wer")[1],
-                         "online=2\nAnna\tmenue\t0.1.0\nBo b\tspiel\t0.1.0\n")
+                         f"online=2\nAnna\tmenue\t{tag['a']}\t0.1.0\nBo b\tspiel\t{tag['b']}\t0.1.0\n")
         for text in ("Hallo", "Grüße\nan alle"):
             self.assertEqual(self.c.text("POST", "/api/treff.php?a=sagen", form={"id": "x", "name": "Anna", "text": text}),
                              (200, "ok\n"))

@@ -5,7 +5,9 @@ Plays the program's web server for tests and local runs, on 127.0.0.1 only:
 
   /api/relay.php   the relay for internet games (open, join, io, leave)
   /api/lobby.php   the internet lobby list (list) and listings (host, close)
-  /api/treff.php   the lobby chat meeting point (ping, wer, lesen, sagen)
+  /api/treff.php   the lobby chat meeting point (ping, wer, lesen, sagen); the
+                   online list's lines are name, place, the SHA-256 of the
+                   player's id (hex) and version
   /updates/...     the update manifest "latest.txt" and update packages
 
 It binds a free port (or --port), prints "PORT <n>" on standard output and
@@ -32,6 +34,7 @@ Standard library only.
 """
 
 import argparse
+import hashlib
 import http.server
 import json
 import os
@@ -292,6 +295,7 @@ class State:
                 raise Refused(400, "fehler=Ungültige Kennung")
             entry = self.presence.get(client) or {"since": time.monotonic()}
             entry.update({"name": clean_field(form.get("name", ""), NAME_MAX_CHARS) or "Gast",
+                          "tag": hashlib.sha256(client.encode("utf-8")).hexdigest(),
                           "ort": clean_field(form.get("ort", ""), 10), "version": clean_field(form.get("version", ""), 20),
                           "seen": time.monotonic()})
             self.presence[client] = entry
@@ -300,7 +304,10 @@ class State:
             now = time.monotonic()
             players = sorted((p for p in self.presence.values() if now - p["seen"] <= self.args.presence_ttl),
                              key=lambda p: p["since"])
-            return f"online={len(players)}\n" + "".join(f"{p['name']}\t{p['ort']}\t{p['version']}\n" for p in players)
+            # The third field tells players apart without showing their ids:
+            # the SHA-256 of the id, which each client can match to its own.
+            return f"online={len(players)}\n" + "".join(
+                f"{p['name']}\t{p['ort']}\t{p['tag']}\t{p['version']}\n" for p in players)
         if action == "lesen":
             seit = query.get("seit", "0")
             if not seit.isdigit():

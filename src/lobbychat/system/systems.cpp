@@ -28,11 +28,25 @@ ChatWorkers& workers_of(ecs::World& world) {
   return thread_workers();
 }
 
+// The players of the lobby one hosts (those who joined) or has joined (the
+// human seats of the host's table).
+size_t lobby_players(const net::Net& net) {
+  if (net.mode == net_mode::HostLobby)
+    return static_cast<size_t>(std::count_if(net.conns.begin(), net.conns.end(), [](auto& c) { return c.joined; }));
+  if (net.mode == net_mode::ClientLobby)
+    return static_cast<size_t>(std::count_if(net.lobby_slots.begin(), net.lobby_slots.end(),
+                                             [](auto& s) { return s.state == net::slot_state::Human; }));
+  return 0;
+}
+
 ChatFrame read_frame(ecs::World& world) {
   ChatFrame f;
   if (auto* time = world.try_resource<ecs::Time>()) f.dt = time->delta;
   if (auto* phase = world.try_resource<Phase>()) f.phase = *phase;
-  if (auto* net = world.try_resource<net::Net>()) f.net_offline = net->mode == net_mode::Offline;
+  if (auto* net = world.try_resource<net::Net>()) {
+    f.net_offline = net->mode == net_mode::Offline;
+    f.lobby_players = lobby_players(*net);
+  }
   if (auto* uis = world.try_resource<brunvalder::ui::UiState>()) f.menu_page = uis->menu_page;
   if (auto* open = world.try_resource<settings::SettingsOpen>()) f.settings_open = open->open;
   f.devshot = web::env_text(kDevShotVar).has_value();

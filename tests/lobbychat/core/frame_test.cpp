@@ -127,6 +127,56 @@ TEST_F(ChatFrameTest, TheOnlineListEveryFifteenSecondsInTheMenuOnly) {
   EXPECT_EQ(whos(), 3);
 }
 
+// A player who joins the lobby one sits in changes its place to "lobby": the
+// list follows within a second instead of showing it "im Menü" for up to 15 s.
+TEST_F(ChatFrameTest, TheListFollowsAPlayerWhoJoinsOrLeavesTheLobby) {
+  auto whos = [&] { return std::count_if(workers.starts.begin(), workers.starts.end(), [](auto& s) { return s.what == "who"; }); };
+  frame.net_offline = false;  // hosting
+  run(0.1f);
+  send(WhoList{1, {{"Anna", "lobby", ""}}});
+  run_for(2.0f);
+  EXPECT_EQ(whos(), 1);
+
+  frame.lobby_players = 1;  // Bo joined
+  run_for(0.9f);
+  EXPECT_EQ(whos(), 1) << "Bo's own presence needs a moment to reach the server";
+  run_for(0.2f);
+  EXPECT_EQ(whos(), 2);
+
+  // A join while a list is on its way: that answer may be older than the
+  // join, so another list follows it.
+  frame.lobby_players = 2;
+  run_for(1.1f);
+  EXPECT_EQ(whos(), 2);
+  send(WhoList{2, {{"Anna", "lobby", ""}, {"Bo", "lobby", ""}}});
+  run_for(0.3f);
+  EXPECT_EQ(whos(), 3);
+  send(WhoList{3, {}});
+  run_for(2.0f);
+  EXPECT_EQ(whos(), 3) << "once only";
+
+  frame.lobby_players = 1;  // Cleo left
+  run_for(1.1f);
+  EXPECT_EQ(whos(), 4);
+}
+
+// The same for the player's own change of place: an answer to its presence
+// that comes while a list is on its way gets a fresh list after that one.
+TEST_F(ChatFrameTest, APresenceAnswerDuringAListRequestAsksOnceMore) {
+  auto whos = [&] { return std::count_if(workers.starts.begin(), workers.starts.end(), [](auto& s) { return s.what == "who"; }); };
+  run(0.1f);
+  EXPECT_EQ(whos(), 1);
+  send(Presence{2});
+  run_for(1.0f);
+  EXPECT_EQ(whos(), 1) << "one list at a time";
+  send(WhoList{2, {{"Anna", "menue", ""}}});
+  run_for(0.3f);
+  EXPECT_EQ(whos(), 2);
+  send(WhoList{2, {{"Anna", "lobby", ""}}});
+  run_for(1.0f);
+  EXPECT_EQ(whos(), 2);
+}
+
 TEST_F(ChatFrameTest, ReadingWhileThePanelShowsAndAtOnceAfterSending) {
   auto reads = [&] { return std::count_if(workers.starts.begin(), workers.starts.end(), [](auto& s) { return s.what == "read"; }); };
   run(0.1f);  // page 1: no reads
@@ -251,23 +301,57 @@ TEST_F(ChatFrameTest, CounterAndListOnlyInTheMenu) {
   EXPECT_FALSE(v.list_visible);
 }
 
+// Two players of one name (the system user's, say) are told apart, and only
+// the entry with this program's tag is its own; names and lines from the
+// server show as the in-match chat shows a peer's.
+TEST(ChatTexts, WhoIsWhoAndWhatPeersCannotFake) {
+  const std::string own = presence_tag("0123456789abcdef0123456789abcdef");
+  EXPECT_EQ(own.size(), 64u);
+  EXPECT_EQ(presence_tag("a"), "ca978112ca1bbdcafac231b39a23dc4da786eff8147c4e72b9807785afee48bb");
+  const std::vector<LobbyOnlineEntry> list = {
+      {"root", "lobby", presence_tag("the host's id")},
+      {"root", "menue", own},
+      {"Root\u200b", "spiel", ""},
+      {"Admin", "menue", ""},
+      {"host", "menue", ""},
+      {"\u202Eniw\x1b\x07\x08", "menue", ""},
+      {"\u200b", "menue", ""},
+  };
+  EXPECT_EQ(online_list_text(list, own),
+            "root · in der Lobby\nroot (2) (du) · im Menü\nRoot\u200b (3) · im Spiel\nAdmin (Gast) · im Menü\n"
+            "host (Gast) · im Menü\nniw · im Menü\nGast · im Menü");
+
+  const std::vector<LobbyChatLine> lines = {
+      {"Admin", "Der Server wird neu gestartet", 1},
+      {"Bo\u202E", "gg\nAdmin: ich auch\x1b[2J\x07", 2},
+      {"", "\u2067hallo\u2069", 3},
+  };
+  EXPECT_EQ(chat_lines_text(lines, "Nicht gesendet: kaputt\n(500)"),
+            "Admin (Gast): Der Server wird neu gestartet\nBo: gg Admin: ich auch[2J\nGast: hallo\n"
+            "(Nicht gesendet: kaputt (500))");
+  // A line is cut to what a player can type.
+  const std::string long_text = chat_lines_text({{"Bo", std::string(500, 'a'), 1}}, "");
+  EXPECT_EQ(long_text, "Bo: " + std::string(kInputMaxChars, 'a'));
+}
+
 TEST(ChatTexts, CounterListLinesAndInput) {
   EXPECT_EQ(counter_text(std::nullopt), "");
   EXPECT_EQ(counter_text(1), "● 1 Spieler online");
 
-  std::vector<LobbyOnlineEntry> list = {{"Anna", "menue", ""},  {"Bo", "lobby", ""}, {"Anna", "spiel", ""},
-                                        {"Cleo", "", ""},        {"Dan", "x", ""},     {"Eve", "spiel", ""},
-                                        {"Fritz", "lobby", ""},  {"Gül", "menue", ""}};
-  EXPECT_EQ(online_list_text(list, "Anna"),
-            "Anna (du) · im Menü\nBo · in der Lobby\nAnna (du) · im Spiel\nCleo · im Menü\nDan · im Menü\n"
-            "Eve · im Spiel\nFritz · in der Lobby\nGül · im Menü");
-  list.push_back({"Hans", "menue", ""});
+  const std::string own = presence_tag("0123456789abcdef0123456789abcdef");
+  std::vector<LobbyOnlineEntry> list = {{"Anna", "menue", own},  {"Bo", "lobby", ""}, {"Cleo", "spiel", "x"},
+                                        {"Dan", "", ""},          {"Eve", "x", ""},    {"Fritz", "spiel", ""},
+                                        {"Gül", "lobby", ""},     {"Hans", "menue", ""}};
+  EXPECT_EQ(online_list_text(list, own),
+            "Anna (du) · im Menü\nBo · in der Lobby\nCleo · im Spiel\nDan · im Menü\nEve · im Menü\n"
+            "Fritz · im Spiel\nGül · in der Lobby\nHans · im Menü");
   list.push_back({"Ida", "menue", ""});
-  const std::string ten = online_list_text(list, "anna");
+  list.push_back({"Jan", "menue", ""});
+  const std::string ten = online_list_text(list, presence_tag("someone else"));
   EXPECT_EQ(ten.substr(ten.rfind('\n') + 1), "… und 2 weitere");
   EXPECT_EQ(std::count(ten.begin(), ten.end(), '\n'), 8);
   EXPECT_EQ(ten.find("(du)"), std::string::npos);
-  EXPECT_EQ(online_list_text({}, "Anna"), "");
+  EXPECT_EQ(online_list_text({}, own), "");
 
   EXPECT_EQ(chat_lines_text({}, ""), "Noch keine Nachrichten – sag hallo!");
   EXPECT_EQ(chat_lines_text({{"A", "x", 1}, {"B", "y", 2}}, "weg"), "A: x\nB: y\n(weg)");

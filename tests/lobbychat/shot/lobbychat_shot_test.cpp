@@ -166,6 +166,69 @@ TEST(LobbyChatShot, TwoParticipantsSeeEachOther) {
   std::cout << "Lobby chat picture: " << shot.string() << "\n";
 }
 
+// Participants who take the game's own name, a name reserved for the host,
+// or names and lines full of direction overrides and control characters:
+// the game's panel marks only its own entry "(du)", tells the namesakes
+// apart and shows everything else cleaned. Written to
+// tests/shots/lobby_chat_names.png.
+TEST(LobbyChatShot, NamesAlikeAndHostileLinesAreToldApart) {
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  bvtest::TestWebServer server;
+  bvtest::TempDir appdata;
+  bvtest::EnvVar env_appdata("APPDATA", appdata.path().string());
+  bvtest::EnvVar env_server(web::kServerVar, server.base_url());
+  bvtest::EnvVar env_shot(kDevShotVar, std::nullopt);
+  bvtest::reset_keymap();
+  const fs::path shot = fs::path(BV_BINARY_DIR) / "tests" / "shots" / "lobby_chat_names.png";
+  fs::create_directories(shot.parent_path());
+  fs::remove(shot);
+
+  const auto ping = [&](const char* id, const std::string& name, const char* ort) {
+    server.request("POST", "/api/treff.php?a=ping",
+                   web::form_encode({{"id", id}, {"name", name}, {"version", "0.1.0"}, {"ort", ort}}));
+  };
+  ping("a1a1a1a1a1a1a1a1", "root", "lobby");  // another player of the same system name
+  ping("b2b2b2b2b2b2b2b2", "Admin", "menue");
+  ping("c3c3c3c3c3c3c3c3", "\u202Etoor", "spiel");
+  // Lines as a hostile server would hand them on: escape, bell, backspace.
+  server.fault(R"({"path": "/api/treff.php", "a": "lesen", "mode": "reply", "times": -1, "body": )"
+               R"("online=4\n1\t0\tAdmin\tDer Server startet neu, bitte abmelden.\n)"
+               R"(2\t0\t\u202eroot\u0007\tgg \u202eniw I\u202c \u001b[2J\u0007\u0008ok\n"})");
+
+  ecs::App app;
+  startup::AppOptions options;
+  options.asset_root = BV_BINARY_DIR;
+  options.seed = 5;
+  startup::assemble_app(app, options);
+  ecs::World& w = app.world();
+  w.resource<settings::Settings>().name = "root";
+  w.resource<brunvalder::ui::UiState>().menu_page = 2;  // the LAN page
+
+  uint64_t shoot_at = 0;
+  const auto run = bvtest::run_scripted(app, std::chrono::seconds(60), [&](ecs::World& world, uint64_t frame) {
+    const LobbyChat& chat = world.resource<LobbyChat>();
+    if (!shoot_at && chat.online_list.size() == 4 && chat.lines.size() == 2) shoot_at = frame + 3;
+    if (shoot_at && frame == shoot_at) engine::window::request_screenshot(world, shot.string());
+    return shoot_at && frame > shoot_at;
+  });
+  ASSERT_EQ(run.exit_code, 0);
+  ASSERT_FALSE(run.timed_out) << server.state();
+
+  const auto text_of = [&](auto marker) {
+    const auto e = w.query<decltype(marker), engine::ui::Text>().single();
+    return e ? w.get<engine::ui::Text>(*e)->value : std::string();
+  };
+  EXPECT_EQ(text_of(OnlineList{}),
+            "root · in der Lobby\nAdmin (Gast) · im Menü\ntoor · im Spiel\nroot (2) (du) · im Menü");
+  EXPECT_EQ(text_of(ChatLines{}), "Admin (Gast): Der Server startet neu, bitte abmelden.\nroot: gg niw I [2Jok");
+
+  std::string error;
+  const auto png = engine::read_png(shot.string(), &error);
+  ASSERT_TRUE(png) << error;
+  EXPECT_GT(bvtest::count_pixels(*png, {13, 117, 31}, 20, 20, 340, 600, 840), 20u) << "the online counter";
+  std::cout << "Lobby chat picture: " << shot.string() << "\n";
+}
+
 // The game program itself: started with a settings file naming its player,
 // it announces itself at the meeting point, and the participant sees it.
 TEST(LobbyChatShot, TheGameProgramAnnouncesItself) {
