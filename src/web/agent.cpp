@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <mutex>
 
 #include "util/error_text.h"
@@ -164,23 +165,32 @@ class BufferSink final : public BodySink {
 
 }  // namespace
 
+// Every request, and every step of a redirected one, gets a fresh libcurl
+// handle; the handles of one agent share its connections. A handle reset and
+// used again after a reply whose headers never ended made libcurl 7.88 read
+// freed memory when the next reply began with a folded header line.
 HttpAgent::HttpAgent(AgentLimits limits) : limits_(limits) {
   global_init();
-  curl_ = curl_easy_init();
+  CURLSH* share = curl_share_init();
+  if (share && curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT) != CURLSHE_OK) {
+    curl_share_cleanup(share);
+    share = nullptr;
+  }
+  share_ = share;
 }
 
 HttpAgent::~HttpAgent() {
-  if (curl_) curl_easy_cleanup(static_cast<CURL*>(curl_));
+  if (share_) curl_share_cleanup(static_cast<CURLSH*>(share_));
 }
 
-HttpAgent::HttpAgent(HttpAgent&& o) noexcept : limits_(o.limits_), curl_(o.curl_) { o.curl_ = nullptr; }
+HttpAgent::HttpAgent(HttpAgent&& o) noexcept : limits_(o.limits_), share_(o.share_) { o.share_ = nullptr; }
 
 HttpAgent& HttpAgent::operator=(HttpAgent&& o) noexcept {
   if (this != &o) {
-    if (curl_) curl_easy_cleanup(static_cast<CURL*>(curl_));
+    if (share_) curl_share_cleanup(static_cast<CURLSH*>(share_));
     limits_ = o.limits_;
-    curl_ = o.curl_;
-    o.curl_ = nullptr;
+    share_ = o.share_;
+    o.share_ = nullptr;
   }
   return *this;
 }
@@ -190,9 +200,9 @@ namespace {
 constexpr int kMaxRedirects = 5;
 
 // One request of a redirected chain; returns libcurl's code.
-CURLcode perform_hop(CURL* curl, const HttpRequest& request, const detail::Hop& hop, Transfer& t, long timeout_ms,
-                     long connect_timeout_ms, char* error) {
-  curl_easy_reset(curl);  // keeps the connection cache
+CURLcode perform_hop(CURL* curl, void* share, const HttpRequest& request, const detail::Hop& hop, Transfer& t,
+                     long timeout_ms, long connect_timeout_ms, char* error) {
+  if (share) curl_easy_setopt(curl, CURLOPT_SHARE, share);
   const std::string agent = user_agent();
   curl_easy_setopt(curl, CURLOPT_URL, hop.url.c_str());
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
@@ -241,11 +251,6 @@ std::string redirect_target(CURL* curl) {
 
 StreamResult HttpAgent::stream(const HttpRequest& request, BodySink& sink) {
   StreamResult result;
-  auto* curl = static_cast<CURL*>(curl_);
-  if (!curl) {
-    result.failure = HttpFailure::transport("HTTP-Client nicht verfügbar");
-    return result;
-  }
   // One deadline for the whole chain of redirections.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limits_.total_timeout_ms);
   detail::Hop hop{request.url, request.method, true};
@@ -256,14 +261,20 @@ StreamResult HttpAgent::stream(const HttpRequest& request, BodySink& sink) {
       result.failure = HttpFailure::transport(transport_error_text(CURLE_OPERATION_TIMEDOUT, 0));
       return result;
     }
+    const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> handle(curl_easy_init(), &curl_easy_cleanup);
+    CURL* curl = handle.get();
+    if (!curl) {
+      result.failure = HttpFailure::transport("HTTP-Client nicht verfügbar");
+      return result;
+    }
     Transfer t;
     t.curl = curl;
     t.sink = &sink;
     t.head.first_url = request.url;
     t.head.redirected = redirects > 0;
     char error[CURL_ERROR_SIZE] = {};
-    CURLcode code =
-        perform_hop(curl, request, hop, t, std::max<long>(left.count(), 1), limits_.connect_timeout_ms, error);
+    CURLcode code = perform_hop(curl, share_, request, hop, t, std::max<long>(left.count(), 1),
+                                limits_.connect_timeout_ms, error);
 
     if (code == CURLE_OK) t.start_body();  // an empty body never reached the write callback
     if (t.unreadable) {
@@ -301,11 +312,12 @@ StreamResult HttpAgent::stream(const HttpRequest& request, BodySink& sink) {
       result.end = StreamEnd::Complete;
       return result;
     }
-    // Once a server has answered, an unsupported protocol is its reply's
-    // (a status line libcurl cannot read), not the address's.
+    // Once a server has answered, an unsupported protocol is its reply's (a
+    // status line libcurl cannot read), not the address's; so is a "bad
+    // argument" (a reply whose first header line continues nothing).
     char* ip = nullptr;
-    if (code == CURLE_UNSUPPORTED_PROTOCOL && curl_easy_getinfo(curl, CURLINFO_PRIMARY_IP, &ip) == CURLE_OK && ip &&
-        *ip)
+    if ((code == CURLE_UNSUPPORTED_PROTOCOL || code == CURLE_BAD_FUNCTION_ARGUMENT) &&
+        curl_easy_getinfo(curl, CURLINFO_PRIMARY_IP, &ip) == CURLE_OK && ip && *ip)
       code = CURLE_WEIRD_SERVER_REPLY;
     long os_errno = 0;
     curl_easy_getinfo(curl, CURLINFO_OS_ERRNO, &os_errno);

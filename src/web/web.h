@@ -166,7 +166,7 @@ class HttpAgent {
 
  private:
   AgentLimits limits_;
-  void* curl_ = nullptr;  // CURL*
+  void* share_ = nullptr;  // CURLSH*: the connections its requests share
 };
 
 // The agents of the web services.

@@ -237,6 +237,28 @@ TEST_F(AgentTest, ReportsEveryKindOfFailure) {
   EXPECT_EQ(e.failure->kind, HttpFailure::Kind::Transport);
 }
 
+// A reply whose first header line is a continuation has nothing to
+// continue: unreadable, also after a reply whose headers never ended (a
+// libcurl handle used again for it read freed memory and failed with "zu
+// wenig Arbeitsspeicher"). The agent goes on working.
+TEST_F(AgentTest, AFoldedFirstHeaderIsUnreadableAlsoAfterAnUnendedReply) {
+  HttpAgent agent(kQuick);
+  const HttpResult before = agent.fetch(get("/api/treff.php?a=wer"));
+  ASSERT_TRUE(before.ok()) << before.failure->text;
+  // A redirection whose headers never end, then a reply that starts folded.
+  // (As the reply head fuzz target found them: two Locations, the first
+  // followed.)
+  server->fault(R"({"path": "/api/treff.php", "a": "wer", "mode": "raw", )"
+                R"("data": "HTTP/1.1 302 Found\r\nLocation: /weiter\r\nLocation: /a\r\u0092\r\n"})");
+  server->fault(
+      R"({"path": "/weiter", "mode": "raw", "data": "HTTP/1.1 302 Found\r\n 404 o\rLocation: /b\r\n\r\n"})");
+  const HttpResult r = agent.fetch(get("/api/treff.php?a=wer"));
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.failure->kind, HttpFailure::Kind::Transport);
+  EXPECT_EQ(r.failure->text, "unverständliche Antwort");
+  EXPECT_TRUE(agent.fetch(get("/api/treff.php?a=wer")).ok());
+}
+
 TEST_F(AgentTest, CutsLongBodiesWhenAskedTo) {
   server->fault(R"({"path": "/api/treff.php", "a": "wer", "mode": "oversize", "size": 300000})");
   HttpAgent agent(kHttpAgent);
