@@ -1,10 +1,9 @@
 // Readers of the meeting point's replies, and the tag its online list shows.
-#include <openssl/evp.h>
-
 #include "lobbychat/lobbychat.h"
 #include "updater/updater.h"
 #include "util/numeric.h"
 #include "util/utf8.h"
+#include "web/digest.h"
 
 namespace brunvalder::lobbychat {
 
@@ -68,17 +67,6 @@ WhoList parse_who_reply(std::string_view text) {
   return who;
 }
 
-std::string presence_tag(std::string_view client_id) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int n = 0;
-  if (EVP_Digest(client_id.data(), client_id.size(), digest, &n, EVP_sha256(), nullptr) != 1) return {};
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned int i = 0; i < n; ++i) {
-    out.push_back(kHex[digest[i] >> 4]);
-    out.push_back(kHex[digest[i] & 15]);
-  }
-  return out;
-}
+std::string presence_tag(std::string_view client_id) { return web::sha256_hex(client_id); }
 
 }  // namespace brunvalder::lobbychat

@@ -32,6 +32,10 @@ class ChatFrameTest : public ::testing::Test {
     return v;
   }
   void send(LobbyChatEvent e) { chat_event_sender(chat).send(std::move(e)); }
+  // Workers of one kind started so far.
+  long started(const std::string& what) const {
+    return std::count_if(workers.starts.begin(), workers.starts.end(), [&](auto& s) { return s.what == what; });
+  }
   void lan_page() { frame.menu_page = 2; }
 
   LobbyChat chat;
@@ -96,16 +100,15 @@ TEST_F(ChatFrameTest, PresenceEveryMinuteAndAtOnceWhenThePlaceChanges) {
 }
 
 TEST_F(ChatFrameTest, TheOnlineListEveryFifteenSecondsInTheMenuOnly) {
-  auto whos = [&] { return std::count_if(workers.starts.begin(), workers.starts.end(), [](auto& s) { return s.what == "who"; }); };
   run(0.1f);
-  EXPECT_EQ(whos(), 1);
+  EXPECT_EQ(started("who"), 1);
   run_for(15.0f);  // still pending: the turn is skipped
-  EXPECT_EQ(whos(), 1);
+  EXPECT_EQ(started("who"), 1);
   send(WhoList{2, {{"Anna", "menue", ""}, {"Bo", "spiel", ""}}});
   run(0.1f);
   EXPECT_FALSE(chat.who_pending);
   run_for(15.0f);
-  EXPECT_EQ(whos(), 2);
+  EXPECT_EQ(started("who"), 2);
 
   // A presence answer brings the list forward to within 0.2 s.
   send(WhoList{});
@@ -115,7 +118,7 @@ TEST_F(ChatFrameTest, TheOnlineListEveryFifteenSecondsInTheMenuOnly) {
   EXPECT_EQ(v.counter_text, "● 5 Spieler online");
   EXPECT_LE(chat.who_timer, 0.2f);
   run_for(0.25f, 0.05f);
-  EXPECT_EQ(whos(), 3);
+  EXPECT_EQ(started("who"), 3);
 
   // In a match the timer stands still.
   frame.phase = Phase::Playing;
@@ -124,57 +127,55 @@ TEST_F(ChatFrameTest, TheOnlineListEveryFifteenSecondsInTheMenuOnly) {
   const float stood = chat.who_timer;
   run_for(30.0f);
   EXPECT_EQ(chat.who_timer, stood);
-  EXPECT_EQ(whos(), 3);
+  EXPECT_EQ(started("who"), 3);
 }
 
 // A player who joins the lobby one sits in changes its place to "lobby": the
 // list follows within a second instead of showing it "im Menü" for up to 15 s.
 TEST_F(ChatFrameTest, TheListFollowsAPlayerWhoJoinsOrLeavesTheLobby) {
-  auto whos = [&] { return std::count_if(workers.starts.begin(), workers.starts.end(), [](auto& s) { return s.what == "who"; }); };
   frame.net_offline = false;  // hosting
   run(0.1f);
   send(WhoList{1, {{"Anna", "lobby", ""}}});
   run_for(2.0f);
-  EXPECT_EQ(whos(), 1);
+  EXPECT_EQ(started("who"), 1);
 
   frame.lobby_players = 1;  // Bo joined
   run_for(0.9f);
-  EXPECT_EQ(whos(), 1) << "Bo's own presence needs a moment to reach the server";
+  EXPECT_EQ(started("who"), 1) << "Bo's own presence needs a moment to reach the server";
   run_for(0.2f);
-  EXPECT_EQ(whos(), 2);
+  EXPECT_EQ(started("who"), 2);
 
   // A join while a list is on its way: that answer may be older than the
   // join, so another list follows it.
   frame.lobby_players = 2;
   run_for(1.1f);
-  EXPECT_EQ(whos(), 2);
+  EXPECT_EQ(started("who"), 2);
   send(WhoList{2, {{"Anna", "lobby", ""}, {"Bo", "lobby", ""}}});
   run_for(0.3f);
-  EXPECT_EQ(whos(), 3);
+  EXPECT_EQ(started("who"), 3);
   send(WhoList{3, {}});
   run_for(2.0f);
-  EXPECT_EQ(whos(), 3) << "once only";
+  EXPECT_EQ(started("who"), 3) << "once only";
 
   frame.lobby_players = 1;  // Cleo left
   run_for(1.1f);
-  EXPECT_EQ(whos(), 4);
+  EXPECT_EQ(started("who"), 4);
 }
 
 // The same for the player's own change of place: an answer to its presence
 // that comes while a list is on its way gets a fresh list after that one.
 TEST_F(ChatFrameTest, APresenceAnswerDuringAListRequestAsksOnceMore) {
-  auto whos = [&] { return std::count_if(workers.starts.begin(), workers.starts.end(), [](auto& s) { return s.what == "who"; }); };
   run(0.1f);
-  EXPECT_EQ(whos(), 1);
+  EXPECT_EQ(started("who"), 1);
   send(Presence{2});
   run_for(1.0f);
-  EXPECT_EQ(whos(), 1) << "one list at a time";
+  EXPECT_EQ(started("who"), 1) << "one list at a time";
   send(WhoList{2, {{"Anna", "menue", ""}}});
   run_for(0.3f);
-  EXPECT_EQ(whos(), 2);
+  EXPECT_EQ(started("who"), 2);
   send(WhoList{2, {{"Anna", "lobby", ""}}});
   run_for(1.0f);
-  EXPECT_EQ(whos(), 2);
+  EXPECT_EQ(started("who"), 2);
 }
 
 TEST_F(ChatFrameTest, ReadingWhileThePanelShowsAndAtOnceAfterSending) {
