@@ -1,9 +1,11 @@
-// The unit entry of a snapshot: writing it from a unit and reading it back.
+// The unit entry of a snapshot: its size, its writing and its reading, each a
+// walk over the rows of unit_wire.h. Plain rows share one rule per form; the
+// five parts with rules of their own (order, queue, research, hero, rally)
+// keep their three directions together below.
 #include "net_proto/unit_wire.h"
 
-#include <algorithm>
-#include <iterator>
-#include <variant>
+#include <array>
+#include <utility>
 
 #include "net_proto/snapshot.h"
 
@@ -12,50 +14,214 @@ namespace brunvalder::net {
 namespace {
 
 inline constexpr uint8_t kNoResearch = 255;
-inline constexpr size_t kAliveUnitBytes = 120;  // idle, nothing optional, no hero
 
-struct OrderWriter {
-  Bytes& out;
-  void operator()(const OrderIdle&) const {}
-  void operator()(const OrderMove& o) const { push_vec2(out, o.x, o.z); }
-  void operator()(const OrderAttackMove& o) const {
-    push_vec2(out, o.x, o.z);
-    push_flag(out, o.auto_);
-  }
-  void operator()(const OrderAttackUnit& o) const { push_index(out, o.target); }
-  void operator()(const OrderHold&) const {}
-  void operator()(const OrderGather& o) const {
-    push_index(out, o.node);
-    push_u8(out, o.state);
-    push_f32(out, o.timer);
-  }
-  void operator()(const OrderBuild& o) const {
-    push_u8(out, o.kind);
-    push_vec2(out, o.x, o.z);
-    push_f32(out, o.paid_gold);
-    push_opt_index(out, o.node);
-  }
-  void operator()(const OrderConstruct& o) const {
-    push_index(out, o.site);
-    push_opt_index(out, o.node);
-  }
-  void operator()(const OrderPatrol& o) const {
-    push_vec2(out, o.x0, o.z0);
-    push_vec2(out, o.x1, o.z1);
-    push_flag(out, o.to_second);
-  }
+// ---- Walking the rows ----------------------------------------------------
+
+// Row I of record R as a constant, so that the code for each row is chosen
+// when it is compiled and nothing is looked up per field at run time.
+template <class R, size_t I>
+struct Row {
+  static constexpr WireField<R> value = kFieldsOf<R>[I];
 };
 
-size_t order_bytes(const Order& o) {
-  constexpr size_t kPayload[] = {0, 8, 9, 4, 0, 9, 14, 5, 17};
-  static_assert(std::size(kPayload) == std::variant_size_v<Order>);
-  size_t n = 1 + kPayload[o.index()];
-  if (const auto* b = std::get_if<OrderBuild>(&o); b && b->node) n += 4;
-  if (const auto* c = std::get_if<OrderConstruct>(&o); c && c->node) n += 4;
-  return n;
+// Calls fn(Row<R, I>{}) for the rows from `First` on, in order.
+template <class R, size_t First = 0, class Fn>
+void each_row(Fn&& fn) {
+  [&]<size_t... I>(std::index_sequence<I...>) {
+    (fn(Row<R, First + I>{}), ...);
+  }(std::make_index_sequence<kFieldsOf<R>.size() - First>{});
 }
 
+// The row's member of `rec`; a member of another type than T does not compile.
+template <class T, class RowT, class R>
+const T& field(const R& rec, RowT) {
+  constexpr T R::*m = std::get<T R::*>(RowT::value.member);
+  return rec.*m;
+}
+template <class T, class RowT, class R>
+T& field(R& rec, RowT) {
+  constexpr T R::*m = std::get<T R::*>(RowT::value.member);
+  return rec.*m;
+}
+
+// ---- Plain rows: one rule per form ---------------------------------------
+
+template <class R, class RowT>
+size_t plain_bytes(const R& rec, RowT row) {
+  constexpr Form form = RowT::value.form;
+  static_assert(is_plain(form));
+  if constexpr (form == Form::OptIndex)
+    return field<std::optional<Index>>(rec, row) ? 5 : 1;
+  else if constexpr (form == Form::IdList)
+    return 4 + 4 * field<std::vector<Index>>(rec, row).size();
+  else
+    return fixed_bytes(form);
+}
+
+template <class R, class RowT>
+void push_plain(Bytes& out, const R& rec, RowT row) {
+  constexpr Form form = RowT::value.form;
+  static_assert(is_plain(form));
+  if constexpr (form == Form::Flag) {
+    push_flag(out, field<uint8_t>(rec, row));
+  } else if constexpr (form == Form::Faction || form == Form::Kind || form == Form::Step) {
+    push_u8(out, field<uint8_t>(rec, row));
+  } else if constexpr (form == Form::F32) {
+    push_f32(out, field<float>(rec, row));
+  } else if constexpr (form == Form::Vec2) {
+    const Vec2& v = field<Vec2>(rec, row);
+    push_vec2(out, v.x, v.z);
+  } else if constexpr (form == Form::Index) {
+    push_index(out, field<Index>(rec, row));
+  } else if constexpr (form == Form::OptIndex) {
+    push_opt_index(out, field<std::optional<Index>>(rec, row));
+  } else {
+    push_id_list(out, field<std::vector<Index>>(rec, row));
+  }
+}
+
+// A failure stays in the reader, which then fails every later read.
+template <class R, class RowT>
+void read_plain(MsgReader& r, R& rec, RowT row) {
+  constexpr Form form = RowT::value.form;
+  static_assert(is_plain(form));
+  if constexpr (form == Form::Flag) {
+    field<uint8_t>(rec, row) = val(r.read_bool());
+  } else if constexpr (form == Form::Faction) {
+    field<uint8_t>(rec, row) = val(r.read_faction());
+  } else if constexpr (form == Form::Kind) {
+    field<uint8_t>(rec, row) = val(r.read_unit_kind());
+  } else if constexpr (form == Form::Step) {
+    field<uint8_t>(rec, row) = std::min<uint8_t>(val(r.read_u8()), 2);
+  } else if constexpr (form == Form::F32) {
+    field<float>(rec, row) = val(r.read_f32());
+  } else if constexpr (form == Form::Vec2) {
+    field<Vec2>(rec, row) = val(r.read_vec2());
+  } else if constexpr (form == Form::Index) {
+    field<Index>(rec, row) = val(r.read_index());
+  } else if constexpr (form == Form::OptIndex) {
+    field<std::optional<Index>>(rec, row) = val(r.read_opt_u32());
+  } else {
+    if (auto ids = r.read_id_list()) field<std::vector<Index>>(rec, row) = std::move(*ids);
+  }
+}
+
+// Records of plain rows only: an order's payload, a queue entry.
+template <class R>
+size_t record_bytes(const R& rec) {
+  size_t n = 0;
+  each_row<R>([&](auto row) { n += plain_bytes(rec, row); });
+  return n;
+}
+template <class R>
+void push_record(Bytes& out, const R& rec) {
+  each_row<R>([&](auto row) { push_plain(out, rec, row); });
+}
+template <class R>
+void read_record(MsgReader& r, R& rec) {
+  each_row<R>([&](auto row) { read_plain(r, rec, row); });
+}
+
+// ---- Order: the tag byte is the variant number ---------------------------
+
+size_t order_bytes(const Order& o) {
+  return 1 + std::visit([](const auto& v) { return record_bytes(v); }, o);
+}
+
+void push_order(Bytes& out, const Order& o) {
+  push_u8(out, static_cast<uint8_t>(o.index()));
+  std::visit([&](const auto& v) { push_record(out, v); }, o);
+}
+
+template <size_t I>
+Order read_order_as(MsgReader& r) {
+  std::variant_alternative_t<I, Order> o{};
+  read_record(r, o);
+  return o;
+}
+
+// The reader of each order variant, by its tag.
+constexpr auto kOrderReaders = []<size_t... I>(std::index_sequence<I...>) {
+  return std::array<Order (*)(MsgReader&), sizeof...(I)>{&read_order_as<I>...};
+}(std::make_index_sequence<std::variant_size_v<Order>>{});
+
+// ---- Queue: a count, then the entries ------------------------------------
+
+size_t queue_bytes(const Unit& u) { return 4 + kQueueEntryBytes * u.queue.size(); }
+
+void push_queue(Bytes& out, const Unit& u) {
+  push_count(out, u.queue.size());
+  for (const QueueEntry& q : u.queue) push_record(out, q);
+}
+
+void read_queue(MsgReader& r, Unit& u) {
+  const uint32_t queued = val(r.read_count());
+  // The entries must all be there before the queue is made.
+  if (!r.need(size_t{queued} * kQueueEntryBytes)) return;
+  u.queue.reserve(queued);
+  for (uint32_t k = 0; k < queued && r.ok(); ++k) {
+    QueueEntry q;
+    read_record(r, q);
+    u.queue.push_back(q);
+  }
+}
+
+// ---- Research: the kind running, or 255 for none -------------------------
+
+void push_research(Bytes& out, const Unit& u) {
+  push_u8(out, u.researching ? u.research_kind : kNoResearch);
+}
+
+void read_research(MsgReader& r, Unit& u) {
+  const uint8_t research = val(r.read_u8());
+  if (research != kNoResearch) {
+    u.researching = 1;
+    u.research_kind = research;
+  }
+}
+
+// ---- Hero: two cooldowns, for the hero kind only -------------------------
+
+size_t hero_bytes(const Unit& u) { return u.kind == kind::Hero ? 8 : 0; }
+
+void push_hero(Bytes& out, const Unit& u) {
+  if (u.kind == kind::Hero) push_vec2(out, u.ability_cooldown[0], u.ability_cooldown[1]);
+}
+
+// The kind is read before (unit_wire.h checks the rows' order).
+void read_hero(MsgReader& r, Unit& u) {
+  if (u.kind != kind::Hero) return;
+  const Vec2 cd = val(r.read_vec2());
+  u.ability_cooldown[0] = cd.x;
+  u.ability_cooldown[1] = cd.z;
+}
+
+// ---- Rally: byte 0; or byte 1, the point and the optional node -----------
+
 bool has_rally(const Unit& u) { return u.rally_kind == 0 || u.rally_kind == 1; }
+
+size_t rally_bytes(const Unit& u) {
+  if (!has_rally(u)) return 1;
+  return 1 + 8 + (u.rally_kind == 1 ? 5 : 1);
+}
+
+void push_rally(Bytes& out, const Unit& u) {
+  if (!has_rally(u)) {
+    push_u8(out, 0);
+    return;
+  }
+  push_u8(out, 1);
+  push_vec2(out, u.rally_point.x, u.rally_point.z);
+  push_opt_index(out, u.rally_kind == 1 ? std::optional<Index>(u.rally_node) : std::nullopt);
+}
+
+void read_rally(MsgReader& r, Unit& u) {
+  if (val(r.read_u8()) != 1) return;
+  u.rally_point = val(r.read_vec2());
+  const auto node = val(r.read_opt_u32());
+  u.rally_kind = node ? 1 : 0;
+  u.rally_node = node.value_or(0);
+}
 
 // A unit as a receiver starts it: every field zero or empty, not alive,
 // idle, no target and no rally point.
@@ -75,13 +241,16 @@ namespace detail {
 
 size_t unit_bytes(const Unit& u) {
   if (!u.alive) return 1;
-  size_t n = kAliveUnitBytes - 1 + order_bytes(u.order);
-  if (u.target) n += 4;
-  n += 4 * u.drones.size();
-  if (u.carrier_link) n += 4;
-  n += 5 * u.queue.size();
-  if (u.kind == kind::Hero) n += 8;
-  if (has_rally(u)) n += 9 + (u.rally_kind == 1 ? 4 : 0);
+  size_t n = 0;
+  each_row<Unit>([&](auto row) {
+    constexpr Form form = decltype(row)::value.form;
+    if constexpr (form == Form::Order) n += order_bytes(u.order);
+    else if constexpr (form == Form::Queue) n += queue_bytes(u);
+    else if constexpr (form == Form::Research) n += 1;
+    else if constexpr (form == Form::Hero) n += hero_bytes(u);
+    else if constexpr (form == Form::Rally) n += rally_bytes(u);
+    else n += plain_bytes(u, row);
+  });
   return n;
 }
 
@@ -90,126 +259,37 @@ void push_unit(Bytes& out, const Unit& u) {
     push_u8(out, 0);
     return;
   }
-  push_u8(out, 1);
-  push_index(out, u.owner);
-  push_u8(out, u.faction);
-  push_u8(out, u.kind);
-  push_vec2(out, u.x, u.z);
-  push_vec2(out, u.velocity.x, u.velocity.z);
-  push_f32(out, u.facing);
-  push_f32(out, u.bank);
-  push_f32(out, u.height);
-  push_f32(out, u.bob_phase);
-  push_f32(out, u.hp);
-  push_f32(out, u.hp_max);
-  push_f32(out, u.shield);
-  push_f32(out, u.shield_max);
-  push_f32(out, u.speed);
-  push_f32(out, u.damage);
-  push_f32(out, u.range);
-  push_f32(out, u.attack_interval);
-  push_f32(out, u.sight);
-  push_f32(out, u.radius);
-  push_u8(out, static_cast<uint8_t>(u.order.index()));
-  std::visit(OrderWriter{out}, u.order);
-  push_opt_index(out, u.target);
-  push_f32(out, u.carried);
-  push_id_list(out, u.drones);
-  push_opt_index(out, u.carrier_link);
-  push_flag(out, u.docked);
-  push_flag(out, u.moving);
-  push_f32(out, u.last_attack_time);
-  push_f32(out, u.shield_flash);
-  push_f32(out, u.turret_yaw);
-  push_flag(out, u.complete);
-  push_f32(out, u.build_progress);
-  push_count(out, u.queue.size());
-  for (const QueueEntry& q : u.queue) {
-    push_u8(out, q.kind);
-    push_f32(out, q.paid_gold);
-  }
-  push_f32(out, u.progress);
-  push_flag(out, u.producing);
-  push_u8(out, u.researching ? u.research_kind : kNoResearch);
-  if (u.kind == kind::Hero) push_vec2(out, u.ability_cooldown[0], u.ability_cooldown[1]);
-  if (has_rally(u)) {
-    push_u8(out, 1);
-    push_vec2(out, u.rally_point.x, u.rally_point.z);
-    push_opt_index(out, u.rally_kind == 1 ? std::optional<Index>(u.rally_node) : std::nullopt);
-  } else {
-    push_u8(out, 0);
-  }
+  each_row<Unit>([&](auto row) {
+    constexpr Form form = decltype(row)::value.form;
+    if constexpr (form == Form::Order) push_order(out, u.order);
+    else if constexpr (form == Form::Queue) push_queue(out, u);
+    else if constexpr (form == Form::Research) push_research(out, u);
+    else if constexpr (form == Form::Hero) push_hero(out, u);
+    else if constexpr (form == Form::Rally) push_rally(out, u);
+    else push_plain(out, u, row);
+  });
 }
 
 bool read_unit(MsgReader& r, Unit& u) {
   u = blank_unit();
-  const auto alive = r.read_u8();
-  if (!alive || *alive == 0) return r.ok();
-  u.alive = 1;
-  u.owner = val(r.read_index());
-  u.faction = val(r.read_faction());
-  u.kind = val(r.read_unit_kind());
-  const Vec2 pos = val(r.read_vec2());
-  u.x = pos.x;
-  u.z = pos.z;
-  u.velocity = val(r.read_vec2());
-  u.facing = val(r.read_f32());
-  u.bank = val(r.read_f32());
-  u.height = val(r.read_f32());
-  u.bob_phase = val(r.read_f32());
-  u.hp = val(r.read_f32());
-  u.hp_max = val(r.read_f32());
-  u.shield = val(r.read_f32());
-  u.shield_max = val(r.read_f32());
-  u.speed = val(r.read_f32());
-  u.damage = val(r.read_f32());
-  u.range = val(r.read_f32());
-  u.attack_interval = val(r.read_f32());
-  u.sight = val(r.read_f32());
-  u.radius = val(r.read_f32());
-  if (!r.ok()) return false;
-  auto order = decode_unit_order(r);
-  if (!order) return false;
-  u.order = std::move(*order);
-  u.target = val(r.read_opt_u32());
-  u.carried = val(r.read_f32());
-  if (auto drones = r.read_id_list()) u.drones = std::move(*drones);
-  u.carrier_link = val(r.read_opt_u32());
-  u.docked = val(r.read_bool());
-  u.moving = val(r.read_bool());
-  u.last_attack_time = val(r.read_f32());
-  u.shield_flash = val(r.read_f32());
-  u.turret_yaw = val(r.read_f32());
-  u.complete = val(r.read_bool());
-  u.build_progress = val(r.read_f32());
-  const uint32_t queued = val(r.read_count());
-  // Each entry is 5 bytes; they must be there before the queue is made.
-  if (!r.need(size_t{queued} * 5)) return false;
-  u.queue.reserve(queued);
-  for (uint32_t k = 0; k < queued && r.ok(); ++k) {
-    QueueEntry q;
-    q.kind = val(r.read_unit_kind());
-    q.paid_gold = val(r.read_f32());
-    u.queue.push_back(q);
-  }
-  u.progress = val(r.read_f32());
-  u.producing = val(r.read_bool());
-  const uint8_t research = val(r.read_u8());
-  if (research != kNoResearch) {
-    u.researching = 1;
-    u.research_kind = research;
-  }
-  if (u.kind == kind::Hero) {
-    const Vec2 cd = val(r.read_vec2());
-    u.ability_cooldown[0] = cd.x;
-    u.ability_cooldown[1] = cd.z;
-  }
-  if (val(r.read_u8()) == 1) {
-    u.rally_point = val(r.read_vec2());
-    const auto node = val(r.read_opt_u32());
-    u.rally_kind = node ? 1 : 0;
-    u.rally_node = node.value_or(0);
-  }
+  read_plain(r, u, Row<Unit, 0>{});  // the alive flag: a dead unit's entry ends with it
+  if (!u.alive) return r.ok();
+  each_row<Unit, 1>([&](auto row) {
+    constexpr Form form = decltype(row)::value.form;
+    if constexpr (form == Form::Order) {
+      if (auto o = decode_unit_order(r)) u.order = std::move(*o);
+    } else if constexpr (form == Form::Queue) {
+      read_queue(r, u);
+    } else if constexpr (form == Form::Research) {
+      read_research(r, u);
+    } else if constexpr (form == Form::Hero) {
+      read_hero(r, u);
+    } else if constexpr (form == Form::Rally) {
+      read_rally(r, u);
+    } else {
+      read_plain(r, u, row);
+    }
+  });
   return r.ok();
 }
 
@@ -218,55 +298,11 @@ bool read_unit(MsgReader& r, Unit& u) {
 std::optional<Order> decode_unit_order(MsgReader& r) {
   const auto tag = r.read_u8();
   if (!tag) return std::nullopt;
-  Order o;
-  switch (*tag) {
-    case order::Idle: o = OrderIdle{}; break;
-    case order::Move: {
-      const Vec2 p = val(r.read_vec2());
-      o = OrderMove{p.x, p.z, 0};
-      break;
-    }
-    case order::AttackMove: {
-      const Vec2 p = val(r.read_vec2());
-      o = OrderAttackMove{p.x, p.z, static_cast<uint8_t>(val(r.read_bool()))};
-      break;
-    }
-    case order::AttackUnit: o = OrderAttackUnit{val(r.read_index())}; break;
-    case order::Hold: o = OrderHold{}; break;
-    case order::Gather: {
-      OrderGather g;
-      g.node = val(r.read_index());
-      g.state = std::min<uint8_t>(val(r.read_u8()), 2);
-      g.timer = val(r.read_f32());
-      o = g;
-      break;
-    }
-    case order::Build: {
-      OrderBuild b;
-      b.kind = val(r.read_unit_kind());
-      const Vec2 p = val(r.read_vec2());
-      b.x = p.x;
-      b.z = p.z;
-      b.paid_gold = val(r.read_f32());
-      b.node = val(r.read_opt_u32());
-      o = b;
-      break;
-    }
-    case order::Construct: {
-      OrderConstruct c;
-      c.site = val(r.read_index());
-      c.node = val(r.read_opt_u32());
-      o = c;
-      break;
-    }
-    case order::Patrol: {
-      const Vec2 a = val(r.read_vec2());
-      const Vec2 b = val(r.read_vec2());
-      o = OrderPatrol{a.x, a.z, b.x, b.z, static_cast<uint8_t>(val(r.read_bool()))};
-      break;
-    }
-    default: r.fail(); break;
+  if (*tag >= kOrderReaders.size()) {
+    r.fail();
+    return std::nullopt;
   }
+  Order o = kOrderReaders[*tag](r);
   if (!r.ok()) return std::nullopt;
   return o;
 }
