@@ -66,20 +66,13 @@ Unit every_field_set(UnitKind k) {
   return u;
 }
 
-// Every order variant with distinct payload values; build and construct
-// with and without their node.
-std::vector<Order> every_order() {
-  return {OrderIdle{},
-          OrderMove{40.5f, 41.5f, 0},
-          OrderAttackMove{42.5f, 43.5f, 1},
-          OrderAttackUnit{44},
-          OrderHold{},
-          OrderGather{45, 46.5f, 2},
-          OrderBuild{Index{47}, 48.5f, 49.5f, 50.5f, kind::Turret},
-          OrderBuild{std::nullopt, 51.5f, 52.5f, 53.5f, kind::Refinery},
-          OrderConstruct{Index{54}, 55},
-          OrderConstruct{std::nullopt, 56},
-          OrderPatrol{57.5f, 58.5f, 59.5f, 60.5f, 1}};
+// Every order variant, and build and construct also with the node the
+// variant list leaves out.
+std::vector<Order> orders_and_nodes() {
+  std::vector<Order> all = every_order();
+  all.push_back(OrderBuild{Index{47}, 48.5f, 49.5f, 50.5f, kind::Refinery});
+  all.push_back(OrderConstruct{std::nullopt, 56});
+  return all;
 }
 
 struct Entry {
@@ -122,7 +115,7 @@ TEST(UnitWire, EveryFieldOfEveryShapeRoundTrips) {
   };
   for (UnitKind k : {kind::Carrier, kind::Hero}) {
     for (const Shape& shape : shapes) {
-      for (const Order& o : every_order()) {
+      for (const Order& o : orders_and_nodes()) {
         SCOPED_TRACE(::testing::Message() << "kind " << int{k} << ", " << shape.name << ", order "
                                           << o.index());
         Unit u = every_field_set(k);
@@ -228,7 +221,7 @@ void expect_every_payload_row_carried(const Unit& base) {
 }
 
 TEST(UnitWire, EveryOrderPayloadRowIsWrittenAndReadBack) {
-  for (const Order& o : every_order()) {
+  for (const Order& o : orders_and_nodes()) {
     SCOPED_TRACE(o.index());
     Unit base = every_field_set(kind::Fighter);
     base.order = o;
