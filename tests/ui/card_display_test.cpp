@@ -220,6 +220,39 @@ std::vector<std::pair<std::string, Sim>> every_card(Faction f) {
   return out;
 }
 
+// No card reaches past six rows, so the slots after them give their room to
+// the information area while empty, and take it back when they show an entry.
+TEST(CardDisplay, TheSlotsBeyondSixRowsTakeRoomOnlyWhenFilled) {
+  for (Faction f = 0; f < 3; ++f) {
+    auto cards = every_card(f);
+    Sim both = cards.front().second;
+    both.units.push_back(unit_record(0, kind::Worker, f));
+    both.units.push_back(unit_record(0, kind::Hero, f));
+    both.selection = {both.units.size() - 2, both.units.size() - 1};
+    cards.emplace_back("worker and hero", std::move(both));
+    for (const auto& [name, sim] : cards) {
+      const input::Card card = input::command_card(sim, input::InputState{});
+      EXPECT_LE(card.size(), kCardSlotsInRows) << faction_name(f) << ", " << name;
+    }
+  }
+
+  UiWorld u;
+  u.res<Phase>() = Phase::Playing;
+  ui_update(u.w);  // shows the HUD
+  const auto grid_height = [&](const std::vector<CardSlot>& card) {
+    draw_card_slots(u.w, card, 0);
+    eui::update_layout(u.w);
+    const ecs::Entity grid = u.w.get<ecs::Parent>(u.button({act::CardEntry, 0, 0}))->entity;
+    return u.w.get<eui::ComputedNode>(grid)->h;
+  };
+  const float six_rows = grid_height(card_of_twenty({entry(1)}));
+  EXPECT_FLOAT_EQ(six_rows, 6 * 50.0f) << "rows of 46 px buttons with a margin of 2 px";
+  std::vector<CardSlot> full(20, entry(1));
+  EXPECT_FLOAT_EQ(grid_height(full), 7 * 50.0f);
+  EXPECT_TRUE(u.button_visible({act::CardEntry, 0, 19}));
+  EXPECT_FLOAT_EQ(grid_height(card_of_twenty({})), six_rows) << "an empty card keeps its six rows";
+}
+
 TEST(CardDisplay, EveryLabelOfEveryFactionFitsItsButton) {
   UiWorld u;
   u.res<Phase>() = Phase::Playing;
