@@ -1,10 +1,11 @@
-// The side panel at every interface size the settings offer, on the game's
-// 1600 × 900 window and on a larger one: the fullest panels of each faction
-// (a queue of five, a running research with everything else done, a building
-// site, a beast handler, a gold field with its workers, the overview, a large
-// selection of every kind, the longest command card) are laid out whole:
-// no shown node of the HUD reaches past a panel that clips it or past the
-// window.
+// The screens at every interface size the settings offer, on the game's
+// 1600 × 900 window and on a larger one, laid out whole: no shown node
+// reaches past a panel that clips it or past the window. In the HUD the
+// fullest side panels of each faction (a queue of five, a running research
+// with everything else done, a building site, a beast handler, a gold field
+// with its workers, the overview, a large selection of every kind, the
+// longest command card); the menu's pages, alone and with a hosted or a
+// searched LAN game; the settings' five pages.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,6 +13,8 @@
 
 #include "engine/window/input.h"
 #include "settings/interface_scale.h"
+#include "settings/screen_rules.h"
+#include "settings_ui/settings_ui.h"
 #include "sim/spawn.h"
 #include "ui_fixture.h"
 
@@ -24,15 +27,19 @@ namespace eui = engine::ui;
 // with its text where it has one.
 void cut_nodes(UiWorld& u, ecs::Entity e, float w, float h, std::vector<std::string>& out) {
   const auto* c = u.w.get<eui::ComputedNode>(e);
-  if (!c || !c->displayed) return;
-  if (c->visible && c->w > 0.0f && c->h > 0.0f) {
+  // The pictures drifting behind the menu card come and go past its edges.
+  if (!c || !c->displayed || u.w.has<MenuQuob>(e)) return;
+  const auto* t = u.w.get<eui::Text>(e);
+  // The menu items' leader dots run on under their clip on purpose.
+  const bool dots = t && !t->value.empty() && t->value.find_first_not_of(". ") == std::string::npos;
+  if (c->visible && !dots && c->w > 0.0f && c->h > 0.0f) {
     const float x0 = std::max(c->clip_x0, 0.0f), y0 = std::max(c->clip_y0, 0.0f);
     const float x1 = std::min(c->clip_x1, w), y1 = std::min(c->clip_y1, h);
     const float over = std::max({x0 - c->x, y0 - c->y, c->x + c->w - x1, c->y + c->h - y1});
     if (over > 0.01f) {
       std::ostringstream s;
       s << "node at " << c->x << "," << c->y << " " << c->w << "x" << c->h << " cut by " << over << " px";
-      if (const auto* t = u.w.get<eui::Text>(e)) s << " „" << t->value << "“";
+      if (t) s << " „" << t->value << "“";
       out.push_back(s.str());
     }
   }
@@ -138,30 +145,89 @@ const Scene kScenes[] = {
 struct Window {
   float width, height;
 };
+constexpr Window kWindows[] = {{1600, 900}, {2560, 1440}};
+
+// The world laid out on the window at the chosen size.
+void lay_out(UiWorld& u, Window window, float chosen) {
+  const float scale = settings::interface_scale(chosen, 1.0f, uint32_t(window.width), uint32_t(window.height));
+  u.w.insert_resource(eui::UiViewport{window.width, window.height, scale});
+  eui::update_layout(u.w);
+}
+
+std::vector<std::string> cut_below(UiWorld& u, ecs::Entity root) {
+  const auto& view = u.res<eui::UiViewport>();
+  std::vector<std::string> cut;
+  cut_nodes(u, root, view.logical_width(), view.logical_height(), cut);
+  return cut;
+}
+
+std::string size_text(Window window, float chosen) {
+  return std::to_string(int(chosen * 100.0f + 0.5f)) + " % on " + std::to_string(int(window.width)) + " × " +
+         std::to_string(int(window.height));
+}
 
 TEST(HudFit, EveryPanelFitsAtEveryInterfaceSize) {
-  for (const Window window : {Window{1600, 900}, Window{2560, 1440}})
-    for (float chosen : settings::kUiScaleSteps) {
-      const float scale = settings::interface_scale(chosen, 1.0f, uint32_t(window.width), uint32_t(window.height));
+  for (const Window window : kWindows)
+    for (float chosen : settings::kUiScaleSteps)
       for (Faction f = 0; f < 3; ++f)
         for (const Scene& scene : kScenes) {
-          SCOPED_TRACE(std::string(scene.name) + ", faction " + std::to_string(f) + ", " +
-                       std::to_string(int(chosen * 100.0f + 0.5f)) + " % on " + std::to_string(int(window.width)) +
-                       " × " + std::to_string(int(window.height)));
+          SCOPED_TRACE(std::string(scene.name) + ", faction " + std::to_string(f) + ", " + size_text(window, chosen));
           UiWorld u;
-          u.w.insert_resource(eui::UiViewport{window.width, window.height, scale});
           u.w.insert_resource(engine::window::Keys{});
           Sim sim = match_of(f);
           scene.make(sim, u.res<input::InputState>(), f);
           u.sim() = std::move(sim);
           u.res<Phase>() = Phase::Playing;
           ui_update(u.w);
-          eui::update_layout(u.w);
-
-          std::vector<std::string> cut;
-          cut_nodes(u, u.panels(pane::Hud).front(), window.width / scale, window.height / scale, cut);
+          lay_out(u, window, chosen);
+          const auto cut = cut_below(u, u.panels(pane::Hud).front());
           EXPECT_TRUE(cut.empty()) << cut.size() << " nodes cut, the first: " << cut.front();
         }
+}
+
+TEST(ScreenFit, TheMenuAndTheSettingsFitAtEveryInterfaceSize) {
+  enum class Lan { Alone, Hosting, Searching };
+  for (const Window window : kWindows)
+    for (float chosen : settings::kUiScaleSteps) {
+      for (uint8_t page : {kPageCampaign, kPageSingle, kPageLan, kPageControls})
+        for (Lan lan : {Lan::Alone, Lan::Hosting, Lan::Searching}) {
+          SCOPED_TRACE("page " + std::to_string(page) + ", network " + std::to_string(int(lan)) + ", " +
+                       size_text(window, chosen));
+          UiWorld u;
+          u.ui().menu_page = page;
+          auto& net = u.res<net::Net>();
+          if (lan == Lan::Hosting) {
+            net.mode = net_mode::HostLobby;
+            net.status = "Lobby offen – Mitspieler können beitreten.";
+            net.web_status = "Raum auf dem Webserver eröffnet";
+            u.res<settings::Settings>().online_lobby = true;
+          } else if (lan == Lan::Searching) {
+            u.ui().lobby_role = 2;
+            for (int i = 0; i < 8; ++i)
+              net.found_games.push_back({"10.0.0." + std::to_string(i), "Hildegard von Bingen · Lavakessel", 0});
+          }
+          ui_update(u.w);
+          lay_out(u, window, chosen);
+          const auto cut = cut_below(u, u.panels(pane::Menu).front());
+          EXPECT_TRUE(cut.empty()) << cut.size() << " nodes cut, the first: " << cut.front();
+        }
+      for (uint64_t tab = 0; tab < settings::kPageCount; ++tab) {
+        SCOPED_TRACE("settings page " + std::to_string(tab) + ", " + size_text(window, chosen));
+        UiWorld u;
+        u.w.insert_resource(settings::SettingsUi{});
+        settings::setup_settings_ui(u.w);
+        u.res<settings::SettingsOpen>().open = true;
+        u.res<settings::SettingsUi>().tab = tab;
+        u.res<settings::SettingsUi>().status = "63 Modelle exportiert nach\n/home/anna/.local/share/Brunvalder/Modelle/Export";
+        settings::settings_ui_update(u.w);
+        lay_out(u, window, chosen);
+        ecs::Entity root;
+        u.w.each<settings::SNode>([&](ecs::Entity e, settings::SNode& n) {
+          if (n.kind == settings::SNodeKind::Root) root = e;
+        });
+        const auto cut = cut_below(u, root);
+        EXPECT_TRUE(cut.empty()) << cut.size() << " nodes cut, the first: " << cut.front();
+      }
     }
 }
 
@@ -182,7 +248,7 @@ TEST(HudFit, TheFullestPanelsAreShown) {
     u.sim() = std::move(sim);
     u.res<Phase>() = Phase::Playing;
     ui_update(u.w);
-    eui::update_layout(u.w);
+    lay_out(u, kWindows[0], 1.0f);
     const size_t queue = shown(u, [&](ecs::Entity e) {
       const auto* t = u.w.get<UiImg>(e);
       return t && t->kind == img::QueueIcon;
