@@ -97,14 +97,15 @@ void build_lan_page(const Spawner& content, ScreenFonts fonts) {
   green_button(host_row, fonts, 30, 12, "SPIEL ERÖFFNEN", 17, UiButton{act::HostLobby});
   green_button(host_row, fonts, 30, 12, "SPIEL SUCHEN", 17, UiButton{act::SearchLan});
 
-  p.text("", style(fonts.bold, 15, Color::srgba(1.0f, 0.85f, 0.5f, 1.0f)), {}, UiText{txt::NetStatus});
+  p.text("", style(fonts.bold, 15, Color::srgba(1.0f, 0.85f, 0.5f, 1.0f)), lines_high(15, 1), UiText{txt::NetStatus});
 
   eui::Node internet = row(12);
   internet.align_items = eui::Align::Center;
   option_button(p.under(p.node(internet, UiNode{pane::InternetRow})), fonts, UiButton{act::InternetToggle},
                 txt::InternetToggle);
 
-  p.text("", style(fonts.regular, 13, Color::srgba(0.75f, 0.80f, 0.90f, 1.0f)), {}, UiText{txt::LocalAddress});
+  p.text("", style(fonts.regular, 13, Color::srgba(0.75f, 0.80f, 0.90f, 1.0f)), lines_high(13, 1),
+         UiText{txt::LocalAddress});
 
   eui::Node join = column(6);
   join.align_items = eui::Align::Start;
