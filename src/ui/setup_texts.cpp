@@ -8,6 +8,7 @@
 #include "settings/settings.h"
 #include "ui/palette.h"
 #include "util/numeric.h"
+#include "util/utf8.h"
 
 namespace brunvalder::ui {
 
@@ -45,7 +46,9 @@ std::string size_text(float list_size, float shown_size) {
 }
 
 std::string map_description(const maps::MapDef& map) {
-  std::string s = map.description + "  ·  " + std::to_string(map.starts.size()) + " Startpunkte";
+  // A map without a description (the player's own, often) starts with its starts.
+  std::string s = utf8::trim(map.description).empty() ? std::string() : map.description + "  ·  ";
+  s += std::to_string(map.starts.size()) + " Startpunkte";
   if (!map.walls.empty()) s += "  ·  " + std::to_string(map.walls.size()) + " Gebirgszüge";
   bool river = false, lake = false;
   for (const maps::WaterPiece& w : map.water) {

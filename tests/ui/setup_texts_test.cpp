@@ -51,6 +51,15 @@ TEST(MapDescription, NamesStartsAndFeatures) {
        "Eine Karte.  ·  3 Startpunkte  ·  2 Gebirgszüge  ·  Flüsse  ·  Seen  ·  Moore  ·  Giftsumpf  ·  Winter"},
   };
   for (const auto& c : cases) EXPECT_EQ(map_description(c.map), c.text);
+
+  // A map without a description starts with its starts, not with a separator.
+  for (const char* none : {"", "   "}) {
+    maps::MapDef own = map_with({}, false, false, 0);
+    own.description = none;
+    own.starts.resize(2);
+    own.backdrop = maps::Backdrop::Grassland;
+    EXPECT_EQ(map_description(own), "2 Startpunkte  ·  Grasland") << "„" << none << "“";
+  }
 }
 
 TEST(LobbyMessage, TheStartCheckThenTheStartPointNote) {
