@@ -12,6 +12,7 @@
 #include "phase/phase.h"
 #include "settings_ui/nodes.h"
 #include "settings_ui/settings_ui.h"
+#include "ui/click_guard.h"
 #include "ui/ui_state.h"
 #include "world/main_cam.h"
 
@@ -58,6 +59,10 @@ void editor_buttons(ecs::World& world) {
     const auto* tag = world.get<EBtn>(e);
     const auto* in = world.get<engine::ui::Interaction>(e);
     if (!tag || !in || in->state != engine::ui::InteractionState::Pressed) continue;
+    // "LÖSCHEN" becomes "SICHER?": the second click of a double click must not confirm it.
+    const bool changes = tag->kind == EditorButtonKind::Delete || tag->kind == EditorButtonKind::Mirror;
+    const uint64_t meaning = !changes ? 0 : tag->kind == EditorButtonKind::Delete ? state->confirm_delete : state->mirror;
+    if (!brunvalder::ui::click_admitted(world, e, meaning)) continue;
     // A test game started by an earlier press of this frame closes the editor.
     if (!open || game->sim.editor_preview == 0) continue;
     const auto* time = world.try_resource<ecs::Time>();

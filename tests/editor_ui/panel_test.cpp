@@ -1,15 +1,22 @@
-// The editor panel laid out without a window: its DATEI buttons and its frame
-// stand still for every tool's help sentence, every status line and every
-// map problem the counts line warns of, and the panel stays above the edge
-// below which a click reaches the map.
+// The editor panel without a window: its DATEI buttons and its frame stand
+// still for every tool's help sentence, every status line and every map
+// problem the counts line warns of, and the panel stays above the edge below
+// which a click reaches the map; a double click on "LÖSCHEN" only asks.
 #include <gtest/gtest.h>
 
 #include <optional>
 
 #include "editor_ui/editor_ui.h"
+#include "engine/ecs/app.h"
 #include "engine/ui/ui.h"
+#include "input/input.h"
+#include "maps/map_list.h"
+#include "maps/maps.h"
 #include "phase/phase.h"
+#include "settings/settings.h"
+#include "settings/test_env.h"
 #include "sim/sim.h"
+#include "ui/ui_state.h"
 
 namespace brunvalder::editor {
 namespace {
@@ -17,8 +24,17 @@ namespace {
 namespace eui = engine::ui;
 
 struct PanelWorld {
+  bvtest::TempDir appdata;
+  bvtest::EnvVar env{"APPDATA", appdata.path().string()};
   ecs::World w;
   PanelWorld() {
+    w.insert_resource(maps::MapList{maps::builtin_maps(), {maps::map_folder(BV_BINARY_DIR), appdata.path()}});
+    w.insert_resource(brunvalder::ui::UiState{});
+    w.insert_resource(input::CamState{});
+    w.insert_resource(input::InputState{});
+    w.insert_resource(settings::Settings{});
+    w.insert_resource(ecs::Time{1.0f / 60.0f, 20.0, 1200});
+    w.insert_resource(eui::UiPointer{true, true, 0, 0});
     w.insert_resource(eui::Fonts(std::filesystem::path(BV_BINARY_DIR) / "assets"));
     w.insert_resource(eui::Images(std::filesystem::path(BV_BINARY_DIR) / "assets"));
     w.insert_resource(EditorState{});
@@ -83,6 +99,44 @@ TEST(EditorPanelLayout, TheFileButtonsAndTheFrameStandStillWhateverTheTextsSay) 
         EXPECT_FLOAT_EQ(panel.h, first_panel->h) << "the frame";
         EXPECT_LT(panel.y + panel.h, 890.0f) << "clicks below 890 px reach the map";
       }
+}
+
+// One real click on a button: pressed in one frame, released in the next.
+void click(PanelWorld& p, EditorButtonKind kind, double at) {
+  const eui::ComputedNode b = p.box_of_button(kind);
+  auto& pointer = p.w.resource<eui::UiPointer>();
+  p.w.resource<ecs::Time>().elapsed = at;
+  for (bool down : {true, false}) {
+    pointer.x = b.x + b.w / 2;
+    pointer.y = b.y + b.h / 2;
+    pointer.left_just_pressed = down;
+    pointer.left_down = down;
+    eui::update_interaction(p.w);
+    editor_buttons(p.w);
+    editor_ui(p.w);
+    eui::update_layout(p.w);
+  }
+}
+
+TEST(EditorPanelClicks, ADoubleClickOnLoeschenOnlyAsks) {
+  PanelWorld p;
+  p.state().map = map_with(0);
+  editor_ui(p.w);
+  eui::update_layout(p.w);
+  click(p, EditorButtonKind::Delete, 20.0);
+  EXPECT_TRUE(p.state().confirm_delete);
+  click(p, EditorButtonKind::Delete, 20.2);  // the second click of a double click, on "SICHER?"
+  EXPECT_TRUE(p.state().confirm_delete) << "still asking";
+  EXPECT_NE(p.state().status.find("wirklich löschen?"), std::string::npos) << p.state().status;
+  click(p, EditorButtonKind::Delete, 21.0);  // a deliberate second click confirms
+  EXPECT_FALSE(p.state().confirm_delete);
+  EXPECT_EQ(p.state().status, "Diese Karte ist nicht gespeichert.");
+
+  // Buttons that do the same on every press count every time.
+  const uint8_t brush = p.state().brush;
+  click(p, EditorButtonKind::Brush, 30.0);
+  click(p, EditorButtonKind::Brush, 30.2);
+  EXPECT_EQ(p.state().brush, (brush + 2) % 3);
 }
 
 }  // namespace
