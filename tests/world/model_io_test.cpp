@@ -3,8 +3,11 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <map>
+#include <thread>
 #include <variant>
 #include <vector>
 
@@ -358,11 +361,10 @@ TEST(ModelRequests, OpenFolder) {
   EXPECT_FALSE(bench.ui().status_failed);
   EXPECT_TRUE(fs::is_regular_file(bench.models_dir() / "LIESMICH.txt"));
   EXPECT_EQ(bench.ui().model_request, kNone);
-
-  bench.spawn_error = "nicht gefunden";
-  bench.frame(kRequestOpenFolder);
-  EXPECT_EQ(bench.ui().status, "Ordner konnte nicht geöffnet werden: nicht gefunden");
-  EXPECT_TRUE(bench.ui().status_failed);
+  bench.child->status = 0;  // the file manager opened it
+  bench.frame();
+  EXPECT_EQ(bench.ui().status, "vorher");
+  EXPECT_FALSE(bench.ui().status_failed);
 
   FrameBench blocked;  // the folders cannot be made: nothing is started
   fs::create_directories(blocked.models_dir().parent_path());
@@ -371,6 +373,45 @@ TEST(ModelRequests, OpenFolder) {
   EXPECT_TRUE(blocked.spawned.empty());
   EXPECT_EQ(blocked.ui().status.rfind("Ordner konnte nicht geöffnet werden: ", 0), 0u);
   EXPECT_GT(blocked.ui().status.size(), std::string("Ordner konnte nicht geöffnet werden: ").size());
+}
+
+// Where no program opens folders, the line says so and names the folder,
+// whether xdg-open itself is missing or finds nothing to open the folder
+// with; other failures give their reason and the folder too.
+TEST(ModelRequests, WithoutAFolderProgramTheLineNamesTheFolder) {
+  struct Case {
+    const char* what;
+    int spawn_error;  // errno of the start
+    int exit;         // the opener's exit status, when it started
+    std::string why;
+  };
+  const Case cases[] = {
+      {"xdg-open missing", ENOENT, 0, "kein Programm zum Öffnen von Ordnern gefunden (xdg-open)"},
+      {"xdg-open finds no program", 0, kOpenerFoundNoProgram,
+       "kein Programm zum Öffnen von Ordnern gefunden (xdg-open)"},
+      {"xdg-open fails", 0, 4, "xdg-open meldet einen Fehler (4)"},
+      {"no right to start it", EACCES, 0, "keine Berechtigung"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FrameBench bench;
+    bench.spawn_error = c.spawn_error;
+    bench.frame(kRequestOpenFolder);
+    if (!c.spawn_error) {
+      EXPECT_FALSE(bench.ui().status_failed) << "not before the opener has ended";
+      bench.frame();
+      EXPECT_FALSE(bench.ui().status_failed) << "still running";
+      bench.child->status = c.exit;
+      bench.frame();
+    }
+    EXPECT_EQ(bench.ui().status,
+              "Ordner konnte nicht geöffnet werden: " + c.why + "\nDer Ordner liegt hier: " + bench.models_dir().string());
+    EXPECT_TRUE(bench.ui().status_failed);
+    EXPECT_TRUE(fs::is_directory(bench.models_dir())) << "the folder the line names is there";
+    bench.ui().status = "danach";
+    bench.frame();
+    EXPECT_EQ(bench.ui().status, "danach") << "said once";
+  }
 }
 
 TEST(ModelRequests, OpenFolderArgumentsAreOneAbsolutePath) {
@@ -382,13 +423,25 @@ TEST(ModelRequests, OpenFolderArgumentsAreOneAbsolutePath) {
   EXPECT_EQ(argv[1], (fs::current_path() / "-x/Brunvalder/Modelle").string());
 }
 
+// The exit status of a started program, once it has ended.
+int exit_of(const Started& s) {
+  for (int i = 0; i < 2000 && s.child->status == Child::kRunning; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  return s.child->status;
+}
+
 TEST(ModelRequests, SpawnStartsProgramsWithoutAShell) {
-  EXPECT_EQ(spawn_detached({"true"}), std::nullopt);
-  EXPECT_EQ(spawn_detached({"/nonexistent/brunvalder-no-such-program", "x"}),
-            std::optional<std::string>("nicht gefunden"));
+  const Started ok = spawn_detached({"true"});
+  ASSERT_EQ(ok.error, 0);
+  EXPECT_EQ(exit_of(ok), 0);
+  const Started fails = spawn_detached({"false"});
+  ASSERT_EQ(fails.error, 0);
+  EXPECT_EQ(exit_of(fails), 1) << "the exit status is kept";
+  EXPECT_EQ(spawn_detached({"/nonexistent/brunvalder-no-such-program", "x"}).error, ENOENT);
   // A shell command line is a program name, not a command.
-  EXPECT_TRUE(spawn_detached({"true; false"}).has_value());
-  EXPECT_TRUE(spawn_detached({}).has_value());
+  EXPECT_EQ(spawn_detached({"true; false"}).error, ENOENT);
+  EXPECT_NE(spawn_detached({}).error, 0);
+  EXPECT_EQ(spawn_detached({}).child, nullptr);
 }
 
 TEST(ModelIoSystem, DoesNothingWithoutItsResources) {
