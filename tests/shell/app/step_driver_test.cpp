@@ -56,5 +56,38 @@ TEST(SimSystem, TicksOnlyARunningUnpausedMatchThatIsNoClientOrPreview) {
   }
 }
 
+// The console's speed holds for its match over the setting's, also at 400 %;
+// a network host still runs at 1.
+TEST(SimSystem, TheConsoleSpeedOfTheMatchWinsOverTheSetting) {
+  struct Case {
+    uint8_t net;
+    float console_speed;
+    float advance;
+  };
+  const Case cases[] = {
+      {net_mode::Offline, 0.0f, 0.075f},  // the setting's 75 %
+      {net_mode::Offline, 4.0f, 0.4f},
+      {net_mode::Offline, 0.1f, 0.01f},
+      {net_mode::HostGame, 4.0f, 0.1f},
+  };
+  for (const auto& c : cases) {
+    ecs::App app;
+    app.add_update(ecs::Group::single(kSimSystem, sim_system));
+    GameRes game;
+    game.sim.console_speed = c.console_speed;
+    app.insert_resource(std::move(game));
+    app.insert_resource(Phase::Playing);
+    app.insert_resource(Paused{});
+    net::Net net;
+    net.mode = c.net;
+    app.insert_resource(std::move(net));
+    settings::Settings s;
+    s.tempo = 0.75f;
+    app.insert_resource(s);
+    app.run_frame(0.1f);
+    EXPECT_NEAR(app.world().resource<GameRes>().sim.time, c.advance, 1e-6f) << c.console_speed;
+  }
+}
+
 }  // namespace
 }  // namespace brunvalder
