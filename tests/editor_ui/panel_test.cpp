@@ -15,6 +15,7 @@
 #include "phase/phase.h"
 #include "settings/settings.h"
 #include "settings/test_env.h"
+#include "settings_ui/layout_world.h"
 #include "sim/sim.h"
 #include "ui/ui_state.h"
 
@@ -23,10 +24,7 @@ namespace {
 
 namespace eui = engine::ui;
 
-struct PanelWorld {
-  bvtest::TempDir appdata;
-  bvtest::EnvVar env{"APPDATA", appdata.path().string()};
-  ecs::World w;
+struct PanelWorld : bvtest::LayoutWorld {
   PanelWorld() {
     w.insert_resource(maps::MapList{maps::builtin_maps(), {maps::map_folder(BV_BINARY_DIR), appdata.path()}});
     w.insert_resource(brunvalder::ui::UiState{});
@@ -35,8 +33,6 @@ struct PanelWorld {
     w.insert_resource(settings::Settings{});
     w.insert_resource(ecs::Time{1.0f / 60.0f, 20.0, 1200});
     w.insert_resource(eui::UiPointer{true, true, 0, 0});
-    w.insert_resource(eui::Fonts(std::filesystem::path(BV_BINARY_DIR) / "assets"));
-    w.insert_resource(eui::Images(std::filesystem::path(BV_BINARY_DIR) / "assets"));
     w.insert_resource(EditorState{});
     GameRes game{Sim{}, nullptr, 1};
     game.sim.editor_preview = 1;  // the editor is open

@@ -10,6 +10,7 @@
 #include "engine/ui/ui.h"
 #include "settings/settings.h"
 #include "settings/test_env.h"
+#include "settings_ui/layout_world.h"
 #include "settings_ui/settings_ui.h"
 
 namespace brunvalder::settings {
@@ -17,14 +18,9 @@ namespace {
 
 namespace eui = engine::ui;
 
-struct PanelWorld {
-  bvtest::TempDir appdata;
-  bvtest::EnvVar env{"APPDATA", appdata.path().string()};
-  ecs::World w;
+struct PanelWorld : bvtest::LayoutWorld {
   PanelWorld() {
     bvtest::reset_keymap();
-    w.insert_resource(eui::Fonts(std::filesystem::path(BV_BINARY_DIR) / "assets"));
-    w.insert_resource(eui::Images(std::filesystem::path(BV_BINARY_DIR) / "assets"));
     w.insert_resource(Settings{});
     w.insert_resource(SettingsOpen{});
     w.insert_resource(SettingsUi{});

@@ -181,6 +181,15 @@ TEST(Placement, RefusalsInOrder) {
   EXPECT_TRUE(can_place_building(s, kind::Hq, -150 + 17.9f, 150));
 }
 
+// A prepaid order to build a supply building at (x, z).
+OrderBuild depot_order(float x, float z) {
+  OrderBuild ob;
+  ob.x = x;
+  ob.z = z;
+  ob.kind = kind::Depot;
+  return ob;
+}
+
 // What blocks a place, one obstacle of each kind apart from the others.
 TEST(Placement, EachRefusalSaysWhatBlocks) {
   Sim s = with_players({faction::Menschen});
@@ -198,11 +207,7 @@ TEST(Placement, EachRefusalSaysWhatBlocks) {
   s.nodes = {gold, oil};
   spawn_building(s, 0, faction::Menschen, kind::Depot, -150, 150, false);
   const Index w = spawn_unit(s, 0, faction::Menschen, kind::Worker, 0, 0);
-  OrderBuild ob;
-  ob.x = 200;
-  ob.z = 0;
-  ob.kind = kind::Depot;
-  s.units[w].order = ob;
+  s.units[w].order = depot_order(200, 0);
   struct Case {
     float x, z;
     PlaceBlock want;
@@ -223,10 +228,7 @@ TEST(Placement, EachRefusalSaysWhatBlocks) {
 TEST(Placement, PrepaidBuildOrdersBlockExceptForTheirOwnWorker) {
   Sim s = with_players({faction::Menschen});
   const Index w1 = spawn_unit(s, 0, faction::Menschen, kind::Worker, 0, 0);
-  OrderBuild ob;
-  ob.x = 50;
-  ob.z = 50;
-  ob.kind = kind::Depot;
+  const OrderBuild ob = depot_order(50, 50);
   s.units[w1].order = ob;
   EXPECT_FALSE(can_place_building(s, kind::Depot, 50, 50));
   EXPECT_TRUE(can_place_building(s, kind::Depot, 50, 50, w1));
