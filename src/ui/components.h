@@ -26,7 +26,8 @@ struct UiButton {
   uint64_t idx2 = 0;
 };
 
-// A cycling button of the game set-up, as wide as the widest label it shows;
+// A cycling button of the game set-up (or the LAN lobby's internet switch),
+// as wide as the widest label it shows;
 // `key` tells which map list that width was measured for (0: not yet).
 struct CycleWidth {
   size_t key = 0;

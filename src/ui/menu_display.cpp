@@ -174,7 +174,7 @@ void text_pass(ecs::World& w, const MenuFrame& f, const MenuTexts& t) {
       }
       case txt::FoundGame: set(tag.idx < f.found.size() ? f.found[tag.idx].label : std::string()); break;
       case txt::InternetToggle:
-        set(f.settings.online_lobby ? "Im Internet anzeigen: An" : "Im Internet anzeigen: Aus");
+        set(internet_button_text(f.settings.online_lobby));
         break;
       case txt::LocalAddress: set(page == kPageLan ? f.net.web_status : std::string()); break;
       case txt::Updates: {

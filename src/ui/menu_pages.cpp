@@ -82,12 +82,13 @@ void build_campaign_page(const Spawner& content, ScreenFonts fonts) {
   green_button(mp.under(mp.node(holder)), fonts, 40, 12, "MISSION STARTEN", 18, UiButton{act::StartMission});
 }
 
-// A bordered dark button with one empty light text of the given kind.
+// A bordered dark button with one empty light text of the given kind, as
+// wide as its widest label.
 void option_button(const Spawner& parent, ScreenFonts fonts, UiButton action, uint64_t text_kind) {
   eui::Node n;
   n.padding = sides(16, 16, 11, 11);
   n.border = all_sides(1);
-  const ecs::Entity b = parent.button(n, kPanelBg, accent(0.6f), action);
+  const ecs::Entity b = parent.button(n, kPanelBg, accent(0.6f), action, CycleWidth{});
   parent.under(b).text("", style(fonts.bold, 15, kLightText), {}, UiText{text_kind});
 }
 

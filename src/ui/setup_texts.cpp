@@ -107,6 +107,10 @@ std::vector<std::string> ai_button_texts() {
   return out;
 }
 
+std::string internet_button_text(bool on) { return on ? "Im Internet anzeigen: An" : "Im Internet anzeigen: Aus"; }
+
+std::vector<std::string> internet_button_texts() { return {internet_button_text(true), internet_button_text(false)}; }
+
 std::string slot_name(const SlotView& v, std::string_view player_name) {
   if (!v.slot) return "";
   switch (v.slot->state) {

@@ -50,6 +50,9 @@ std::string ai_button_text(const AiSettings& ki);
 // Every label the size and the computer-strength button can show.
 std::vector<std::string> size_button_texts();
 std::vector<std::string> ai_button_texts();
+// "Im Internet anzeigen: An" or "…: Aus", and both of them.
+std::string internet_button_text(bool on);
+std::vector<std::string> internet_button_texts();
 
 // What the menu shows of slot i. `own` marks the local player's slot; `lan`
 // is the LAN page (open slots wait for players there).

@@ -145,7 +145,7 @@ TEST(SteadyLayout, TheLanLobbyStandsStillWhateverItsStatusLinesSay) {
   auto& net = u.res<net::Net>();
   net.mode = net_mode::HostLobby;
   const UiButton fixed[] = {{act::InternetToggle}, {act::StartGame}, {act::CloseLobby}, {act::SlotTeam, 0, 0}};
-  std::vector<float> first;
+  std::vector<eui::ComputedNode> first;
   for (bool internet : {false, true})
     for (const char* web : {"", "Eröffne Raum auf dem Webserver …", "Raum auf dem Webserver eröffnet",
                             "Internet-Lobby nicht erreichbar (Verbindung abgelehnt)"})
@@ -157,10 +157,11 @@ TEST(SteadyLayout, TheLanLobbyStandsStillWhateverItsStatusLinesSay) {
         ui_update(u.w);
         eui::update_layout(u.w);
         for (size_t b = 0; b < std::size(fixed); ++b) {
-          ASSERT_TRUE(box_of(u, u.button(fixed[b])).visible) << "button " << b;
-          const float y = top_of(u, fixed[b]);
-          if (first.size() <= b) first.push_back(y);
-          EXPECT_FLOAT_EQ(y, first[b]) << "button " << b;
+          const eui::ComputedNode box = box_of(u, u.button(fixed[b]));
+          ASSERT_TRUE(box.visible) << "button " << b;
+          if (first.size() <= b) first.push_back(box);
+          EXPECT_FLOAT_EQ(box.y, first[b].y) << "button " << b;
+          EXPECT_FLOAT_EQ(box.w, first[b].w) << "button " << b;
         }
       }
   EXPECT_EQ(u.text(txt::InternetToggle), "Im Internet anzeigen: An");
