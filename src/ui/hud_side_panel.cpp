@@ -43,7 +43,8 @@ void build_header(const Spawner& area, ScreenFonts fonts) {
   eui::Node detail;
   detail.max_height = eui::px(kDetailLines * 13.0f * 1.2f);
   detail.clip();
-  names.text("", style(fonts.regular, 13, kDimText), detail, UiText{txt::InfoDetail});
+  const Spawner d = names.under(names.node(detail));
+  d.text("", style(fonts.regular, 13, kDimText), {}, UiText{txt::InfoDetail});
 }
 
 void build_gauges(const Spawner& area) {
@@ -104,12 +105,13 @@ void build_info_area(const Spawner& panel, ScreenFonts fonts) {
   const Spawner area = panel.under(panel.node(n));
   build_header(area, fonts);
   build_gauges(area);
-  // Where the room runs out (a large selection of many kinds) the statistics
-  // give way, so the selection card and the queue below stay whole.
+  // Where the room runs out the statistics give way (fit_statistics makes
+  // them smaller, then their box cuts them), so the selection card and the
+  // queue stay whole.
   eui::Node stats;
-  stats.min_height = eui::px(0);
   stats.clip();
-  area.text("", style(fonts.regular, 14, kLightText), stats, UiText{txt::Stats});
+  const Spawner st = area.under(area.node(stats));
+  st.text("", style(fonts.regular, 14, kLightText), {}, UiText{txt::Stats});
   build_selection_grid(area);
   build_production_row(area);
 }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <sstream>
 
+#include "engine/ui/text_layout.h"
 #include "engine/window/input.h"
 #include "settings/interface_scale.h"
 #include "settings/screen_rules.h"
@@ -24,18 +25,27 @@ namespace {
 namespace eui = engine::ui;
 
 // Every shown node below `e` that is cut by a clipping panel or the window,
-// with its text where it has one.
+// with its text where it has one; a text counts with its laid-out lines, which
+// may reach past its node. The list of selected kinds is cut to two lines on
+// purpose: its clipping box counts, not the lines it hides.
 void cut_nodes(UiWorld& u, ecs::Entity e, float w, float h, std::vector<std::string>& out) {
   const auto* c = u.w.get<eui::ComputedNode>(e);
   // The pictures drifting behind the menu card come and go past its edges.
   if (!c || !c->displayed || u.w.has<MenuQuob>(e)) return;
   const auto* t = u.w.get<eui::Text>(e);
+  const auto* tag = u.w.get<UiText>(e);
   // The menu items' leader dots run on under their clip on purpose.
   const bool dots = t && !t->value.empty() && t->value.find_first_not_of(". ") == std::string::npos;
-  if (c->visible && !dots && c->w > 0.0f && c->h > 0.0f) {
+  const bool kinds_list = tag && tag->kind == txt::InfoDetail;
+  if (c->visible && !dots && !kinds_list && c->w > 0.0f && c->h > 0.0f) {
+    float right = c->x + c->w, bottom = c->y + c->h;
+    if (const eui::ShapedText* lines = t ? eui::text_layout(u.w, e) : nullptr) {
+      right = std::max(right, c->content_x() + lines->size.w);
+      bottom = std::max(bottom, c->content_y() + lines->size.h);
+    }
     const float x0 = std::max(c->clip_x0, 0.0f), y0 = std::max(c->clip_y0, 0.0f);
     const float x1 = std::min(c->clip_x1, w), y1 = std::min(c->clip_y1, h);
-    const float over = std::max({x0 - c->x, y0 - c->y, c->x + c->w - x1, c->y + c->h - y1});
+    const float over = std::max({x0 - c->x, y0 - c->y, right - x1, bottom - y1});
     if (over > 0.01f) {
       std::ostringstream s;
       s << "node at " << c->x << "," << c->y << " " << c->w << "x" << c->h << " cut by " << over << " px";
@@ -178,10 +188,21 @@ TEST(HudFit, EveryPanelFitsAtEveryInterfaceSize) {
           scene.make(sim, u.res<input::InputState>(), f);
           u.sim() = std::move(sim);
           u.res<Phase>() = Phase::Playing;
-          ui_update(u.w);
-          lay_out(u, window, chosen);
+          for (int frame = 0; frame < 2; ++frame) {  // the second sizes the statistics to the first's layout
+            ui_update(u.w);
+            lay_out(u, window, chosen);
+          }
           const auto cut = cut_below(u, u.panels(pane::Hud).front());
           EXPECT_TRUE(cut.empty()) << cut.size() << " nodes cut, the first: " << cut.front();
+          // The list of kinds keeps to two whole lines.
+          u.w.each<UiText, eui::ComputedNode>([&](ecs::Entity e, UiText& t, eui::ComputedNode&) {
+            if (t.kind != txt::InfoDetail) return;
+            const auto& box = *u.w.get<eui::ComputedNode>(u.w.get<ecs::Parent>(e)->entity);
+            const eui::ShapedText* lines = eui::text_layout(u.w, e);
+            ASSERT_TRUE(lines);
+            const float line = 13.0f * 1.2f;
+            EXPECT_NEAR(box.h, std::min<size_t>(lines->lines.size(), 2) * line, 0.01f);
+          });
         }
 }
 
@@ -229,6 +250,49 @@ TEST(ScreenFit, TheMenuAndTheSettingsFitAtEveryInterfaceSize) {
         EXPECT_TRUE(cut.empty()) << cut.size() << " nodes cut, the first: " << cut.front();
       }
     }
+}
+
+// The statistics keep their 14 px where they fit, give up just enough for the
+// running research with its long list, take their size back for the next
+// selection, and on a window far below the layout's size stop at 11 px, cut
+// by their box while the queue stays whole.
+TEST(HudFit, TheStatisticsShrinkOnlyAsFarAsTheirRoomAsks) {
+  const auto stats_size = [](UiWorld& u) {
+    float size = 0;
+    u.w.each<UiText, eui::Text>([&](ecs::Entity, UiText& t, eui::Text& text) {
+      if (t.kind == txt::Stats) size = text.style.size;
+    });
+    return size;
+  };
+  const auto frames = [](UiWorld& u, Window window) {
+    for (int frame = 0; frame < 2; ++frame) {
+      u.ui().hud_timer = 0.0f;
+      ui_update(u.w);
+      lay_out(u, window, 1.0f);
+    }
+  };
+  UiWorld u;
+  u.w.insert_resource(engine::window::Keys{});
+  Sim sim = match_of(0);
+  kScenes[2].make(sim, u.res<input::InputState>(), 0);  // the research
+  u.sim() = std::move(sim);
+  u.res<Phase>() = Phase::Playing;
+  frames(u, kWindows[1]);
+  EXPECT_EQ(stats_size(u), 14.0f) << "room enough on the larger window";
+  frames(u, kWindows[0]);
+  const float research = stats_size(u);
+  EXPECT_LT(research, 14.0f);
+  EXPECT_GE(research, 13.0f) << "only as much as the room asks";
+  u.sim().selection = {0};  // the barracks the scene built first: a short text
+  frames(u, kWindows[0]);
+  EXPECT_EQ(stats_size(u), 14.0f);
+
+  u.sim().selection = {1};
+  frames(u, Window{1600, 850});
+  EXPECT_EQ(stats_size(u), 11.0f);
+  const auto cut = cut_below(u, u.panels(pane::Hud).front());
+  ASSERT_EQ(cut.size(), 1u) << "the statistics only, the first: " << (cut.empty() ? "" : cut.front());
+  EXPECT_NE(cut.front().find("Leben"), std::string::npos) << cut.front();
 }
 
 // The panels the test above looks at are filled: a queue of five icons,
