@@ -37,12 +37,21 @@ inline constexpr size_t kMaxDescriptionChars = 120;
 // The name of a map whose text names none.
 inline constexpr std::string_view kUnnamed = "Unbenannt";
 
+inline constexpr size_t kMaxStarts = 8;
+
 // Terrain pieces a map may hold; far above any real map, low enough that a
 // match on a map at every cap still starts at once.
 inline constexpr size_t kMaxWalls = 2000;
 inline constexpr size_t kMaxWaterPieces = 2000;
 inline constexpr size_t kMaxSwamps = 1000;
 inline constexpr size_t kMaxMoors = 1000;
+// Resource fields: as many as the richest built-in map has. Every vein of a
+// gold field is a resource node the simulation visits on every step.
+inline constexpr size_t kMaxGoldFields = 15;
+inline constexpr size_t kMaxOilSources = 20;
+inline constexpr const char* kTooManyStarts = "zu viele Startpunkte (höchstens 8)";
+inline constexpr const char* kTooManyGoldFields = "zu viele Goldfelder (höchstens 15)";
+inline constexpr const char* kTooManyOilSources = "zu viele Ketchup-Öl-Quellen (höchstens 20)";
 inline constexpr const char* kTooManyWalls = "zu viele Wände (höchstens 2000)";
 inline constexpr const char* kTooManyWater = "zu viele Fluss- und Seestücke (höchstens 2000)";
 inline constexpr const char* kTooManySwamps = "zu viele Giftsümpfe (höchstens 1000)";
@@ -62,8 +71,6 @@ std::vector<std::string> map_lines(const MapDef& map);
 bool same_map_text(const MapDef& a, const MapDef& b);
 
 // ---- Checks and transforms -----------------------------------------------
-
-inline constexpr size_t kMaxStarts = 8;
 
 // Distance from (px, pz) to the segment (ax, az)-(bx, bz); a segment shorter
 // than 1e-3 counts as its first end.
