@@ -13,8 +13,8 @@ using namespace brunvalder::maps;
 namespace {
 
 constexpr uint32_t kSide = 176;
-// Pixel tests of the plain drawing that still run quickly beside the fuzzer.
-constexpr double kCheapWork = 2e5;
+// Steps of the plain drawing that still run quickly beside the fuzzer.
+constexpr double kCheapSteps = 2e5;
 
 }  // namespace
 
@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   BV_FUZZ_CHECK(picture.size() == size_t{kSide} * kSide, "the picture has n x n pixels");
   BV_FUZZ_CHECK(picture.front() == picture.back() && picture[kSide - 1] == picture.front(),
                 "the frame is one colour");
-  if (testing::ReferencePreview::work(map, kSide) <= kCheapWork)
+  if (testing::ReferencePreview::cheap(map, kSide, kCheapSteps))
     BV_FUZZ_CHECK(picture == testing::ReferencePreview::draw(map, kSide), "the picture is the plain drawing's");
   return 0;
 }

@@ -1,7 +1,8 @@
 // The map picture drawn the plain way, disc by disc and pixel by pixel, as
 // the picture's rule reads: the tests and the preview fuzz target hold the
 // game's faster drawing to it pixel for pixel. Slow on big maps (seconds at
-// the caps); work() says how many pixel tests a map costs it.
+// the caps); cheap() says whether a map costs it at most a number of steps
+// (discs and pixel tests), and stops counting there.
 #pragma once
 
 #include <algorithm>
@@ -24,13 +25,14 @@ class ReferencePreview {
     return std::move(r.px_);
   }
 
-  // Pixel tests the plain drawing makes (box areas of all discs, one per
-  // pixel and swamp).
-  static double work(const MapDef& map, uint32_t n) {
+  // Whether the plain drawing takes at most `steps` steps: one per disc and
+  // one per pixel of its box, one per pixel and swamp.
+  static bool cheap(const MapDef& map, uint32_t n, double steps) {
     ReferencePreview r(map, n);
     r.count_only_ = true;
+    r.steps_left_ = steps;
     r.paint(map);
-    return r.work_;
+    return r.steps_left_ >= 0.0;
   }
 
  private:
@@ -50,7 +52,8 @@ class ReferencePreview {
     const int64_t j0 = std::clamp(sat_cast<int64_t>(std::floor(r - rho)), int64_t{0}, n_);
     const int64_t j1 = std::clamp(sat_cast<int64_t>(std::ceil(r + rho)), int64_t{0}, n_) - 1;
     if (count_only_) {
-      if (k0 <= k1 && j0 <= j1) work_ += static_cast<double>(k1 - k0 + 1) * static_cast<double>(j1 - j0 + 1);
+      steps_left_ -= 1.0;
+      if (k0 <= k1 && j0 <= j1) steps_left_ -= static_cast<double>(k1 - k0 + 1) * static_cast<double>(j1 - j0 + 1);
       return;
     }
     for (int64_t j = j0; j <= j1; ++j) {
@@ -68,7 +71,7 @@ class ReferencePreview {
         std::clamp(sat_cast<int64_t>(std::ceil(length * o_ / 0.7f)), int64_t{1}, kMaxSegmentSteps);
     const float rho = std::max(width * o_, 0.8f);
     const float tf = static_cast<float>(t);
-    for (int64_t q = 0; q <= t; ++q) {
+    for (int64_t q = 0; q <= t && steps_left_ >= 0.0; ++q) {
       const float qf = static_cast<float>(q);
       disc(col(x0 + (x1 - x0) * qf / tf), col(z0 + (z1 - z0) * qf / tf), rho, colour);
     }
@@ -83,7 +86,7 @@ class ReferencePreview {
   void tint_swamps(const std::vector<MapCircle>& swamps) {
     if (swamps.empty()) return;
     if (count_only_) {
-      work_ += static_cast<double>(n_) * static_cast<double>(n_) * static_cast<double>(swamps.size());
+      steps_left_ -= static_cast<double>(n_) * static_cast<double>(n_) * static_cast<double>(swamps.size());
       return;
     }
     constexpr float kTarget[3] = {70.0f, 215.0f, 175.0f};
@@ -146,7 +149,7 @@ class ReferencePreview {
   int64_t n_;
   float o_, p_;
   bool count_only_ = false;
-  double work_ = 0.0;
+  double steps_left_ = 0.0;
 };
 
 }  // namespace brunvalder::maps::testing
