@@ -128,13 +128,34 @@ struct MapFolders {
 std::filesystem::path map_folder(const std::filesystem::path& asset_root);
 // The ".qvmap" files of a folder, sorted by file name; empty when unlistable.
 std::vector<std::filesystem::path> map_files(const std::filesystem::path& folder);
-// The map of a map file; nothing when the file cannot be read, is not UTF-8,
-// is implausibly big or does not parse.
+// The map of a map file, or why there is none: the file cannot be read (the
+// system's reason), is implausibly big, is not UTF-8 ("kein UTF-8-Text") or
+// does not parse (the reader's message naming the line). A byte-order mark
+// at the start, as some editors write one, is skipped.
+Result<MapDef> load_map_file(const std::filesystem::path& path);
+// The same without the reason.
 std::optional<MapDef> read_map(const std::filesystem::path& path);
+
+// A map file that the list leaves out, and why (the reader's or the
+// playability check's message).
+struct MapFileProblem {
+  std::filesystem::path path;
+  std::string reason;
+  friend bool operator==(const MapFileProblem&, const MapFileProblem&) = default;
+};
+
+struct MapListing {
+  std::vector<MapDef> maps;
+  std::vector<MapFileProblem> problems;  // in the order the files were read
+};
+
 // Built-in maps, then the valid map files of the shipped folder, then those of
 // the player's folder. A file may replace a built-in or earlier map of the same
 // name (fewer starts that all lie on the listed map's first ones yield to it);
-// a player's file always replaces a shipped one. Never fails.
+// a player's file always replaces a shipped one. Files that cannot be used are
+// left out of the list and named in `problems`. Never fails.
+MapListing scan_map_folders(const MapFolders& folders);
+// The maps of scan_map_folders.
 std::vector<MapDef> list_maps(const MapFolders& folders);
 // Lower-case ASCII stem of a map name: umlauts and ß folded, everything else
 // but letters and digits becomes "_", no "_" at either end.

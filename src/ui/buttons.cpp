@@ -83,7 +83,7 @@ void open_page(ecs::World& world, uint8_t page) {
 void next_map(ecs::World& world) {
   if (world.resource<net::Net>().mode == net_mode::ClientLobby) return;
   auto& list = world.resource<maps::MapList>();
-  list.maps = maps::list_maps(list.folders);
+  maps::reread_map_list(list);
   auto& ui = world.resource<UiState>();
   if (!list.maps.empty()) ui.map_index = (ui.map_index + 1) % list.maps.size();
 }

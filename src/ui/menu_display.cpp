@@ -29,6 +29,7 @@ struct MenuFrame {
   const net::Net& net;
   const settings::Settings& settings;
   const std::vector<maps::MapDef>& maps;
+  const std::vector<maps::MapFileProblem>& map_problems;
   bool client_view;
   const std::vector<LobbySlot>& slots;
   uint64_t own_slot;
@@ -153,6 +154,8 @@ MenuTexts prepare_texts(const MenuFrame& f) {
   if (!f.client_view) {
     const maps::MapDef* listed = f.ui.map_index < f.maps.size() ? &f.maps[f.ui.map_index] : nullptr;
     t.lobby_message = lobby_message(f.slots, listed);
+    if (const std::string notice = map_file_notice(f.map_problems); !notice.empty())
+      t.lobby_message += (t.lobby_message.empty() ? "" : "\n") + notice;
   }
   t.map = map_line(f.ui, f.net, f.maps);
   if (const maps::MapDef* listed = find_map(f.maps, t.map.name)) t.map_description = map_description(*listed);
@@ -246,6 +249,7 @@ void menu_display(ecs::World& world) {
               net,
               world.resource<settings::Settings>(),
               world.resource<maps::MapList>().maps,
+              world.resource<maps::MapList>().problems,
               client_view,
               slots,
               client_view ? *net.own_slot : 0,

@@ -78,6 +78,19 @@ std::string lobby_message(const std::vector<LobbySlot>& slots, const maps::MapDe
   return s;
 }
 
+std::string map_file_notice(const std::vector<maps::MapFileProblem>& problems) {
+  constexpr size_t kShown = 3;
+  std::string s;
+  for (size_t i = 0; i < problems.size() && i < kShown; ++i) {
+    std::string name = problems[i].path.filename().string();
+    if (!utf8::valid(name)) name = utf8::encode(utf8::decode(name));
+    if (!s.empty()) s += '\n';
+    s += "Kartendatei „" + name + "“ übergangen: " + problems[i].reason;
+  }
+  if (problems.size() > kShown) s += "\n… und " + std::to_string(problems.size() - kShown) + " weitere";
+  return s;
+}
+
 std::string_view ai_preset_label(const AiSettings& ki) {
   const auto preset = settings::preset_index(ki);
   return preset && *preset < kPresetNames.size() ? kPresetNames[*preset] : kCustomPreset;

@@ -11,6 +11,7 @@
 
 #include "engine/ui/color.h"
 #include "maps/map_def.h"
+#include "maps/maps.h"
 #include "sim/ai_settings.h"
 #include "ui/ui_state.h"
 
@@ -38,6 +39,10 @@ std::string map_description(const maps::MapDef& map);
 // The reason the slot table may not start, then (after "  ·  ") the note
 // that the map has fewer start points than there are players.
 std::string lobby_message(const std::vector<LobbySlot>& slots, const maps::MapDef* listed_map);
+
+// One line per map file the list left out: "Kartendatei „{file}“ übergangen:
+// {reason}", at most three, then "… und {n} weitere"; empty when none.
+std::string map_file_notice(const std::vector<maps::MapFileProblem>& problems);
 
 // "Leicht", "Normal" or "Schwer" when the seven computer settings are exactly
 // a preset (defence on), else "Benutzerdefiniert".
