@@ -57,11 +57,6 @@ void draw_grid(std::vector<uint32_t>& px, const detail::PictureScale& s, const s
       if (on_line[j] || on_line[k]) px[j * n + k] = kGrid;
 }
 
-void paint(std::vector<uint32_t>& px, const std::vector<uint8_t>& covered, uint32_t colour) {
-  for (size_t i = 0; i < px.size(); ++i)
-    if (covered[i]) px[i] = colour;
-}
-
 // A small disc painted straight away: gold rings are cut out of what was
 // drawn before, so the fields are painted in their order.
 void paint_disc(std::vector<uint32_t>& px, const detail::PictureScale& s, float c, float r, float rho,
@@ -86,15 +81,14 @@ std::vector<uint32_t> render_map_preview(const MapDef* map, uint32_t n) {
   draw_grid(px, s, centres);
   detail::tint_swamps(px, s, centres, map->swamps);
 
-  detail::Coverage moors(s);
-  for (const auto& m : map->moors) moors.add_disc(col(s, m.x), col(s, m.z), std::max(0.9f * m.r * o, 0.8f));
-  paint(px, moors.finish(), kMoor);
-  detail::Coverage walls(s);
-  for (const auto& w : map->walls) walls.add_segment(w.x0, w.z0, w.x1, w.z1, std::max(w.thickness * o, 0.8f));
-  paint(px, walls.finish(), kWall);
-  detail::Coverage water(s);
-  for (const auto& w : map->water) water.add_segment(w.x0, w.z0, w.x1, w.z1, std::max(w.width * o, 0.8f));
-  paint(px, water.finish(), water_colour(map->backdrop));
+  // Moors, then walls, then water: each layer is one colour over the last.
+  detail::Coverage layer(s);
+  for (const auto& m : map->moors) layer.add_disc(col(s, m.x), col(s, m.z), std::max(0.9f * m.r * o, 0.8f));
+  layer.paint(px, kMoor);
+  for (const auto& w : map->walls) layer.add_segment(w.x0, w.z0, w.x1, w.z1, std::max(w.thickness * o, 0.8f));
+  layer.paint(px, kWall);
+  for (const auto& w : map->water) layer.add_segment(w.x0, w.z0, w.x1, w.z1, std::max(w.width * o, 0.8f));
+  layer.paint(px, water_colour(map->backdrop));
 
   for (const auto& g : map->gold_fields) {
     const float u = std::clamp(std::sqrt(static_cast<float>(g.veins) * g.amount) * 0.03f, 1.8f, 6.5f);

@@ -127,9 +127,12 @@ struct Coverage::Chain {
 };
 
 Coverage::Coverage(const PictureScale& scale)
-    : scale_(scale),
-      edges_(static_cast<size_t>(scale.n * (scale.n + 1)), 0),
-      single_(static_cast<size_t>(scale.n * scale.n), 0) {}
+    : scale_(scale), edges_(static_cast<size_t>(scale.n * (scale.n + 1)), 0), first_row_(scale.n), last_row_(-1) {}
+
+void Coverage::add_rows(int64_t j0, int64_t j1) {
+  first_row_ = std::min(first_row_, j0);
+  last_row_ = std::max(last_row_, j1);
+}
 
 void Coverage::add_run(int64_t j, int64_t a, int64_t b) {
   const size_t row = static_cast<size_t>(j * (scale_.n + 1));
@@ -140,6 +143,7 @@ void Coverage::add_run(int64_t j, int64_t a, int64_t b) {
 void Coverage::add_disc(float c, float r, float rho) {
   const DiscBox box(c, r, rho, scale_.n);
   if (box.empty()) return;
+  add_rows(box.j0, box.j1);
   const float rr = rho * rho;
   for (int64_t j = box.j0; j <= box.j1; ++j) {
     const float dy = static_cast<float>(j) + 0.5f - r;
@@ -255,14 +259,16 @@ void Coverage::add_segment(float x0, float z0, float x1, float z1, float rho) {
     return false;
   };
   auto test_band = [&](int64_t j, int64_t a, int64_t b) {
+    if (a > b) return;
     for (int64_t k = a; k <= b; ++k)
-      if (covered(k, j)) single_[static_cast<size_t>(j * scale_.n + k)] = 1;
+      if (covered(k, j)) single_.push_back(static_cast<size_t>(j * scale_.n + k));
   };
 
   const int64_t last = scale_.n - 1;
   const double n = static_cast<double>(scale_.n);
   const int64_t j0 = floor_in(std::min(ay, by) - r_out - 0.5, 0, last);
   const int64_t j1 = ceil_in(std::max(ay, by) + r_out - 0.5, 0, last);
+  add_rows(j0, j1);
   for (int64_t j = j0; j <= j1; ++j) {
     const double y = static_cast<double>(j) + 0.5;
     double lo, hi;
@@ -284,18 +290,23 @@ void Coverage::add_segment(float x0, float z0, float x1, float z1, float rho) {
   }
 }
 
-const std::vector<uint8_t>& Coverage::finish() {
+void Coverage::paint(std::vector<uint32_t>& px, uint32_t colour) {
   const int64_t n = scale_.n;
-  mask_.assign(static_cast<size_t>(n * n), 0);
-  for (int64_t j = 0; j < n; ++j) {
+  for (int64_t j = first_row_; j <= last_row_; ++j) {
     int32_t depth = 0;
-    const size_t row = static_cast<size_t>(j * (n + 1)), out = static_cast<size_t>(j * n);
+    int32_t* edge = &edges_[static_cast<size_t>(j * (n + 1))];
+    uint32_t* out = &px[static_cast<size_t>(j * n)];
     for (int64_t k = 0; k < n; ++k) {
-      depth += edges_[row + static_cast<size_t>(k)];
-      mask_[out + static_cast<size_t>(k)] = depth > 0 || single_[out + static_cast<size_t>(k)];
+      depth += edge[k];
+      edge[k] = 0;
+      if (depth > 0) out[k] = colour;
     }
+    edge[n] = 0;
   }
-  return mask_;
+  for (const size_t i : single_) px[i] = colour;
+  single_.clear();
+  first_row_ = n;
+  last_row_ = -1;
 }
 
 }  // namespace brunvalder::maps::detail

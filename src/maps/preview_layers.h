@@ -70,21 +70,24 @@ class Coverage {
   // The discs of a segment between two world points, of radius rho pixels.
   void add_segment(float x0, float z0, float x1, float z1, float rho);
 
-  // Whether pixel (k, j) is covered; valid once every disc is added.
-  const std::vector<uint8_t>& finish();
+  // Paints every covered pixel in `colour` and empties the coverage for the
+  // next layer.
+  void paint(std::vector<uint32_t>& px, uint32_t colour);
 
  private:
   struct Chain;
+  // Rows j0..j1 may hold runs.
+  void add_rows(int64_t j0, int64_t j1);
   void add_run(int64_t j, int64_t a, int64_t b);
   void add_chain_discs(const Chain& chain, int64_t q0, int64_t q1);
-  void add_chain_band(const Chain& chain);
 
   PictureScale scale_;
-  // Per row, +1 where a run of covered pixels starts and -1 after it ends.
+  // Per row, +1 where a run of covered pixels starts and -1 after it ends;
+  // zero outside the rows from first_row_ to last_row_.
   std::vector<int32_t> edges_;
+  int64_t first_row_, last_row_;
   // Pixels found one by one (on a segment's edge).
-  std::vector<uint8_t> single_;
-  std::vector<uint8_t> mask_;
+  std::vector<size_t> single_;
 };
 
 // Tints the pixels within the poison swamps towards the swamp colour, each by
