@@ -90,6 +90,19 @@ class Coverage {
   std::vector<size_t> single_;
 };
 
+// A pixel word tinted towards the swamp colour by a strength a in (0, 1].
+inline uint32_t swamp_tint(uint32_t word, float a) {
+  constexpr float kTarget[3] = {70.0f, 215.0f, 175.0f};
+  const float f = a * 0.55f + 0.25f;
+  uint32_t out = word & 0xff000000u;
+  for (int c = 0; c < 3; ++c) {
+    const float channel = static_cast<float>(word >> (8 * c) & 0xffu);
+    const float v = std::clamp(kTarget[c] * f + channel * (1.0f - f), 0.0f, 255.0f);
+    out |= static_cast<uint32_t>(v) << (8 * c);
+  }
+  return out;
+}
+
 // Tints the pixels within the poison swamps towards the swamp colour, each by
 // its strongest swamp. `centres` holds the world coordinate of each column's
 // (and row's) pixel centre. Costs a few operations per pixel a swamp reaches,

@@ -21,8 +21,6 @@ namespace brunvalder::maps::detail {
 
 namespace {
 
-constexpr float kTarget[3] = {70.0f, 215.0f, 175.0f};
-
 float strength(float ratio) { return std::min((1.0f - ratio) * 2.5f, 1.0f); }
 
 // Per pixel the least d / r so far (1: no swamp) and the bound on the
@@ -123,16 +121,7 @@ void tint_swamps(std::vector<uint32_t>& px, const PictureScale& s, std::vector<f
   }
   for (size_t i = 0; i < n * n; ++i) {
     const float a = strength(ratios.ratio[i]);
-    if (!(a > 0.0f)) continue;
-    const float f = a * 0.55f + 0.25f;
-    uint32_t& word = px[i];
-    uint32_t out = word & 0xff000000u;
-    for (int c = 0; c < 3; ++c) {
-      const float channel = static_cast<float>(word >> (8 * c) & 0xffu);
-      const float v = std::clamp(kTarget[c] * f + channel * (1.0f - f), 0.0f, 255.0f);
-      out |= static_cast<uint32_t>(v) << (8 * c);
-    }
-    word = out;
+    if (a > 0.0f) px[i] = swamp_tint(px[i], a);
   }
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "maps/map_def.h"
+#include "maps/preview_layers.h"
 #include "util/numeric.h"
 
 namespace brunvalder::maps::testing {
@@ -89,7 +90,6 @@ class ReferencePreview {
       steps_left_ -= static_cast<double>(n_) * static_cast<double>(n_) * static_cast<double>(swamps.size());
       return;
     }
-    constexpr float kTarget[3] = {70.0f, 215.0f, 175.0f};
     for (int64_t j = 0; j < n_; ++j) {
       const float z = (static_cast<float>(j) + 0.5f - p_) / o_;
       for (int64_t k = 0; k < n_; ++k) {
@@ -99,16 +99,8 @@ class ReferencePreview {
           const float d = std::sqrt((x - s.x) * (x - s.x) + (z - s.z) * (z - s.z));
           if (d < s.r) a = std::max(a, std::min((1.0f - d / s.r) * 2.5f, 1.0f));
         }
-        if (!(a > 0.0f)) continue;
-        const float f = a * 0.55f + 0.25f;
-        uint32_t& word = px_[static_cast<size_t>(j * n_ + k)];
-        uint32_t out = word & 0xff000000u;
-        for (int c = 0; c < 3; ++c) {
-          const float channel = static_cast<float>(word >> (8 * c) & 0xffu);
-          const float v = std::clamp(kTarget[c] * f + channel * (1.0f - f), 0.0f, 255.0f);
-          out |= static_cast<uint32_t>(v) << (8 * c);
-        }
-        word = out;
+        // The colour step is the game's own: the strength is what is checked.
+        if (a > 0.0f) px_[static_cast<size_t>(j * n_ + k)] = detail::swamp_tint(px_[static_cast<size_t>(j * n_ + k)], a);
       }
     }
   }

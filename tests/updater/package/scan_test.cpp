@@ -16,6 +16,22 @@ namespace brunvalder::updater {
 void PrintTo(const DamagedPackage& d, std::ostream* os) { *os << d.path.filename() << ": " << d.error; }
 }  // namespace brunvalder::updater
 
+namespace {
+
+// Package files that cannot be read: update.txt not UTF-8, too large, not at
+// the top level, damaged; a text file with the package's name.
+void make_unreadable_packages(const fs::path& a) {
+  make_package(a / "brunvalder-update-latin1.zip", describe("0.7.0") + "hinweise=K\xE4se\n");
+  make_package(a / "brunvalder-update-huge.zip",
+               describe("0.8.0") + "hinweise=" + std::string(kMaxDescriptionBytes, 'x') + "\n");
+  bvtest::make_zip(a / "brunvalder-update-nested.zip", {{"paket/update.txt", describe("0.5.0")}});
+  bvtest::make_zip(a / "brunvalder-update-crc.zip", {{"update.txt", describe("0.9.0"), {}, true}});
+  bvtest::damage(a / "brunvalder-update-crc.zip", "0.9.0");
+  bvtest::write_bytes(a / "brunvalder-update-text.zip", "version=0.9.1\nplatform=linux\n");
+}
+
+}  // namespace
+
 TEST(PackageScan, FileNamesThatArePackages) {
   struct Case {
     const char* name;
@@ -53,13 +69,7 @@ TEST(PackageScan, ListsAcceptablePackagesNewestFirst) {
   make_package(a / "brunvalder-update-noplatform.zip", "version=0.4.0\n");
   make_package(a / "brunvalder-update-capital.zip", "Version=0.6.0\nplatform=linux\n");
   make_package(a / "brunvalder-update-novalue.zip", "version=  \nplatform=linux\n");
-  make_package(a / "brunvalder-update-latin1.zip", describe("0.7.0") + "hinweise=K\xE4se\n");
-  make_package(a / "brunvalder-update-huge.zip",
-               describe("0.8.0") + "hinweise=" + std::string(kMaxDescriptionBytes, 'x') + "\n");
-  bvtest::make_zip(a / "brunvalder-update-nested.zip", {{"paket/update.txt", describe("0.5.0")}});
-  bvtest::make_zip(a / "brunvalder-update-crc.zip", {{"update.txt", describe("0.9.0"), {}, true}});
-  bvtest::damage(a / "brunvalder-update-crc.zip", "0.9.0");
-  bvtest::write_bytes(a / "brunvalder-update-text.zip", "version=0.9.1\nplatform=linux\n");
+  make_unreadable_packages(a);
   make_package(a / "update-0.9.2.zip", describe("0.9.2"));
   make_package(a / "brunvalder-update-0.9.3.zip.part", describe("0.9.3"));
   make_package(a / "unter" / "brunvalder-update-deep.zip", describe("0.9.4"));
@@ -90,13 +100,7 @@ TEST(PackageScan, DamagedPackageFilesAreNamedWithTheirError) {
   make_package(a / "brunvalder-update-0.4.0.zip", describe("0.4.0"), {{"daten.bin", std::string(4000, 'x')}});
   std::string whole = bvtest::read_bytes(a / "brunvalder-update-0.4.0.zip");
   bvtest::write_bytes(a / "brunvalder-update-0.4.0.zip", whole.substr(0, whole.size() / 2));  // cut off
-  make_package(a / "brunvalder-update-latin1.zip", describe("0.7.0") + "hinweise=K\xE4se\n");
-  make_package(a / "brunvalder-update-huge.zip",
-               describe("0.8.0") + "hinweise=" + std::string(kMaxDescriptionBytes, 'x') + "\n");
-  bvtest::make_zip(a / "brunvalder-update-nested.zip", {{"paket/update.txt", describe("0.5.0")}});
-  bvtest::make_zip(a / "brunvalder-update-crc.zip", {{"update.txt", describe("0.9.0"), {}, true}});
-  bvtest::damage(a / "brunvalder-update-crc.zip", "0.9.0");
-  bvtest::write_bytes(a / "brunvalder-update-text.zip", "version=0.9.1\nplatform=linux\n");
+  make_unreadable_packages(a);
   fs::create_directories(a / "brunvalder-update-folder.zip");  // no package at all
   make_package(a / "brunvalder-update-windows.zip", describe("0.3.1", "windows"));
   make_package(a / "brunvalder-update-older.zip", describe("0.0.9"));
