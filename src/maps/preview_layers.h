@@ -15,8 +15,8 @@
 //
 // Cost: a disc costs one step per row it spans; a segment one step per row
 // plus the few pixels on the edge of its band where the discs' scalloped
-// outline lies, however long or wide it is. A map at every cap draws in a
-// few milliseconds where disc by disc took seconds.
+// outline lies, however long or wide it is. A map with every element at its
+// cap draws within a frame's time where disc by disc took seconds.
 #pragma once
 
 #include <algorithm>
