@@ -83,12 +83,18 @@ function(bv_test name)
     PROPERTIES ${props} ${ARG_PROPERTIES})
 endfunction()
 
-# bv_fuzz_target(NAME LIBS ...): the fuzz target <NAME>_fuzz.cpp of the current
-# folder below fuzz/, with its seed corpus in corpus/<NAME>/ beside it.
-# Normal build: a plain program whose main replays every corpus file once,
-# registered in CTest as fuzz_replay.<NAME>. With BV_FUZZ: the libFuzzer binary.
+# bv_fuzz_target(NAME LIBS ... [TIMEOUT SECONDS]): the fuzz target
+# <NAME>_fuzz.cpp of the current folder below fuzz/, with its seed corpus in
+# corpus/<NAME>/ beside it. Normal build: a plain program whose main replays
+# every corpus file once, registered in CTest as fuzz_replay.<NAME>. With
+# BV_FUZZ: the libFuzzer binary. TIMEOUT is the time one input may take (libFuzzer's
+# -timeout, 30 s unless given); the replay holds every corpus file to it too.
 function(bv_fuzz_target name)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "TIMEOUT" "LIBS" ${ARGN})
+  set(timeout_args)
+  if(ARG_TIMEOUT)
+    set(timeout_args -timeout=${ARG_TIMEOUT})
+  endif()
   set(target ${name}_fuzz)
   set(corpus ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${name})
   if(NOT IS_DIRECTORY ${corpus})
@@ -102,9 +108,9 @@ function(bv_fuzz_target name)
     target_link_options(${target} PRIVATE -fsanitize=fuzzer)
   else()
     target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/fuzz/replay_main.cpp)
-    add_test(NAME fuzz_replay.${name} COMMAND ${target} ${corpus})
+    add_test(NAME fuzz_replay.${name} COMMAND ${target} ${timeout_args} ${corpus})
     set_tests_properties(fuzz_replay.${name} PROPERTIES
       ENVIRONMENT "BRUNVALDER_SERVER=http://127.0.0.1:9" TIMEOUT 120)
   endif()
-  set_property(GLOBAL APPEND PROPERTY BV_FUZZ_TARGETS "${name}\t${target}\t${corpus}")
+  set_property(GLOBAL APPEND PROPERTY BV_FUZZ_TARGETS "${name}\t${target}\t${corpus}\t${ARG_TIMEOUT}")
 endfunction()

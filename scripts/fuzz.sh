@@ -6,7 +6,8 @@
 #
 # No TARGET runs them all (names as in fuzz/<module>/<name>_fuzz.cpp). Without a
 # time or run limit each target runs 60 s. A single allocation over 128 MB is
-# a finding (unless another -malloc_limit_mb is given). FUZZ_JOBS=N runs N targets at once
+# a finding (unless another -malloc_limit_mb is given), and so is one input that takes
+# longer than the target's time limit (30 s unless its bv_fuzz_target names one). FUZZ_JOBS=N runs N targets at once
 # (default 1). Inputs that found new paths go to build-fuzz/corpus/<name>/ (the
 # checked-in seeds stay untouched), crashes to build-fuzz/findings/, each run's
 # output to build-fuzz/logs/<name>.log. The last line per target gives the
@@ -48,12 +49,13 @@ if ! cmake --build "$BUILD" -j "${FUZZ_BUILD_JOBS:-6}" --target bv_fuzz_all >"$B
   exit 2
 fi
 
-declare -A binary seeds
+declare -A binary seeds timeouts
 all=()
-while IFS=$'\t' read -r name bin corpus; do
+while IFS=$'\t' read -r name bin corpus timeout; do
   [ -n "$name" ] || continue
   binary[$name]="$BUILD/fuzz/$bin"
   seeds[$name]="$corpus"
+  timeouts[$name]="${timeout:-30}"
   all+=("$name")
 done <"$BUILD/fuzz/targets.tsv"
 if [ ${#names[@]} -eq 0 ]; then names=("${all[@]}"); fi
@@ -69,7 +71,7 @@ run_one() {
   local name="$1" log="$BUILD/logs/$1.log" status=0
   mkdir -p "$BUILD/corpus/$name"
   (cd "$BUILD" && BRUNVALDER_SERVER=http://127.0.0.1:9 "${binary[$name]}" -print_final_stats=1 \
-      -timeout=30 -artifact_prefix="$BUILD/findings/$name-" "${flags[@]}" \
+      -timeout="${timeouts[$name]}" -artifact_prefix="$BUILD/findings/$name-" "${flags[@]}" \
       "$BUILD/corpus/$name" "${seeds[$name]}") >"$log" 2>&1 || status=$?
   local runs rss
   runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)"

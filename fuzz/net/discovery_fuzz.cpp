@@ -22,10 +22,14 @@ namespace {
 const char* const kAddresses[] = {"192.168.1.2", "192.168.1.3", "10.0.0.1", "::1", "fe80::1", "127.0.0.1",
                                   "192.168.1.20", "1.2.3.4"};
 
-// C0 and C1 control characters and DEL, which a label never shows.
+// C0 and C1 control characters and DEL, and the marks, embeddings,
+// overrides and isolates of writing direction, which a label never shows.
 bool has_control(std::string_view s) {
   const std::u32string chars = utf8::decode(s);
-  return std::any_of(chars.begin(), chars.end(), [](char32_t c) { return c < 0x20 || (c >= 0x7f && c <= 0x9f); });
+  return std::any_of(chars.begin(), chars.end(), [](char32_t c) {
+    return c < 0x20 || (c >= 0x7f && c <= 0x9f) || c == 0x061C || c == 0x200E || c == 0x200F ||
+           (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+  });
 }
 
 void check_beacon(const uint8_t* datagram, size_t n, const std::optional<std::string>& payload) {
@@ -44,6 +48,7 @@ void check_beacon(const uint8_t* datagram, size_t n, const std::optional<std::st
   }
   BV_FUZZ_CHECK(payload.has_value(), "the magic makes a beacon");
   BV_FUZZ_CHECK(utf8::valid(*payload), "a payload is UTF-8");
+  BV_FUZZ_CHECK(!has_control(*payload), "a payload shows no control or direction characters");
   const size_t m = net::kBeaconMagic.size();
   if (n == m || raw[m] != '|') {
     BV_FUZZ_CHECK(payload->empty(), "no payload without the bar after the magic");

@@ -2,7 +2,8 @@
 // more: the value of a key's first "key = value" line, a peer number (an
 // optional "+", then only digits, at most 65535) and the player's line for
 // a failed call ("{reason} ({status})", the reason the trimmed body without
-// its leading "fehler=" prefixes, no body when it is not UTF-8).
+// its leading "fehler=" prefixes, no body when it is not UTF-8; words for the
+// status when that leaves nothing).
 //
 // Input: byte 0 picks the key (or takes it from the text up to the first
 // NUL), bytes 1-2 a status, the rest is the text.
@@ -89,10 +90,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                           web::HttpFailure::Kind::Read}) {
     f.kind = kind;
     const std::string line = web::http_error_text(f);
-    if (kind == web::HttpFailure::Kind::Status)
-      BV_FUZZ_CHECK(line == reason_by_rule(text) + " (" + std::to_string(f.status) + ")",
-                    "an error status reads as its reason and code");
-    else
+    if (kind == web::HttpFailure::Kind::Status) {
+      const std::string reason = reason_by_rule(text), code = " (" + std::to_string(f.status) + ")";
+      if (!utf8::trim(reason).empty())
+        BV_FUZZ_CHECK(line == reason + code, "an error status reads as its reason and code");
+      else
+        BV_FUZZ_CHECK(line.ends_with(code) && !utf8::trim(line.substr(0, line.size() - code.size())).empty(),
+                      "a status without a reason still names a cause");
+    } else
       BV_FUZZ_CHECK(line == f.text, "no answer reads as the client's own words");
   }
   return 0;

@@ -15,10 +15,10 @@ namespace {
 
 std::vector<StlTriangle> triangles_of(const std::string& bytes, uint8_t faction) {
   ParseResult r = parse_stl(bytes);
-  auto* tris = std::get_if<std::vector<StlTriangle>>(&r);
-  if (!tris) return {};
-  map_colours(*tris, faction);
-  return std::move(*tris);
+  auto* parsed = std::get_if<ParsedStl>(&r);
+  if (!parsed) return {};
+  map_colours(parsed->triangles, faction);
+  return std::move(parsed->triangles);
 }
 
 }  // namespace

@@ -12,9 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text = "solid ";
   text.append(bvfuzz::text_of(data, size));
   const ParseResult r = parse_stl(text);
-  if (const auto* tris = std::get_if<std::vector<StlTriangle>>(&r)) {
-    BV_FUZZ_CHECK(!tris->empty(), "a parsed file has triangles");
-    for (const StlTriangle& t : *tris)
+  if (const auto* parsed = std::get_if<ParsedStl>(&r)) {
+    BV_FUZZ_CHECK(!parsed->triangles.empty(), "a parsed file has triangles");
+    for (const StlTriangle& t : parsed->triangles)
       BV_FUZZ_CHECK(brunvalder::geom::is_finite(t.a) && brunvalder::geom::is_finite(t.b) &&
                         brunvalder::geom::is_finite(t.c),
                     "only finite corners");

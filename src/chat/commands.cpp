@@ -188,8 +188,11 @@ CommandResult cmd_ai(Ctx& c) {
 CommandResult cmd_speed(Ctx& c) {
   if (amount_out_of_range(c.args, 0)) return usage(kTempoUsage);
   const float p = std::clamp(parse_amount(c.args, 0, 100.0f), 10.0f, 400.0f);
-  c.settings.tempo = p / 100.0f;
-  return CommandResult::reply("Spieltempo " + fixed_text(p, 0) + " % (im LAN-Spiel immer 100 %).");
+  // The match's own speed: it ends with the match and never reaches the
+  // settings (whose steps are 50 to 150 %) nor their file.
+  c.sim.console_speed = p / 100.0f;
+  return CommandResult::reply("Spieltempo " + fixed_text(p, 0) +
+                              " % (im LAN-Spiel immer 100 %). Gilt bis zum Ende der Partie.");
 }
 
 CommandResult cmd_win(Ctx& c) {

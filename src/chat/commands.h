@@ -27,7 +27,8 @@ struct CommandResult {
 
 // Runs one command: `line` is the chat line after its slash. Acts on the
 // local player of `game.sim` and on `settings` (/ki and /name also write the
-// settings file); (cam_x, cam_z) is where /spawn and /gegner put units.
+// settings file; /tempo sets the match's own speed, not the setting);
+// (cam_x, cam_z) is where /spawn and /gegner put units.
 CommandResult run_chat_command(std::string_view line, GameRes& game, settings::Settings& settings,
                                float cam_x, float cam_z);
 

@@ -52,14 +52,21 @@ std::u32string common_beginning(const std::vector<std::string>& words) {
   return common;
 }
 
+// A completion within the line's limit, which typing and pasting keep too;
+// one that would grow the line past it is not made.
+bool fits(std::string_view line) { return utf8::length(line) <= kMaxInputChars; }
+
 }  // namespace
 
 void complete_chat_command(ChatState& chat, bool backwards) {
   if (chat.completions && !chat.completions->candidates.empty()) {
     Completion& cycle = *chat.completions;
     const uint64_t n = cycle.candidates.size();
-    cycle.index = backwards ? (cycle.index + n - 1) % n : (cycle.index + 1) % n;
-    chat.set_input(cycle.prefix + cycle.candidates[cycle.index] + " ");
+    const uint64_t next = backwards ? (cycle.index + n - 1) % n : (cycle.index + 1) % n;
+    std::string line = cycle.prefix + cycle.candidates[next] + " ";
+    if (!fits(line)) return;
+    cycle.index = next;
+    chat.set_input(std::move(line));
     return;
   }
 
@@ -76,20 +83,23 @@ void complete_chat_command(ChatState& chat, bool backwards) {
   for (auto candidate : candidates_for(k, command))
     if (candidate.starts_with(word)) matches.emplace_back(candidate);
   if (matches.empty()) return;
+  std::string first = base + matches.front() + " ";
   if (matches.size() == 1) {
-    chat.set_input(base + matches.front() + " ");
+    if (fits(first)) chat.set_input(std::move(first));
     return;
   }
 
   const std::u32string common = common_beginning(matches);
   if (common.size() > utf8::length(word)) {
-    chat.set_input(base + utf8::encode(common));
+    std::string longer = base + utf8::encode(common);
+    if (fits(longer)) chat.set_input(std::move(longer));
     return;
   }
+  if (!fits(first)) return;
   std::string list;
   for (const auto& m : matches) list += (list.empty() ? "" : ", ") + m;
   chat.push_line("Möglich: " + list, kNoticeColour);
-  chat.set_input(base + matches.front() + " ");
+  chat.set_input(std::move(first));
   chat.completions = Completion{std::move(base), std::move(matches), 0};
 }
 

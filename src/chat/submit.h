@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "chat/chat.h"
+#include "chat/names.h"
 #include "settings/settings.h"
 #include "sim/sim.h"
 
@@ -44,15 +45,5 @@ void submit_chat_line(std::string_view text, ChatState& chat, GameRes& game, set
 // colour. Control characters are dropped and the message is cut to the
 // length a player can type, so a message can never show as a second line.
 void post_received_chat(ChatState& chat, std::string_view sender, std::string_view text);
-
-// Whether a name is one of the two senders reserved for the host (any letter
-// case, blanks at the ends, control and invisible characters ignored).
-bool is_reserved_sender(std::string_view name);
-
-// The sender the host puts on chat from the player in lobby slot `slot`
-// (0-based) whose slot name is `name`; the sender a message carries itself is
-// never used. A reserved or empty name is told apart from the host:
-// "Admin (Spieler 3)", "Spieler 3".
-std::string peer_chat_sender(std::string_view name, size_t slot);
 
 }  // namespace brunvalder::chat

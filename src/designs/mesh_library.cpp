@@ -113,11 +113,15 @@ MeshData blade_mesh() {
   for (size_t i = 0; i + 1 < std::size(kStations); ++i) {
     const auto lo = section(kStations[i]);
     const auto up = section(kStations[i + 1]);
-    const Vec3 centre{0.0f, (kStations[i].y + kStations[i + 1].y) / 2.0f, 0.0f};
+    // Each side faces away from the blade's axis, the way of its lower edge's
+    // midpoint. Where the tip narrows to an edge, one triangle of each side
+    // lies in a plane through the axis, so the centre of the band could not
+    // tell its sides apart; for every other triangle both tests agree.
     for (size_t j = 0; j < 4; ++j) {
       const size_t j1 = (j + 1) % 4;
-      geom::mesh_add_flat_triangle(mesh, lo[j], lo[j1], up[j1], centre);
-      geom::mesh_add_flat_triangle(mesh, lo[j], up[j1], up[j], centre);
+      const Vec3 out{lo[j].x + lo[j1].x, 0.0f, lo[j].z + lo[j1].z};
+      geom::mesh_add_facing_triangle(mesh, lo[j], lo[j1], up[j1], out);
+      geom::mesh_add_facing_triangle(mesh, lo[j], up[j1], up[j], out);
     }
   }
   const Vec3 b0{0.5f, -0.5f, 0.0f}, b1{0.0f, -0.5f, 0.11f}, b2{-0.5f, -0.5f, 0.0f},

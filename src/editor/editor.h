@@ -58,6 +58,7 @@ struct EditorState {
   std::optional<maps::Point> pending;  // first click of Ridge or River
   bool mirror = false;
   bool naming = false;          // the name field has the keyboard focus
+  bool name_selected = false;   // while naming: the whole name is selected (Ctrl+A)
   bool confirm_delete = false;  // a second press of the delete button deletes
   EditorTool tool = EditorTool::Start;
 

@@ -16,17 +16,22 @@ bool is_map_name_char(char32_t c) {
   return utf8::is_alnum(c) || c == U' ' || c == U'-' || c == U'_' || c == U'.' || c == U'\'';
 }
 
-void editor_key(const settings::KeyPress& key, EditorState& state) {
+void editor_key(const settings::KeyPress& key, EditorState& state, const settings::Clipboard& clipboard) {
+  const settings::TextField name{state.map.name, state.name_selected, kMapNameMaxChars, is_map_name_char};
+  if (key.chord) {
+    const auto out = settings::field_chord(name, key.letter, key.ctrl, clipboard);
+    if (!out.problem.empty()) state.status = std::string(out.problem);
+    return;
+  }
   switch (key.logical) {
     case settings::LogicalKey::Enter:
-    case settings::LogicalKey::Escape: state.naming = false; break;
-    case settings::LogicalKey::Space:
-      settings::append_typed(state.map.name, " ", kMapNameMaxChars, is_map_name_char);
+    case settings::LogicalKey::Escape:
+      state.naming = false;
+      state.name_selected = false;
       break;
-    case settings::LogicalKey::Backspace: settings::erase_last_char(state.map.name); break;
-    case settings::LogicalKey::Character:
-      settings::append_typed(state.map.name, key.text, kMapNameMaxChars, is_map_name_char);
-      break;
+    case settings::LogicalKey::Space: settings::field_type(name, " "); break;
+    case settings::LogicalKey::Backspace: settings::field_erase(name); break;
+    case settings::LogicalKey::Character: settings::field_type(name, key.text); break;
     case settings::LogicalKey::Other: break;
   }
 }

@@ -150,7 +150,10 @@ void editor_press(EditorButtonKind kind, uint64_t param, EditorState& st, Editor
   }
   st.confirm_delete = false;
   switch (kind) {
-    case EditorButtonKind::NameField: st.naming = true; break;
+    case EditorButtonKind::NameField:
+      st.naming = true;
+      st.name_selected = false;
+      break;
     case EditorButtonKind::Tool:
       if (param < kToolCount) st.tool = static_cast<EditorTool>(param);
       st.pending.reset();

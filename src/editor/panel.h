@@ -16,6 +16,7 @@
 #include "editor/editor.h"
 #include "input/input.h"
 #include "settings/screen_rules.h"
+#include "settings/text_field.h"
 #include "settings/settings.h"
 #include "sim/new_game.h"
 
@@ -134,8 +135,9 @@ inline constexpr size_t kMapNameMaxChars = 30;
 // " -_.'".
 bool is_map_name_char(char32_t c);
 
-// One key press while the name field has the focus.
-void editor_key(const settings::KeyPress& key, EditorState& state);
+// One key press while the name field has the focus, with the text field
+// shortcuts (a clipboard failure becomes the status).
+void editor_key(const settings::KeyPress& key, EditorState& state, const settings::Clipboard& clipboard = {});
 
 inline constexpr std::string_view kOutsideMap = "Außerhalb der Karte.";
 

@@ -23,6 +23,7 @@
 #include "engine/ecs/schedule.h"
 #include "engine/ecs/world.h"
 #include "engine/ui/color.h"
+#include "settings_ui/settings_ui.h"
 
 namespace brunvalder::editor {
 
@@ -53,12 +54,17 @@ bool editor_open(ecs::World& world);
 
 void setup_editor_ui(ecs::World& world);
 
+// Keeps its read position in the keyboard events. Tests hand it their own
+// clipboard.
 class EditorKeys {
  public:
+  explicit EditorKeys(settings::Clipboard clipboard = settings::system_clipboard())
+      : clipboard_(std::move(clipboard)) {}
   void operator()(ecs::World& world);
 
  private:
   uint64_t cursor_ = 0;
+  settings::Clipboard clipboard_;
 };
 
 void editor_buttons(ecs::World& world);

@@ -16,6 +16,8 @@ namespace {
 
 using Fonts = ScreenFonts;
 
+constexpr int kToolHelpLines = 3, kInfoLines = 5, kStatusLines = 3;
+
 ecs::Entity editor_button(ecs::World& w, ecs::Entity row, ui::FontHandle bold, std::string label,
                           EditorButtonKind kind, std::optional<EditorTextKind> text_kind = std::nullopt) {
   ui::Node n;
@@ -121,8 +123,12 @@ void setup_editor_ui(ecs::World& w) {
 
   editor_section(w, root, f.bold, "OBJEKTE");
   palette_buttons(w, root, f);
-  w.insert(spawn_text(w, root, "", f.regular, 11, kTextLight), EText{EditorTextKind::ToolHelp});
-  w.insert(spawn_text(w, root, "", f.regular, 11, kTextLight), EText{EditorTextKind::Info});
+  // The longest help sentence, and the three lines of counts with a warning
+  // of two lines, so that the DATEI buttons below never move.
+  w.insert(spawn_text(w, root, "", f.regular, 11, kTextLight, lines_high(11, kToolHelpLines)),
+           EText{EditorTextKind::ToolHelp});
+  w.insert(spawn_text(w, root, "", f.regular, 11, kTextLight, lines_high(11, kInfoLines)),
+           EText{EditorTextKind::Info});
 
   editor_section(w, root, f.bold, "DATEI");
   const ecs::Entity load_row = spawn_child(w, root, row_node(6));
@@ -134,7 +140,10 @@ void setup_editor_ui(ecs::World& w) {
   editor_button(w, file_row, f.bold, "LÖSCHEN", EditorButtonKind::Delete, EditorTextKind::DeleteLabel);
   editor_button(w, file_row, f.bold, "TESTSPIEL", EditorButtonKind::TestGame);
 
-  w.insert(spawn_text(w, root, "", f.bold, 12, kStatusAmber), EText{EditorTextKind::Status});
+  // Three lines: a deletion's question with the longest name, so that the
+  // panel's frame and its help line stand still too.
+  w.insert(spawn_text(w, root, "", f.bold, 12, kStatusAmber, lines_high(12, kStatusLines)),
+           EText{EditorTextKind::Status});
   spawn_text(w, root, std::string(kPanelHelpLine), f.regular, 11, kHintGrey);
 }
 

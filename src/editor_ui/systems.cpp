@@ -12,6 +12,7 @@
 #include "phase/phase.h"
 #include "settings_ui/nodes.h"
 #include "settings_ui/settings_ui.h"
+#include "ui/click_guard.h"
 #include "ui/ui_state.h"
 #include "world/main_cam.h"
 
@@ -30,13 +31,18 @@ void EditorKeys::operator()(ecs::World& world) {
   auto* events = world.try_resource<ecs::Events<win::KeyboardInput>>();
   auto* state = world.try_resource<EditorState>();
   if (!events || !state) return;
+  auto* keys = world.try_resource<win::Keys>();
   const bool open = editor_open(world);
   if (!open) state->naming = false;
-  // Decided once per frame: an Enter does not stop later keys of the frame.
+  // Decided once per frame: an Enter does not stop later keys of the frame,
+  // which are the name field's too and never reach the camera or the orders.
   const bool typing = open && state->naming;
   events->read(cursor_, [&](const win::KeyboardInput& ev) {
-    if (typing && ev.pressed) editor_key(settings::key_press(ev), *state);
+    if (!typing || !ev.pressed) return;
+    if (keys) keys->take(ev.serial);
+    editor_key(settings::key_press(ev), *state, clipboard_);
   });
+  if (keys && state->naming) keys->hold_for_text();
 }
 
 void editor_buttons(ecs::World& world) {
@@ -53,6 +59,10 @@ void editor_buttons(ecs::World& world) {
     const auto* tag = world.get<EBtn>(e);
     const auto* in = world.get<engine::ui::Interaction>(e);
     if (!tag || !in || in->state != engine::ui::InteractionState::Pressed) continue;
+    // "LÖSCHEN" becomes "SICHER?": the second click of a double click must not confirm it.
+    const bool changes = tag->kind == EditorButtonKind::Delete || tag->kind == EditorButtonKind::Mirror;
+    const uint64_t meaning = !changes ? 0 : tag->kind == EditorButtonKind::Delete ? state->confirm_delete : state->mirror;
+    if (!brunvalder::ui::click_admitted(world, e, meaning)) continue;
     // A test game started by an earlier press of this frame closes the editor.
     if (!open || game->sim.editor_preview == 0) continue;
     const auto* time = world.try_resource<ecs::Time>();
@@ -121,6 +131,10 @@ void editor_ui(ecs::World& world) {
   if (!open) return;
   world.query<EText, engine::ui::Text>().each([&](ecs::Entity, EText& tag, engine::ui::Text& text) {
     engine::ui::set_text_if_changed(text.value, editor_text(tag.kind, *state));
+    if (tag.kind == EditorTextKind::Name) {
+      const ui::Color colour = state->naming && state->name_selected ? ui::kTextSelection : ui::Color::white();
+      if (!(text.style.color == colour)) text.style.color = colour;
+    }
   });
   colour_buttons(world, *state);
 }

@@ -12,6 +12,15 @@ namespace {
 
 float angle(size_t j, size_t n) { return (static_cast<float>(j) / static_cast<float>(n)) * kTau; }
 
+// A full turn ends where it began: step n of n is step 0. The f32 2π has a
+// sine of 1.7e-7, so corners computed at it would miss the first ones by that
+// much and leave the seam open.
+float turn_angle(size_t j, size_t n) { return angle(j == n ? 0 : j, n); }
+
+// A profile radius of no size (the f32 sine of π is −8.7e-8) puts the ring on
+// the axis, so the band closes in one point instead of a tiny open ring.
+float ring_radius(float r) { return std::fabs(r) < 1e-6f ? 0.0f : r; }
+
 bool coincide(ProfilePoint a, ProfilePoint b) {
   return std::fabs(a.radius - b.radius) < 1e-6f && std::fabs(a.height - b.height) < 1e-6f;
 }
@@ -39,7 +48,8 @@ MeshData lathe_mesh(std::span<const ProfilePoint> profile, size_t segments) {
   }
 
   auto ring_point = [&](size_t k, float c, float s) {
-    return Vec3{profile[k].radius * c, profile[k].height, profile[k].radius * s};
+    const float r = ring_radius(profile[k].radius);
+    return Vec3{r * c, profile[k].height, r * s};
   };
   auto ring_normal = [&](size_t k, float c, float s) {
     return Vec3{normals[k].radius * c, normals[k].height, normals[k].radius * s};
@@ -48,7 +58,7 @@ MeshData lathe_mesh(std::span<const ProfilePoint> profile, size_t segments) {
   for (size_t k = 0; k + 1 < m; ++k) {
     if (coincide(profile[k], profile[k + 1])) continue;
     for (size_t j = 0; j < segments; ++j) {
-      const float a0 = angle(j, segments), a1 = angle(j + 1, segments);
+      const float a0 = angle(j, segments), a1 = turn_angle(j + 1, segments);
       const float c0 = std::cos(a0), s0 = std::sin(a0), c1 = std::cos(a1), s1 = std::sin(a1);
       mesh_add_smooth_triangle(mesh, ring_point(k, c0, s0), ring_point(k, c1, s1),
                                ring_point(k + 1, c1, s1), ring_normal(k, c0, s0),
@@ -63,7 +73,7 @@ MeshData lathe_mesh(std::span<const ProfilePoint> profile, size_t segments) {
     const float r = profile[k].radius, y = profile[k].height;
     if (!(r > 1e-4f)) return;
     for (size_t j = 0; j < segments; ++j) {
-      const float a0 = angle(j, segments), a1 = angle(j + 1, segments);
+      const float a0 = angle(j, segments), a1 = turn_angle(j + 1, segments);
       mesh_add_smooth_triangle(mesh, Vec3{0.0f, y, 0.0f},
                                Vec3{r * std::cos(a0), y, r * std::sin(a0)},
                                Vec3{r * std::cos(a1), y, r * std::sin(a1)}, n, n, n);
@@ -82,6 +92,12 @@ MeshData sphere_mesh(float seed, size_t rings, size_t segments, float amplitude,
     const float phi = (static_cast<float>(i) / static_cast<float>(rings)) * kPi - kHalfPi;
     const float cp = std::cos(phi), sp = std::sin(phi);
     for (size_t j = 0; j <= segments; ++j) {
+      // The seam column is the first column again, and a pole row is one
+      // point (its f32 cosine is 4.4e-8, not 0): each is computed once.
+      if (j > 0 && (j == segments || i == 0 || i == rings)) {
+        grid[i * cols + j] = grid[i * cols];
+        continue;
+      }
       const float lambda = angle(j, segments);
       const Vec3 d{cp * std::cos(lambda), sp, cp * std::sin(lambda)};
       float rho = 1.0f;
@@ -119,12 +135,32 @@ MeshData prism_mesh(std::span<const OutlinePoint> outline, float thickness) {
   }
   const float h = 0.5f * thickness;
   const Vec3 up{0.0f, 1.0f, 0.0f}, down{0.0f, -1.0f, 0.0f}, axis{cx, 0.0f, cz};
+  // Seen from the centroid, an outline that is not star-shaped about it turns
+  // back on some edges. There the fan triangle folds over its neighbour, and a
+  // wall facing away from the centroid's axis faces into the solid; both are
+  // wound by the outline's own sense of rotation instead, so the solid stays
+  // consistently wound. On every other edge this is exactly the facing and
+  // centre test.
+  float area = 0.0f;
   for (size_t k = 1; k <= m; ++k) {
     const OutlinePoint a = outline[k - 1], b = outline[k % m];
-    mesh_add_facing_triangle(mesh, {cx, h, cz}, {a.x, h, a.z}, {b.x, h, b.z}, up);
-    mesh_add_facing_triangle(mesh, {cx, -h, cz}, {a.x, -h, a.z}, {b.x, -h, b.z}, down);
-    mesh_add_flat_triangle(mesh, {a.x, h, a.z}, {b.x, h, b.z}, {b.x, -h, b.z}, axis);
-    mesh_add_flat_triangle(mesh, {a.x, h, a.z}, {b.x, -h, b.z}, {a.x, -h, a.z}, axis);
+    area += a.x * b.z - b.x * a.z;
+  }
+  for (size_t k = 1; k <= m; ++k) {
+    const OutlinePoint a = outline[k - 1], b = outline[k % m];
+    const float turn = (a.x - cx) * (b.z - cz) - (b.x - cx) * (a.z - cz);
+    const bool folded = (turn > 0.0f && area < 0.0f) || (turn < 0.0f && area > 0.0f);
+    mesh_add_facing_triangle(mesh, {cx, h, cz}, {a.x, h, a.z}, {b.x, h, b.z}, folded ? down : up);
+    mesh_add_facing_triangle(mesh, {cx, -h, cz}, {a.x, -h, a.z}, {b.x, -h, b.z}, folded ? up : down);
+    if (folded) {
+      const float sense = area > 0.0f ? 1.0f : -1.0f;
+      const Vec3 out{(b.z - a.z) * sense, 0.0f, (a.x - b.x) * sense};
+      mesh_add_facing_triangle(mesh, {a.x, h, a.z}, {b.x, h, b.z}, {b.x, -h, b.z}, out);
+      mesh_add_facing_triangle(mesh, {a.x, h, a.z}, {b.x, -h, b.z}, {a.x, -h, a.z}, out);
+    } else {
+      mesh_add_flat_triangle(mesh, {a.x, h, a.z}, {b.x, h, b.z}, {b.x, -h, b.z}, axis);
+      mesh_add_flat_triangle(mesh, {a.x, h, a.z}, {b.x, -h, b.z}, {a.x, -h, a.z}, axis);
+    }
   }
   return mesh;
 }
@@ -162,9 +198,9 @@ MeshData torus_mesh(size_t segments) {
     return Vec3{std::cos(th) * std::cos(ps), std::sin(ps), std::sin(th) * std::cos(ps)};
   };
   for (size_t i = 0; i < segments; ++i) {
-    const float t0 = angle(i, segments), t1 = angle(i + 1, segments);
+    const float t0 = angle(i, segments), t1 = turn_angle(i + 1, segments);
     for (size_t j = 0; j < kTube; ++j) {
-      const float p0 = angle(j, kTube), p1 = angle(j + 1, kTube);
+      const float p0 = angle(j, kTube), p1 = turn_angle(j + 1, kTube);
       mesh_add_smooth_triangle(mesh, point(t0, p0), point(t1, p0), point(t1, p1), normal(t0, p0),
                                normal(t1, p0), normal(t1, p1));
       mesh_add_smooth_triangle(mesh, point(t0, p0), point(t1, p1), point(t0, p1), normal(t0, p0),

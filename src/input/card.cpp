@@ -208,7 +208,31 @@ void building_card(const CardContext& c, const UnitList& buildings, Card& card) 
     card.push_back(order_entry(OrderEntry::Cancel, c.input));
 }
 
+bool is_key_letter(char32_t c) { return c >= U'A' && c <= U'Z'; }
+
+// The second entry of a letter takes Shift with it; a third has no key left.
+void share_letters(Card& card) {
+  std::array<uint8_t, 26> seen{};
+  for (CardSlot& slot : card) {
+    if (!slot || !is_key_letter(slot->hotkey)) continue;
+    uint8_t& n = seen[slot->hotkey - U'A'];
+    if (n == 1) slot->hotkey_shift = true;
+    if (n >= 2) slot->hotkey = U' ';
+    if (n < 2) ++n;
+  }
+}
+
 }  // namespace
+
+const CardButton* card_entry_for_key(const Card& card, char32_t letter, bool shift) {
+  const CardButton* plain = nullptr;
+  for (const CardSlot& slot : card) {
+    if (!slot || !is_key_letter(slot->hotkey) || slot->hotkey != letter) continue;
+    if (slot->hotkey_shift == shift) return &*slot;
+    if (!slot->hotkey_shift && !plain) plain = &*slot;
+  }
+  return shift ? plain : nullptr;
+}
 
 Card command_card(const Sim& sim, const InputState& input) {
   Card card;
@@ -220,6 +244,7 @@ Card command_card(const Sim& sim, const InputState& input) {
     unit_card(c, units, card);
   else
     building_card(c, own, card);
+  share_letters(card);
   return card;
 }
 

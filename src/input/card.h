@@ -22,7 +22,16 @@ inline constexpr uint8_t AttackMove = 1, Stop = 2, Hold = 3, Gather = 4, Cancel 
 
 // The card of the local player's own selection: the unit card when it holds
 // any non-building, else the card of one building kind; empty otherwise.
+// Entries sharing a letter (a worker-and-hero card offers "Heiliges Licht"
+// and "Ketchupsiederei" on R) keep it in card order: the first is pressed by
+// the letter, the second by Shift and the letter (`hotkey_shift`), any
+// further one by no key (its letter becomes a blank; it is still clicked).
 Card command_card(const Sim& sim, const InputState& input);
+
+// The entry a press of the letter key presses, Shift as the press had it: the
+// entry with that letter and that Shift; with Shift, else the plain entry of
+// the letter. None when no entry has the letter.
+const CardButton* card_entry_for_key(const Card& card, char32_t letter, bool shift);
 
 // Carries out one entry for the local player: arms a mode, starts placing a
 // building, or queues a command after the cost check. A refused entry only

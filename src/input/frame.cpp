@@ -17,45 +17,41 @@ using engine::window::EventInfo;
 using engine::window::KeyCode;
 using engine::window::MouseButton;
 
-// Presses of the key a letter names this frame (Ctrl chords left out when
-// `without_ctrl`).
-int letter_presses(const engine::window::Keys& keys, char32_t c, bool without_ctrl) {
-  const auto k = letter_key_of(c);
-  if (!k) return 0;
-  int n = 0;
-  for (const auto& e : keys.events())
-    if (e.down && e.button == *k && !(without_ctrl && e.info.mods.ctrl)) ++n;
-  return n;
+using KeyPress = engine::window::ButtonEvent<KeyCode>;
+
+void pause_key(FrameState& f) {
+  if (f.net_mode == net_mode::HostGame || f.net_mode == net_mode::ClientGame)
+    f.sim.notify(f.sim.local_player, "Im LAN-Spiel gibt es keine Pause.");
+  else
+    f.paused = !f.paused;
 }
 
-void pause_key(FrameState& f, const Devices& d) {
-  const int presses = letter_presses(d.keys, settings::key_for({settings::KeyKind::Pause}), false);
-  for (int i = 0; i < presses; ++i) {
-    if (f.net_mode == net_mode::HostGame || f.net_mode == net_mode::ClientGame)
-      f.sim.notify(f.sim.local_player, "Im LAN-Spiel gibt es keine Pause.");
-    else
-      f.paused = !f.paused;
+// The card of this moment: an earlier press of the frame may have changed
+// the selection or armed a mode.
+void card_hotkey(FrameState& f, char32_t letter, bool shift) {
+  const Card card = command_card(f.sim, f.input);
+  if (const CardButton* entry = card_entry_for_key(card, letter, shift)) press_card_button(f.sim, f.input, *entry);
+}
+
+// One key press, with the Ctrl, Shift and time of its own moment: the pause
+// key, Escape, and unless paused the control groups, centring and the card
+// hotkeys (not with Ctrl, which keeps the digit keys for storing groups).
+void key_press(FrameState& f, const KeyPress& e) {
+  const auto pause = letter_key_of(settings::key_for({settings::KeyKind::Pause}));
+  if (pause && e.button == *pause) pause_key(f);
+  if (e.button == KeyCode::Escape) {
+    f.input.build_kind = kNoPlacement;
+    f.input.attack_move_armed = false;
+    f.input.patrol_armed = false;
   }
-}
-
-void card_hotkeys(FrameState& f, const Devices& d) {
-  for (const CardSlot& slot : command_card(f.sim, f.input))
-    if (slot && letter_presses(d.keys, slot->hotkey, true) > 0) {
-      press_card_button(f.sim, f.input, *slot);
-      return;
-    }
-}
-
-// Digit presses in arrival order, each with the Ctrl and time of its own
-// moment: a quick Ctrl+digit chord inside one frame still stores the group.
-void control_groups(FrameState& f, const Devices& d) {
-  for (const auto& e : d.keys.events()) {
-    if (!e.down) continue;
-    const int k = static_cast<int>(e.button) - static_cast<int>(KeyCode::Digit0);
-    if (k >= 1 && k <= 9)
-      control_group_key(f.sim, f.input, f.cam, static_cast<uint64_t>(k), e.info.mods.ctrl,
-                        static_cast<float>(e.info.time));
-  }
+  if (f.paused) return;
+  const int k = static_cast<int>(e.button) - static_cast<int>(KeyCode::Digit0);
+  if (k >= 1 && k <= 9)
+    control_group_key(f.sim, f.input, f.cam, static_cast<uint64_t>(k), e.info.mods.ctrl,
+                      static_cast<float>(e.info.time));
+  if (e.button == KeyCode::Space) centre_on_selection(f.sim, f.cam);
+  if (const char letter = engine::window::key_letter(e.button); letter != 0 && !e.info.mods.ctrl)
+    card_hotkey(f, static_cast<char32_t>(letter), e.info.mods.shift);
 }
 
 void follow_minimap(FrameState& f, const Devices& d, glm::vec2 at) {
@@ -123,18 +119,13 @@ void input_frame(FrameState& f, const Devices& d, const View& view) {
     return;
   }
   if (!f.sim.valid_player(f.sim.local_player)) return;
-  const auto& keys = d.keys;
 
-  pause_key(f, d);
-  if (keys.just_pressed(KeyCode::Escape)) {
-    in.build_kind = kNoPlacement;
-    in.attack_move_armed = false;
-    in.patrol_armed = false;
-  }
+  // Every press of the frame once, in arrival order. A text field's presses
+  // are its own, and while one has the keyboard no key is an order.
+  if (!d.keys.text_focus())
+    for (const KeyPress& e : d.keys.events())
+      if (e.down && !e.taken) key_press(f, e);
   if (f.paused) return;
-  control_groups(f, d);
-  if (keys.just_pressed(KeyCode::Space)) centre_on_selection(f.sim, f.cam);
-  card_hotkeys(f, d);
   if (auto press = std::move(in.card_press)) {
     in.card_press.reset();
     press_card_button(f.sim, in, *press);

@@ -46,6 +46,7 @@ struct CardButton {
   std::string label;
   std::string tooltip;     // for a refused entry: the reason or the wait time
   char32_t hotkey = U' ';  // upper case
+  bool hotkey_shift = false;  // pressed with Shift: an earlier entry of the card has the letter
   float gold = 0.0f;       // costs shown on the button, 0 = none
   float oil = 0.0f;
   uint32_t supply = 0;

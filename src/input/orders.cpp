@@ -2,7 +2,9 @@
 #include "input/orders.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <string_view>
 
 #include "sim/commands.h"
 #include "sim/fog.h"
@@ -70,6 +72,27 @@ void unit_target_order(Sim& sim, InputState& input, const UnitList& units, Index
 
 }  // namespace
 
+std::string placement_refusal(PlaceBlock block) {
+  // Why, by what the placement rule found first, after the refusal itself.
+  constexpr std::array<std::string_view, 10> kWhy = {
+      "",                                   // None
+      "zu nah am Kartenrand",               // MapEdge
+      "zu nah an einem Gebirge",            // Wall
+      "zu nah am Wasser",                   // Water
+      "zu nah am Giftsumpf",                // Swamp
+      "zu nah am Moor",                     // Moor
+      "zu nah an einer Goldader",           // Gold
+      "zu nah an einer Ketchup-Öl-Quelle",  // Oil
+      "zu nah an einem Gebäude",            // Building
+      "dort ist schon ein Bau in Auftrag",  // BuildOrder
+  };
+  static_assert(kWhy.size() == static_cast<size_t>(PlaceBlock::BuildOrder) + 1);
+  const std::string_view why = kWhy[std::min(static_cast<size_t>(block), kWhy.size() - 1)];
+  std::string text = "Hier kann nicht gebaut werden";
+  if (!why.empty()) text += " – " + std::string(why);
+  return text;
+}
+
 void add_marker(Sim& sim, float x, float z, glm::vec3 c) {
   sim.events.push_back(SimEvent::marker(x, 0.0f, z, c.r, c.g, c.b));
 }
@@ -110,8 +133,8 @@ void placement_click(Sim& sim, InputState& input, bool shift) {
   const float gx = input.cursor_ground->x, gz = input.cursor_ground->y;
   const Player& p = sim.players[sim.local_player];
   const float gold = gold_cost(p.faction, k);
-  if (!can_place_building(sim, k, gx, gz)) {
-    sim.notify(sim.local_player, "Hier kann nicht gebaut werden");
+  if (const PlaceBlock block = placement_block(sim, k, gx, gz); block != PlaceBlock::None) {
+    sim.notify(sim.local_player, placement_refusal(block));
     return;
   }
   if (fog_at(sim.fog, gx, gz) == 0) {

@@ -1,10 +1,12 @@
-// Orders by mouse: right-click orders (`smart_order`), building placement,
-// armed attack-move and patrol clicks, the disarming of modes, and the
-// minimap's mapping from pixels to the ground. Each order appends `Command`s
-// to the pending list and usually a ground marker event to the game state.
+// Orders by mouse: right-click orders (`smart_order`), building placement (a
+// refused place says what blocks it), armed attack-move and patrol clicks,
+// the disarming of modes, and the minimap's mapping from pixels to the
+// ground. Each order appends `Command`s to the pending list and usually a
+// ground marker event to the game state.
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -12,6 +14,7 @@
 #include "input/input.h"
 #include "input/selection.h"
 #include "sim/sim.h"
+#include "sim/spawn.h"
 
 namespace brunvalder::input {
 
@@ -31,6 +34,9 @@ void smart_order(Sim& sim, InputState& input, Pick pick, std::optional<glm::vec2
 // A left click in the world while a building is being placed, while patrol
 // is armed, or while attack-move is armed.
 void placement_click(Sim& sim, InputState& input, bool shift);
+// The notice of a refused place: "Hier kann nicht gebaut werden", then what
+// blocks it ("zu nah an einer Goldader", "zu nah am Kartenrand", …).
+std::string placement_refusal(PlaceBlock block);
 void patrol_click(Sim& sim, InputState& input, bool shift);
 void attack_move_click(Sim& sim, InputState& input, const View& view, glm::vec2 cursor, bool shift);
 

@@ -2,6 +2,8 @@
 // events, and the texts of the panel.
 #include <algorithm>
 
+#include "chat/chat.h"
+#include "chat/names.h"
 #include "lobbychat/lobbychat.h"
 #include "settings/settings.h"
 #include "web/web.h"
@@ -12,6 +14,13 @@ namespace {
 
 constexpr size_t kMinIdBytes = 16;
 
+// Brings the online list forward to within `delay`; one on its way is
+// followed by another.
+void who_soon(LobbyChat& chat, float delay) {
+  chat.who_timer = std::min(chat.who_timer, delay);
+  if (chat.who_pending) chat.who_again = true;
+}
+
 void tick_presence(LobbyChat& chat, const settings::Settings& s, const ChatFrame& f, ChatWorkers& workers) {
   const std::string_view ort = location_word(f.phase, f.net_offline);
   chat.ping_timer -= f.dt;
@@ -21,6 +30,8 @@ void tick_presence(LobbyChat& chat, const settings::Settings& s, const ChatFrame
     workers.ping(chat_event_sender(chat), s.online_id, s.name, std::string(ort));
   }
   if (f.phase == Phase::Menu) {
+    if (f.lobby_players != chat.lobby_players) who_soon(chat, kWhoAfterLobbyChange);
+    chat.lobby_players = f.lobby_players;
     chat.who_timer -= f.dt;
     if (chat.who_timer <= 0.0f) {
       chat.who_timer = kWhoEvery;
@@ -56,12 +67,16 @@ struct Applier {
   LobbyChat& chat;
   void operator()(Presence& e) {
     chat.online_count = e.online;
-    chat.who_timer = std::min(chat.who_timer, kWhoAfterPresence);
+    who_soon(chat, kWhoAfterPresence);
   }
   void operator()(WhoList& e) {
     chat.who_pending = false;
     if (e.online) chat.online_count = e.online;
     chat.online_list = std::move(e.players);
+    if (chat.who_again) {
+      chat.who_again = false;
+      chat.who_timer = std::min(chat.who_timer, kWhoAfterPresence);
+    }
   }
   void operator()(NewLines& e) {
     chat.poll_pending = false;
@@ -126,10 +141,11 @@ ChatView lobby_chat_frame(LobbyChat& chat, settings::Settings& s, const ChatFram
   view.counter_visible = in_menu && chat.online_count.has_value();
   view.counter_text = counter_text(chat.online_count);
   view.list_visible = in_menu && !chat.online_list.empty();
-  view.list_text = online_list_text(chat.online_list, s.name);
+  view.list_text = online_list_text(chat.online_list, presence_tag(s.online_id));
   if (view.panel_shown) {
     view.lines_text = chat_lines_text(chat.lines, chat.error_text);
     view.input_text = input_field_text(chat.input_text, chat.typing);
+    view.input_selected = chat.typing && chat.input_selected;
     view.border_white = chat.typing;
   }
   return view;
@@ -140,14 +156,16 @@ std::string counter_text(std::optional<uint32_t> online) {
   return "● " + std::to_string(*online) + " Spieler online";
 }
 
-std::string online_list_text(const std::vector<LobbyOnlineEntry>& list, std::string_view own_name) {
+std::string online_list_text(const std::vector<LobbyOnlineEntry>& list, std::string_view own_tag) {
   std::string out;
   const size_t shown = std::min(list.size(), kShownPlayers);
+  std::vector<std::string> names;
   for (size_t i = 0; i < shown; ++i) {
     const LobbyOnlineEntry& e = list[i];
     if (i > 0) out += '\n';
-    out += e.name;
-    if (e.name == own_name) out += " (du)";
+    names.push_back(chat::distinct_name(chat::peer_name(e.name, kGuestName), names));
+    out += names.back();
+    if (!own_tag.empty() && e.info == own_tag) out += " (du)";
     out += " · ";
     out += e.ort == "spiel" ? "im Spiel" : e.ort == "lobby" ? "in der Lobby" : "im Menü";
   }
@@ -163,10 +181,11 @@ std::string chat_lines_text(const std::vector<LobbyChatLine>& lines, std::string
     const size_t first = lines.size() > kShownLines ? lines.size() - kShownLines : 0;
     for (size_t i = first; i < lines.size(); ++i) {
       if (i > first) out += '\n';
-      out += lines[i].name + ": " + lines[i].text;
+      out += chat::peer_name(lines[i].name, kGuestName) + ": " +
+             chat::clean_chat_text(lines[i].text, kInputMaxChars);
     }
   }
-  if (!error.empty()) out += "\n(" + std::string(error) + ")";
+  if (!error.empty()) out += "\n(" + chat::clean_chat_text(error, error.size()) + ")";
   return out;
 }
 

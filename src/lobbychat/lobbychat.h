@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "phase/phase.h"
+#include "settings/text_field.h"
 #include "util/channel.h"
 #include "web/web.h"
 
@@ -92,6 +93,12 @@ inline constexpr float kPingEvery = 60.0f;
 inline constexpr float kWhoEvery = 15.0f;
 inline constexpr float kReadEvery = 2.5f;
 inline constexpr float kWhoAfterPresence = 0.2f;
+// A player came into or left the lobby one sits in: the list follows a little
+// later, once that player's own presence has reached the server.
+inline constexpr float kWhoAfterLobbyChange = 1.0f;
+// The name shown for a participant whose name is empty, and beside a
+// reserved one ("Admin (Gast)").
+inline constexpr std::string_view kGuestName = "Gast";
 
 struct LobbyChat {
   std::optional<Receiver<LobbyChatEvent>> receiver;
@@ -107,9 +114,14 @@ struct LobbyChat {
   float poll_timer = 0.0f;
   float who_timer = 0.0f;
   bool typing = false;  // the input field has the keyboard focus
+  bool input_selected = false;  // while typing: the whole line is selected (Ctrl+A)
   bool poll_pending = false;
   bool devchat_sent = false;
   bool who_pending = false;
+  // A list was asked for while one was on its way, whose answer may be older
+  // than the reason to ask: another follows it.
+  bool who_again = false;
+  size_t lobby_players = 0;  // players in the lobby one sits in, as last seen
 };
 
 // ---- Workers -----------------------------------------------------------------------
@@ -154,6 +166,7 @@ struct ChatFrame {
   bool net_offline = true;
   uint8_t menu_page = 0;
   bool settings_open = false;
+  size_t lobby_players = 0;  // players in the lobby one hosts or has joined; 0 outside one
   // The environment: BRUNVALDER_DEVSHOT and BRUNVALDER_SERVER set (as text),
   // and the developer greeting line.
   bool devshot = false;
@@ -175,6 +188,7 @@ struct ChatView {
   // Only meaningful while the panel is shown.
   std::string lines_text;
   std::string input_text;
+  bool input_selected = false;  // drawn in the selection colour
   bool border_white = false;
 };
 
@@ -187,9 +201,17 @@ ChatView lobby_chat_frame(LobbyChat& chat, settings::Settings& s, const ChatFram
 // Applies one worker event.
 void apply_event(LobbyChat& chat, LobbyChatEvent event);
 
-// Panel texts.
+// The tag the meeting point shows for a participant in the third field of
+// its online list: the SHA-256 of the client id in lower-case hex, so that
+// the list tells who is who without handing anyone another's id.
+std::string presence_tag(std::string_view client_id);
+
+// Panel texts. Names from the server are shown as the in-match chat shows a
+// peer's (cleaned, "Host" and "Admin" told apart, an empty one "Gast"), and
+// no two names in the list look alike; " (du)" marks the entry that carries
+// `own_tag`.
 std::string counter_text(std::optional<uint32_t> online);
-std::string online_list_text(const std::vector<LobbyOnlineEntry>& list, std::string_view own_name);
+std::string online_list_text(const std::vector<LobbyOnlineEntry>& list, std::string_view own_tag);
 std::string chat_lines_text(const std::vector<LobbyChatLine>& lines, std::string_view error);
 std::string input_field_text(std::string_view input, bool typing);
 
@@ -199,7 +221,10 @@ std::string input_field_text(std::string_view input, bool typing);
 struct ChatKey {
   enum class Kind : uint8_t { Text, Space, Backspace, Escape, Enter, Other };
   Kind kind = Kind::Other;
-  std::string text;  // Text: the characters the key typed
+  std::string text;    // Text: the characters the key typed
+  bool chord = false;  // Ctrl or Alt held: a shortcut (Ctrl+A, C, X, V), no typing
+  bool ctrl = false;
+  char letter = 0;     // the physical letter key 'A'..'Z', 0 for other keys
 };
 
 struct ChatInputFrame {
@@ -209,8 +234,10 @@ struct ChatInputFrame {
   std::vector<ChatKey> keys;        // presses since the last frame, repeats included
 };
 
-// One frame of typing: focus by click, the keys while focused, and sending.
-// Returns the trimmed line to send, if one is sent (input_text is then empty).
-std::optional<std::string> lobby_chat_typing(LobbyChat& chat, const ChatInputFrame& frame);
+// One frame of typing: focus by click, the keys while focused (with the text
+// field shortcuts of settings/text_field.h), and sending. Returns the trimmed
+// line to send, if one is sent (input_text is then empty).
+std::optional<std::string> lobby_chat_typing(LobbyChat& chat, const ChatInputFrame& frame,
+                                             const settings::Clipboard& clipboard = {});
 
 }  // namespace brunvalder::lobbychat

@@ -1,8 +1,9 @@
-// Readers of the meeting point's replies.
+// Readers of the meeting point's replies, and the tag its online list shows.
 #include "lobbychat/lobbychat.h"
 #include "updater/updater.h"
 #include "util/numeric.h"
 #include "util/utf8.h"
+#include "web/digest.h"
 
 namespace brunvalder::lobbychat {
 
@@ -65,5 +66,7 @@ WhoList parse_who_reply(std::string_view text) {
   }
   return who;
 }
+
+std::string presence_tag(std::string_view client_id) { return web::sha256_hex(client_id); }
 
 }  // namespace brunvalder::lobbychat

@@ -26,13 +26,8 @@ bool has_map_extension(const std::string& file_name) {
   return dot != std::string::npos && dot > 0 && std::string_view(file_name).substr(dot + 1) == kMapExtension;
 }
 
-// The whole file, or nothing when it cannot be read, is not a regular file,
-// is too big or is not UTF-8.
-std::optional<std::string> read_map_file(const fs::path& path) {
-  auto text = read_user_file(path, kMaxMapFileBytes);
-  if (!text || !utf8::valid(*text)) return std::nullopt;
-  return text;
-}
+// A UTF-8 byte-order mark, as some editors put at the start of a text.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 
 // Whether a listed map of the same name yields to the file's map: it does,
@@ -95,12 +90,17 @@ std::optional<fs::path> choose_file(const fs::path& folder, const std::string& s
 
 }  // namespace
 
-std::optional<MapDef> read_map(const fs::path& path) {
-  const auto text = read_map_file(path);
-  if (!text) return std::nullopt;
-  auto parsed = parse_map(*text);
-  return std::move(parsed.value);
+Result<MapDef> load_map_file(const fs::path& path) {
+  std::string error;
+  auto text = read_user_file(path, kMaxMapFileBytes, &error);
+  if (!text) return Result<MapDef>::fail(error);
+  if (!utf8::valid(*text)) return Result<MapDef>::fail("kein UTF-8-Text");
+  std::string_view body = *text;
+  if (body.starts_with(kByteOrderMark)) body.remove_prefix(kByteOrderMark.size());
+  return parse_map(body);
 }
+
+std::optional<MapDef> read_map(const fs::path& path) { return std::move(load_map_file(path).value); }
 
 fs::path map_folder(const fs::path& asset_root) { return asset_root / "maps"; }
 
@@ -114,15 +114,24 @@ std::vector<fs::path> map_files(const fs::path& folder) {
   return files;
 }
 
-std::vector<MapDef> list_maps(const MapFolders& folders) {
+MapListing scan_map_folders(const MapFolders& folders) {
   enum class From : uint8_t { Builtin, Shipped, Player };
-  std::vector<MapDef> maps = builtin_maps();
+  MapListing listing{builtin_maps(), {}};
+  std::vector<MapDef>& maps = listing.maps;
   std::vector<From> from(maps.size(), From::Builtin);
   const auto merge = [&](const fs::path& folder, From origin) {
     if (folder.empty()) return;
     for (const auto& path : map_files(folder)) {
-      auto map = read_map(path);
-      if (!map || validate_map(*map)) continue;
+      auto loaded = load_map_file(path);
+      if (!loaded) {
+        listing.problems.push_back({path, std::move(loaded.error)});
+        continue;
+      }
+      auto& map = loaded.value;
+      if (auto problem = validate_map(*map)) {
+        listing.problems.push_back({path, std::move(*problem)});
+        continue;
+      }
       const auto same = std::find_if(maps.begin(), maps.end(), [&](const MapDef& m) { return m.name == map->name; });
       if (same == maps.end()) {
         maps.push_back(std::move(*map));
@@ -138,8 +147,10 @@ std::vector<MapDef> list_maps(const MapFolders& folders) {
   };
   merge(folders.shipped, From::Shipped);
   merge(folders.player, From::Player);
-  return maps;
+  return listing;
 }
+
+std::vector<MapDef> list_maps(const MapFolders& folders) { return scan_map_folders(folders).maps; }
 
 std::string file_stem(std::string_view name) {
   std::string stem;

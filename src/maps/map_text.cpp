@@ -177,6 +177,9 @@ uint64_t veins_from(float v) {
 // The refusal of a list key whose list is full, or nothing.
 const char* over_cap(const MapDef& map, Key key) {
   switch (key) {
+    case Key::Start: return map.starts.size() >= kMaxStarts ? kTooManyStarts : nullptr;
+    case Key::Gold: return map.gold_fields.size() >= kMaxGoldFields ? kTooManyGoldFields : nullptr;
+    case Key::Oil: return map.oil_sources.size() >= kMaxOilSources ? kTooManyOilSources : nullptr;
     case Key::Wall: return map.walls.size() >= kMaxWalls ? kTooManyWalls : nullptr;
     case Key::River:
     case Key::Lake: return map.water.size() >= kMaxWaterPieces ? kTooManyWater : nullptr;

@@ -37,12 +37,21 @@ inline constexpr size_t kMaxDescriptionChars = 120;
 // The name of a map whose text names none.
 inline constexpr std::string_view kUnnamed = "Unbenannt";
 
+inline constexpr size_t kMaxStarts = 8;
+
 // Terrain pieces a map may hold; far above any real map, low enough that a
 // match on a map at every cap still starts at once.
 inline constexpr size_t kMaxWalls = 2000;
 inline constexpr size_t kMaxWaterPieces = 2000;
 inline constexpr size_t kMaxSwamps = 1000;
 inline constexpr size_t kMaxMoors = 1000;
+// Resource fields: as many as the richest built-in map has. Every vein of a
+// gold field is a resource node the simulation visits on every step.
+inline constexpr size_t kMaxGoldFields = 15;
+inline constexpr size_t kMaxOilSources = 20;
+inline constexpr const char* kTooManyStarts = "zu viele Startpunkte (höchstens 8)";
+inline constexpr const char* kTooManyGoldFields = "zu viele Goldfelder (höchstens 15)";
+inline constexpr const char* kTooManyOilSources = "zu viele Ketchup-Öl-Quellen (höchstens 20)";
 inline constexpr const char* kTooManyWalls = "zu viele Wände (höchstens 2000)";
 inline constexpr const char* kTooManyWater = "zu viele Fluss- und Seestücke (höchstens 2000)";
 inline constexpr const char* kTooManySwamps = "zu viele Giftsümpfe (höchstens 1000)";
@@ -62,8 +71,6 @@ std::vector<std::string> map_lines(const MapDef& map);
 bool same_map_text(const MapDef& a, const MapDef& b);
 
 // ---- Checks and transforms -----------------------------------------------
-
-inline constexpr size_t kMaxStarts = 8;
 
 // Distance from (px, pz) to the segment (ax, az)-(bx, bz); a segment shorter
 // than 1e-3 counts as its first end.
@@ -121,13 +128,34 @@ struct MapFolders {
 std::filesystem::path map_folder(const std::filesystem::path& asset_root);
 // The ".qvmap" files of a folder, sorted by file name; empty when unlistable.
 std::vector<std::filesystem::path> map_files(const std::filesystem::path& folder);
-// The map of a map file; nothing when the file cannot be read, is not UTF-8,
-// is implausibly big or does not parse.
+// The map of a map file, or why there is none: the file cannot be read (the
+// system's reason), is implausibly big, is not UTF-8 ("kein UTF-8-Text") or
+// does not parse (the reader's message naming the line). A byte-order mark
+// at the start, as some editors write one, is skipped.
+Result<MapDef> load_map_file(const std::filesystem::path& path);
+// The same without the reason.
 std::optional<MapDef> read_map(const std::filesystem::path& path);
+
+// A map file that the list leaves out, and why (the reader's or the
+// playability check's message).
+struct MapFileProblem {
+  std::filesystem::path path;
+  std::string reason;
+  friend bool operator==(const MapFileProblem&, const MapFileProblem&) = default;
+};
+
+struct MapListing {
+  std::vector<MapDef> maps;
+  std::vector<MapFileProblem> problems;  // in the order the files were read
+};
+
 // Built-in maps, then the valid map files of the shipped folder, then those of
 // the player's folder. A file may replace a built-in or earlier map of the same
 // name (fewer starts that all lie on the listed map's first ones yield to it);
-// a player's file always replaces a shipped one. Never fails.
+// a player's file always replaces a shipped one. Files that cannot be used are
+// left out of the list and named in `problems`. Never fails.
+MapListing scan_map_folders(const MapFolders& folders);
+// The maps of scan_map_folders.
 std::vector<MapDef> list_maps(const MapFolders& folders);
 // Lower-case ASCII stem of a map name: umlauts and ß folded, everything else
 // but letters and digits becomes "_", no "_" at either end.

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "util/numeric.h"
+#include "maps/preview_layers.h"
 
 namespace brunvalder::maps {
 
@@ -21,11 +21,6 @@ constexpr uint32_t kWall = rgba(124, 108, 96);
 constexpr uint32_t kGold = rgba(255, 198, 90);
 constexpr uint32_t kOil = rgba(225, 50, 35);
 constexpr uint32_t kFrame = rgba(190, 105, 30);
-constexpr float kSwampTarget[3] = {70.0f, 215.0f, 175.0f};
-
-// A segment of any length is drawn with at most this many discs: more than a
-// picture of any sensible size needs, and a bound on absurd coordinates.
-constexpr int64_t kMaxSegmentSteps = 16384;
 
 uint32_t water_colour(Backdrop b) {
   switch (b) {
@@ -35,41 +30,7 @@ uint32_t water_colour(Backdrop b) {
   }
 }
 
-struct Canvas {
-  std::vector<uint32_t>& px;
-  int64_t n;
-  float o, p;  // pixels per world unit, picture centre
-
-  float col(float x) const { return x * o + p; }
-
-  void disc(float c, float r, float rho, uint32_t colour) {
-    // Clamped on both sides: a centre at minus infinity saturates to the
-    // smallest integer, and one less than that would wrap to the largest.
-    const int64_t k0 = std::clamp(sat_cast<int64_t>(std::floor(c - rho)), int64_t{0}, n);
-    const int64_t k1 = std::clamp(sat_cast<int64_t>(std::ceil(c + rho)), int64_t{0}, n) - 1;
-    const int64_t j0 = std::clamp(sat_cast<int64_t>(std::floor(r - rho)), int64_t{0}, n);
-    const int64_t j1 = std::clamp(sat_cast<int64_t>(std::ceil(r + rho)), int64_t{0}, n) - 1;
-    for (int64_t j = j0; j <= j1; ++j) {
-      const float dy = static_cast<float>(j) + 0.5f - r;
-      for (int64_t k = k0; k <= k1; ++k) {
-        const float dx = static_cast<float>(k) + 0.5f - c;
-        if (dx * dx + dy * dy <= rho * rho) px[static_cast<size_t>(j * n + k)] = colour;
-      }
-    }
-  }
-
-  void segment(float x0, float z0, float x1, float z1, float width, uint32_t colour) {
-    const float length = std::sqrt((x1 - x0) * (x1 - x0) + (z1 - z0) * (z1 - z0));
-    const int64_t t = std::clamp(sat_cast<int64_t>(std::ceil(length * o / 0.7f)), int64_t{1},
-                                 kMaxSegmentSteps);
-    const float rho = std::max(width * o, 0.8f);
-    const float tf = static_cast<float>(t);
-    for (int64_t q = 0; q <= t; ++q) {
-      const float qf = static_cast<float>(q);
-      disc(col(x0 + (x1 - x0) * qf / tf), col(z0 + (z1 - z0) * qf / tf), rho, colour);
-    }
-  }
-};
+float col(const detail::PictureScale& s, float x) { return x * s.o + s.p; }
 
 // Position of a pixel centre in world units, folded into 0..100 for the grid.
 float grid_phase(float world) {
@@ -78,29 +39,32 @@ float grid_phase(float world) {
   return g;
 }
 
-void tint_swamps(Canvas& cv, const std::vector<MapCircle>& swamps) {
-  if (swamps.empty()) return;
-  for (int64_t j = 0; j < cv.n; ++j) {
-    const float z = (static_cast<float>(j) + 0.5f - cv.p) / cv.o;
-    for (int64_t k = 0; k < cv.n; ++k) {
-      const float x = (static_cast<float>(k) + 0.5f - cv.p) / cv.o;
-      float a = 0.0f;
-      for (const auto& s : swamps) {
-        const float d = std::sqrt((x - s.x) * (x - s.x) + (z - s.z) * (z - s.z));
-        if (d < s.r) a = std::max(a, std::min((1.0f - d / s.r) * 2.5f, 1.0f));
-      }
-      if (!(a > 0.0f)) continue;
-      const float f = a * 0.55f + 0.25f;
-      uint32_t& word = cv.px[static_cast<size_t>(j * cv.n + k)];
-      uint32_t out = word & 0xff000000u;
-      for (int c = 0; c < 3; ++c) {
-        const float channel = static_cast<float>(word >> (8 * c) & 0xffu);
-        const float v = std::clamp(kSwampTarget[c] * f + channel * (1.0f - f), 0.0f, 255.0f);
-        out |= static_cast<uint32_t>(v) << (8 * c);
-      }
-      word = out;
-    }
-  }
+// The world coordinate of the centre of each column (and, the same, row).
+std::vector<float> pixel_centres(const detail::PictureScale& s) {
+  std::vector<float> out(static_cast<size_t>(s.n));
+  for (int64_t k = 0; k < s.n; ++k) out[static_cast<size_t>(k)] = (static_cast<float>(k) + 0.5f - s.p) / s.o;
+  return out;
+}
+
+// Grid lines on every multiple of 100 world units.
+void draw_grid(std::vector<uint32_t>& px, const detail::PictureScale& s, const std::vector<float>& centres) {
+  const float line = 1.0f / s.o;
+  std::vector<uint8_t> on_line(centres.size());
+  for (size_t k = 0; k < centres.size(); ++k) on_line[k] = grid_phase(centres[k]) < line;
+  const size_t n = centres.size();
+  for (size_t j = 0; j < n; ++j)
+    for (size_t k = 0; k < n; ++k)
+      if (on_line[j] || on_line[k]) px[j * n + k] = kGrid;
+}
+
+// A small disc painted straight away: gold rings are cut out of what was
+// drawn before, so the fields are painted in their order.
+void paint_disc(std::vector<uint32_t>& px, const detail::PictureScale& s, float c, float r, float rho,
+                uint32_t colour) {
+  const detail::DiscBox box(c, r, rho, s.n);
+  for (int64_t j = box.j0; j <= box.j1; ++j)
+    for (int64_t k = box.k0; k <= box.k1; ++k)
+      if (detail::disc_holds(c, r, rho, k, j)) px[static_cast<size_t>(j * s.n + k)] = colour;
 }
 
 }  // namespace
@@ -111,34 +75,34 @@ std::vector<uint32_t> render_map_preview(const MapDef* map, uint32_t n) {
 
   const float h = map->effective_half_size();
   const float o = (static_cast<float>(n) - 6.0f) / (2.0f * h);
-  Canvas cv{px, n, o, static_cast<float>(n) * 0.5f};
+  const detail::PictureScale s{n, o, static_cast<float>(n) * 0.5f};
+  const std::vector<float> centres = pixel_centres(s);
 
-  // Grid lines on every multiple of 100 world units.
-  const float line = 1.0f / o;
-  for (int64_t j = 0; j < cv.n; ++j) {
-    const bool row_line = grid_phase((static_cast<float>(j) + 0.5f - cv.p) / o) < line;
-    for (int64_t k = 0; k < cv.n; ++k)
-      if (row_line || grid_phase((static_cast<float>(k) + 0.5f - cv.p) / o) < line)
-        px[static_cast<size_t>(j * cv.n + k)] = kGrid;
-  }
+  draw_grid(px, s, centres);
+  detail::tint_swamps(px, s, centres, map->swamps);
 
-  tint_swamps(cv, map->swamps);
-  for (const auto& m : map->moors) cv.disc(cv.col(m.x), cv.col(m.z), std::max(0.9f * m.r * o, 0.8f), kMoor);
-  for (const auto& w : map->walls) cv.segment(w.x0, w.z0, w.x1, w.z1, w.thickness, kWall);
-  const uint32_t water = water_colour(map->backdrop);
-  for (const auto& w : map->water) cv.segment(w.x0, w.z0, w.x1, w.z1, w.width, water);
+  // Moors, then walls, then water: each layer is one colour over the last.
+  detail::Coverage layer(s);
+  for (const auto& m : map->moors) layer.add_disc(col(s, m.x), col(s, m.z), std::max(0.9f * m.r * o, 0.8f));
+  layer.paint(px, kMoor);
+  for (const auto& w : map->walls) layer.add_segment(w.x0, w.z0, w.x1, w.z1, std::max(w.thickness * o, 0.8f));
+  layer.paint(px, kWall);
+  for (const auto& w : map->water) layer.add_segment(w.x0, w.z0, w.x1, w.z1, std::max(w.width * o, 0.8f));
+  layer.paint(px, water_colour(map->backdrop));
+
   for (const auto& g : map->gold_fields) {
     const float u = std::clamp(std::sqrt(static_cast<float>(g.veins) * g.amount) * 0.03f, 1.8f, 6.5f);
-    cv.disc(cv.col(g.x), cv.col(g.z), u, kGold);
-    if (u > 3.0f && g.circular) cv.disc(cv.col(g.x), cv.col(g.z), std::max(u - 1.6f, 0.8f), kBackground);
+    paint_disc(px, s, col(s, g.x), col(s, g.z), u, kGold);
+    if (u > 3.0f && g.circular) paint_disc(px, s, col(s, g.x), col(s, g.z), std::max(u - 1.6f, 0.8f), kBackground);
   }
-  for (const auto& s : map->oil_sources) cv.disc(cv.col(s.x), cv.col(s.z), 1.8f, kOil);
+  for (const auto& src : map->oil_sources) paint_disc(px, s, col(s, src.x), col(s, src.z), 1.8f, kOil);
 
-  for (int64_t i = 0; i < cv.n; ++i) {
-    px[static_cast<size_t>(i)] = kFrame;
-    px[static_cast<size_t>((cv.n - 1) * cv.n + i)] = kFrame;
-    px[static_cast<size_t>(i * cv.n)] = kFrame;
-    px[static_cast<size_t>(i * cv.n + cv.n - 1)] = kFrame;
+  const size_t side = n;
+  for (size_t i = 0; i < side; ++i) {
+    px[i] = kFrame;
+    px[(side - 1) * side + i] = kFrame;
+    px[i * side] = kFrame;
+    px[i * side + side - 1] = kFrame;
   }
   return px;
 }

@@ -163,7 +163,10 @@ void net_frame(NetFrame& f) {
 
   take_orders(f);
   take_beacons(f, c.now32);
-  if (f.net.mode == net_mode::HostLobby) force_host_slot(f);
+  if (f.net.mode == net_mode::HostLobby) {
+    force_host_slot(f);
+    host_keep_names_distinct(f);
+  }
 
   if (f.net.events) {
     // The channel's lock is held only while the events are moved out.

@@ -18,6 +18,9 @@ struct Clock {
 
 // Host.
 void host_connected(NetFrame& f, event::Connected& e);
+// A player whose name the host has taken up since joining gets a
+// distinguishing form, as a joiner would.
+void host_keep_names_distinct(NetFrame& f);
 // Closes the LAN connections that have not joined in time.
 void host_close_unjoined(NetFrame& f);
 void host_message(NetFrame& f, uint32_t id, NetMsg& m);

@@ -54,13 +54,24 @@ void refuse(const ByteSender& tx, std::string_view text) {
   tx.send(encode_message(msg::Leave{}));
 }
 
-// The name a joining player gets: the JOIN name cleaned of control
-// characters, cut to a player name's length and trimmed; an empty name or one
-// of the host's own sender names becomes "Mitspieler {id}".
-std::string accepted_name(std::string_view wanted, uint32_t id) {
-  std::string name(utf8::trim(chat::clean_chat_text(wanted, settings::kNameMaxChars)));
-  if (name.empty() || chat::is_reserved_sender(name)) return "Mitspieler " + std::to_string(id);
-  return name;
+// The names the lobby's seats hold, but seat `except`'s.
+std::vector<std::string> names_but(const std::vector<LobbySlot>& slots, size_t except) {
+  std::vector<std::string> names;
+  for (size_t i = 0; i < slots.size(); ++i)
+    if (i != except && !slots[i].name.empty()) names.push_back(slots[i].name);
+  return names;
+}
+
+// The name a joining player gets: the JOIN name cleaned of control and
+// bidirectional formatting characters, cut to a player name's length and
+// trimmed; an empty name or one of the host's own sender names becomes
+// "Mitspieler {id}"; one that looks like a name in the lobby (the host's
+// included) gets a distinguishing form, "Karl (2)", so that nobody's chat or
+// departure can pass for another's.
+std::string accepted_name(std::string_view wanted, uint32_t id, const std::vector<LobbySlot>& slots, size_t seat) {
+  std::string name = chat::clean_name(wanted);
+  if (chat::name_key(name).empty() || chat::is_reserved_sender(name)) name = "Mitspieler " + std::to_string(id);
+  return chat::distinct_name(name, names_but(slots, seat));
 }
 
 void on_join(NetFrame& f, NetConn& conn, const msg::Join& join) {
@@ -82,7 +93,7 @@ void on_join(NetFrame& f, NetConn& conn, const msg::Join& join) {
     remove_conn(net, id);
     return;
   }
-  const std::string name = accepted_name(join.name, id);
+  const std::string name = accepted_name(join.name, id, f.slots, static_cast<size_t>(open - f.slots.begin()));
   open->name = name;
   open->connection = id;
   open->random_faction = false;
@@ -158,6 +169,17 @@ void host_connected(NetFrame& f, event::Connected& e) {
   c.connected_at = f.elapsed;
   c.chat = {kChatBurst, f.elapsed, false};
   net.conns.push_back(std::move(c));
+}
+
+void host_keep_names_distinct(NetFrame& f) {
+  if (f.slots.empty()) return;
+  const std::string host = chat::name_key(f.slots[0].name);
+  for (size_t i = 1; i < f.slots.size(); ++i) {
+    LobbySlot& s = f.slots[i];
+    if (s.state != slot_state::Human || !s.connection || chat::name_key(s.name) != host) continue;
+    s.name = chat::distinct_name(s.name, names_but(f.slots, i));
+    if (NetConn* c = find_conn(f.net, *s.connection)) c->name = s.name;
+  }
 }
 
 void host_close_unjoined(NetFrame& f) {

@@ -1,7 +1,6 @@
 // The download of a release: into a ".part" file, hashed while it arrives,
 // renamed only when the SHA-256 digest matches.
 #include <fcntl.h>
-#include <openssl/evp.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +11,7 @@
 #include "util/atomic_file.h"
 #include "util/error_text.h"
 #include "util/numeric.h"
+#include "web/digest.h"
 #include "web/web.h"
 
 namespace brunvalder::online {
@@ -19,24 +19,6 @@ namespace brunvalder::online {
 namespace {
 
 
-struct Sha256 {
-  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-  Sha256() { EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr); }
-  ~Sha256() { EVP_MD_CTX_free(ctx); }
-  void update(std::string_view bytes) { EVP_DigestUpdate(ctx, bytes.data(), bytes.size()); }
-  std::string hex() {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int n = 0;
-    EVP_DigestFinal_ex(ctx, digest, &n);
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned int i = 0; i < n; ++i) {
-      out.push_back(kHex[digest[i] >> 4]);
-      out.push_back(kHex[digest[i] & 15]);
-    }
-    return out;
-  }
-};
 
 // Writes the body into the temporary file and the digest.
 class PartFile final : public web::BodySink {
@@ -88,7 +70,7 @@ class PartFile final : public web::BodySink {
     fd_ = -1;
   }
 
-  Sha256 hash;
+  web::Sha256 hash;
   std::optional<std::string> error;  // why the sink ended the transfer
 
  private:

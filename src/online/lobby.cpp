@@ -82,7 +82,7 @@ void list_hosted_game(Sender<std::string> status_tx, StopFlag stop, RoomSlot roo
         listed = true;
       } else if (failure->kind == web::HttpFailure::Kind::Status) {
         line = "Lobby lehnt ab (" + std::to_string(failure->status) +
-               "): " + web::error_reason(web::text_or_empty(failure->body));
+               "): " + web::status_reason(failure->status, failure->body);
       } else {
         line = "Lobby nicht erreichbar: " + failure->text;
       }

@@ -30,46 +30,64 @@ namespace {
 
 bool is_blank(std::string_view name) { return utf8::trim(name).empty(); }
 
+void set_capture(SettingsUi& ui, std::optional<KeyAction> a) {
+  ui.capture = a;
+  ui.refused.clear();
+}
+
+void set_name_edit(SettingsUi& ui, bool on) {
+  ui.name_edit = on;
+  ui.name_selected = false;
+}
+
 void close_panel(SettingsOpen& open, SettingsUi& ui, Settings& s, std::string_view default_name) {
   if (is_blank(s.name)) s.name = std::string(default_name);
   open.open = false;
-  ui.capture.reset();
-  ui.name_edit = false;
+  set_capture(ui, std::nullopt);
+  set_name_edit(ui, false);
 }
 
 }  // namespace
 
 KeyOutcome settings_key(const KeyPress& key, SettingsOpen& open, SettingsUi& ui, Settings& s, KeyTable& keys,
-                        std::string_view default_name) {
+                        std::string_view default_name, const Clipboard& clipboard) {
   KeyOutcome out;
   if (!open.open) return out;
   if (ui.capture) {
     if (key.escape_key) {
-      ui.capture.reset();
+      set_capture(ui, std::nullopt);
     } else if (key.letter >= 'A' && key.letter <= 'Z') {
       keys.set_key(*ui.capture, static_cast<char32_t>(key.letter));
-      ui.capture.reset();
+      set_capture(ui, std::nullopt);
       out.changed = true;
+    } else if (!key.modifier) {
+      // The row keeps waiting, and says why.
+      ui.refused = refused_key_text(key.logical == LogicalKey::Character ? key.text : "");
     }
     return out;
   }
   if (ui.name_edit) {
+    const TextField name{s.name, ui.name_selected, kNameMaxChars, is_name_char};
+    if (key.chord) {
+      out.changed = field_chord(name, key.letter, key.ctrl, clipboard).changed;
+      return out;
+    }
     switch (key.logical) {
       case LogicalKey::Character:
         // Counts as a change even when nothing could be appended.
-        append_typed(s.name, key.text, kNameMaxChars, is_name_char);
+        field_type(name, key.text);
         out.changed = true;
         break;
       case LogicalKey::Space:
-        out.changed = append_typed(s.name, " ", kNameMaxChars, is_name_char);
+        out.changed = field_type(name, " ");
         break;
       case LogicalKey::Backspace:
-        erase_last_char(s.name);
+        field_erase(name);
         out.changed = true;
         break;
       case LogicalKey::Enter:
       case LogicalKey::Escape:
-        ui.name_edit = false;
+        set_name_edit(ui, false);
         break;
       case LogicalKey::Other:
         break;
@@ -116,16 +134,16 @@ bool settings_press(SBtnKind kind, uint64_t param, SettingsOpen& open, SettingsU
                     std::string_view default_name) {
   if (!open.open) return false;
   if (kind == SBtnKind::NameField) {
-    ui.capture.reset();
-    ui.name_edit = true;
+    set_capture(ui, std::nullopt);
+    set_name_edit(ui, true);
     return false;
   }
-  ui.name_edit = false;
+  set_name_edit(ui, false);
   if (kind == SBtnKind::Key) {
-    if (param < kBindableCount) ui.capture = BINDABLE_ACTIONS[param];
+    if (param < kBindableCount) set_capture(ui, BINDABLE_ACTIONS[param]);
     return false;
   }
-  ui.capture.reset();
+  set_capture(ui, std::nullopt);
   switch (kind) {
     case SBtnKind::Tab:
       if (param < kPageCount) ui.tab = param;

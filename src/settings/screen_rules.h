@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "settings/settings.h"
+#include "settings/text_field.h"
 
 namespace brunvalder::settings {
 
@@ -42,8 +43,13 @@ bool keys_conflict(KeyAction a, char32_t letter_a, KeyAction b, char32_t letter_
 // Per row of BINDABLE_ACTIONS: whether its letter conflicts with another row's.
 std::array<bool, kBindableCount> key_conflicts(const KeyTable& keys);
 
-// The explanation under the key rows, with the conflict line when `conflict`.
-std::string key_hint_text(bool conflict);
+// The explanation under the key rows, with the conflict line when `conflict`;
+// a refusal of the waiting row (`refused_key_text`) takes that line's place.
+std::string key_hint_text(bool conflict, std::string_view refused = {});
+
+// Why a waiting key row does not take the key: only the letters A to Z can
+// be bound (the key table stores the letter of a key position).
+std::string refused_key_text(std::string_view typed);
 
 // The model page's folder lines.
 std::string model_paths_text(const std::filesystem::path& export_dir, const std::filesystem::path& import_dir);
@@ -62,6 +68,9 @@ struct KeyPress {
   bool escape_key = false;  // the physical Escape key
   LogicalKey logical = LogicalKey::Other;
   std::string text;         // typed text of a Character key
+  bool chord = false;       // Ctrl or Alt held: a shortcut, it types nothing
+  bool ctrl = false;        // Ctrl held
+  bool modifier = false;    // Shift, Ctrl, Alt, Super or a lock key itself
 };
 
 // Appends the characters of `text` that `accept` lets through while `s` has
@@ -76,11 +85,12 @@ struct KeyOutcome {
 };
 
 // One key press while the panel is open (the caller drops presses while it
-// is closed): a waiting key row takes a letter or gives up on Escape, the
-// name takes typed text, and otherwise Escape closes the panel (a blank name
-// becomes `default_name`).
+// is closed): a waiting key row takes a letter or gives up on Escape and
+// says why it keeps waiting on any other key; the name takes typed text and
+// the text field shortcuts (`field_chord`); and otherwise Escape closes the
+// panel (a blank name becomes `default_name`).
 KeyOutcome settings_key(const KeyPress& key, SettingsOpen& open, SettingsUi& ui, Settings& s, KeyTable& keys,
-                        std::string_view default_name);
+                        std::string_view default_name, const Clipboard& clipboard = {});
 
 // ---- Buttons ---------------------------------------------------------------
 

@@ -5,6 +5,7 @@
 #include "settings/screen_rules.h"
 #include "sim/tables.h"
 #include "util/numeric.h"
+#include "util/utf8.h"
 
 namespace brunvalder::settings {
 
@@ -123,12 +124,24 @@ std::array<bool, kBindableCount> key_conflicts(const KeyTable& keys) {
   return out;
 }
 
-std::string key_hint_text(bool conflict) {
+std::string key_hint_text(bool conflict, std::string_view refused) {
   std::string text =
       "Eintrag anklicken, dann einen Buchstaben drücken (Esc bricht ab). Pfeiltasten bewegen die Kamera immer.\n"
       "Bau- und Produktionstasten dürfen sich überschneiden, weil sie je nach Auswahl gelten.";
-  if (conflict) text += "\nRot markierte Tasten sind doppelt belegt.";
+  if (!refused.empty())
+    text += "\n" + std::string(refused);
+  else if (conflict)
+    text += "\nRot markierte Tasten sind doppelt belegt.";
   return text;
+}
+
+std::string refused_key_text(std::string_view typed) {
+  constexpr std::string_view kOnlyLetters = " lässt sich nicht belegen – belegbar sind nur die Buchstaben A bis Z.";
+  std::string key;
+  for (const char32_t c : utf8::decode(typed))
+    if (c > U' ') utf8::append(key, utf8::to_upper(c));
+  if (key.empty()) return "Diese Taste" + std::string(kOnlyLetters);
+  return "„" + key + "“" + std::string(kOnlyLetters);
 }
 
 std::string model_paths_text(const std::filesystem::path& export_dir, const std::filesystem::path& import_dir) {

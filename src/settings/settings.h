@@ -103,7 +103,9 @@ struct SettingsUi {
   bool status_failed = false;          // `status` tells of a failure
   uint64_t tab = 0;                    // shown page 0..4
   std::optional<KeyAction> capture;    // key row waiting for a letter
+  std::string refused;                 // why the waiting row did not take the last key pressed
   bool name_edit = false;              // the name is being typed
+  bool name_selected = false;          // the whole name is selected (Ctrl+A)
   bool paused_game = false;            // opening the panel paused the game
   bool shown = false;                  // SettingsOpen as the last frame saw it
   uint8_t model_request = kNoModelRequest;  // 0 export, 1 import, 2 open folder

@@ -129,7 +129,9 @@ void models_page(ecs::World& w, ecs::Entity page, const Fonts& f) {
   settings_button(w, row, f.bold, "MODELLE IMPORTIEREN", {SBtnKind::Model, 1}, true);
   settings_button(w, row, f.bold, "ORDNER ÖFFNEN", {SBtnKind::Model, 2}, false);
   settings_row(w, page, f, kOptModelImport);
-  const ecs::Entity status = spawn_text(w, page, "", f.bold, 14, kAccent);
+  // Three lines: an export's folder, a failure with the folder's path, an
+  // import with its notes; the paths below stay where they are.
+  const ecs::Entity status = spawn_text(w, page, "", f.bold, 14, kAccent, lines_high(14, 3));
   w.insert(status, SText{STextKind::Status, 0});
   const ecs::Entity paths = spawn_text(w, page, "", f.regular, 13, kHintGrey, hint_node());
   w.insert(paths, SText{STextKind::ModelPaths, 0});

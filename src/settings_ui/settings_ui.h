@@ -19,6 +19,7 @@
 #include "engine/ui/color.h"
 #include "engine/window/input.h"
 #include "settings/screen_rules.h"
+#include "settings/text_field.h"
 
 namespace brunvalder::settings {
 
@@ -60,15 +61,21 @@ inline constexpr ui::Color kWhite = ui::Color::white();
 // A key event of the window layer as the screens' rules take it.
 KeyPress key_press(const engine::window::KeyboardInput& ev);
 
+// The window system's clipboard, for the screens' text fields.
+Clipboard system_clipboard();
+
 void setup_settings_ui(ecs::World& world);
 
-// Keeps its read position in the keyboard events.
+// Keeps its read position in the keyboard events. Tests hand it their own
+// clipboard.
 class SettingsKeys {
  public:
+  explicit SettingsKeys(Clipboard clipboard = system_clipboard()) : clipboard_(std::move(clipboard)) {}
   void operator()(ecs::World& world);
 
  private:
   uint64_t cursor_ = 0;
+  Clipboard clipboard_;
 };
 
 void settings_buttons(ecs::World& world);

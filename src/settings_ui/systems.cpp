@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/ui/ui.h"
+#include "engine/window/window.h"
 #include "net/net.h"
 #include "phase/phase.h"
 #include "settings_ui/nodes.h"
@@ -19,10 +20,20 @@ namespace win = engine::window;
 
 KeyPress key_press(const win::KeyboardInput& ev) {
   KeyPress k;
-  if (ev.key >= win::KeyCode::KeyA && ev.key <= win::KeyCode::KeyZ)
-    k.letter = static_cast<char>('A' + (static_cast<int>(ev.key) - static_cast<int>(win::KeyCode::KeyA)));
+  k.letter = win::key_letter(ev.key);
   k.escape_key = ev.key == win::KeyCode::Escape;
+  k.chord = ev.chord;
+  k.ctrl = ev.mods.ctrl;
   switch (ev.logical) {
+    case win::Key::Shift:
+    case win::Key::Control:
+    case win::Key::Alt:
+    case win::Key::Super:
+    case win::Key::CapsLock:
+    case win::Key::NumLock:
+    case win::Key::ScrollLock:
+      k.modifier = true;
+      break;
     case win::Key::Character:
       k.logical = LogicalKey::Character;
       k.text = ev.text;
@@ -36,18 +47,33 @@ KeyPress key_press(const win::KeyboardInput& ev) {
   return k;
 }
 
+Clipboard system_clipboard() {
+  return {
+      []() -> std::optional<std::string> {
+        std::string text = win::clipboard_text();
+        if (text.empty()) return std::nullopt;
+        return text;
+      },
+      [](std::string_view text) { return win::set_clipboard_text(text); },
+  };
+}
+
 void SettingsKeys::operator()(ecs::World& world) {
   auto* events = world.try_resource<ecs::Events<win::KeyboardInput>>();
   auto* open = world.try_resource<SettingsOpen>();
   auto* ui_state = world.try_resource<SettingsUi>();
   auto* s = world.try_resource<Settings>();
+  auto* keys = world.try_resource<win::Keys>();
   if (!events) return;
   bool closed = false;
-  // Presses while the panel is closed are read past, never handled later.
+  // Presses while the panel is closed are read past, never handled later;
+  // those it handles are its own, also when a later one closes it.
   events->read(cursor_, [&](const win::KeyboardInput& ev) {
     if (!ev.pressed || !open || !ui_state || !s || !open->open) return;
-    closed |= settings_key(key_press(ev), *open, *ui_state, *s, KEYMAP, default_name()).closed;
+    if (keys) keys->take(ev.serial);
+    closed |= settings_key(key_press(ev), *open, *ui_state, *s, KEYMAP, default_name(), clipboard_).closed;
   });
+  if (keys && open && open->open) keys->hold_for_text();
   if (closed) save_settings(*s);
 }
 
@@ -122,12 +148,14 @@ void write_texts(ecs::World& world, const Settings& s, const SettingsUi& st) {
       }
       case STextKind::Name:
         value = name_field_text(s, st.name_edit);
-        colour = kWhite;
+        colour = st.name_edit && st.name_selected ? ui::kTextSelection : kWhite;
         break;
-      case STextKind::KeyHint:
-        value = key_hint_text(any_conflict);
-        colour = any_conflict ? kConflictRed : kHintGrey;
+      case STextKind::KeyHint: {
+        const std::string_view refused = st.capture ? std::string_view(st.refused) : std::string_view();
+        value = key_hint_text(any_conflict, refused);
+        colour = any_conflict || !refused.empty() ? kConflictRed : kHintGrey;
         break;
+      }
       case STextKind::Status:
         value = st.status;
         if (st.status_failed) colour = kConflictRed;

@@ -36,6 +36,7 @@
 #include "ui/systems.h"
 #include "ui/ui_state.h"
 #include "updater/system/update_panel.h"
+#include "util/log.h"
 #include "world/model_io.h"
 #include "world/system/animation.h"
 #include "world/system/build_deco.h"
@@ -132,8 +133,11 @@ void assemble_app(ecs::App& app, const AppOptions& options) {
   world.insert_resource(settings::SettingsUi{});
   world.insert_resource(chat::ChatState{});
   world.insert_resource(chat::ChatOutbox{});
-  const maps::MapFolders map_folders = game_map_folders(options.asset_root);
-  world.insert_resource(maps::MapList{maps::list_maps(map_folders), map_folders});
+  maps::MapList map_list{{}, game_map_folders(options.asset_root), {}};
+  maps::reread_map_list(map_list);
+  for (const auto& problem : map_list.problems)
+    log_warn("brunvalder::maps", "Kartendatei übergangen: " + problem.path.string() + ": " + problem.reason);
+  world.insert_resource(std::move(map_list));
   world.insert_resource(editor::EditorState{});
   world.insert_resource(updater::UpdateUi{});
   world.insert_resource(online::OnlineState{});

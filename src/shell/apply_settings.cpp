@@ -5,6 +5,7 @@
 
 #include "engine/render/render.h"
 #include "engine/window/window.h"
+#include "settings/interface_scale.h"
 #include "world/main_cam.h"
 
 namespace brunvalder::settings {
@@ -30,12 +31,14 @@ void apply_to_window(const Settings& s, win::Window& w) {
   const auto mode = s.vollbild ? win::WindowMode::BorderlessFullscreen : win::WindowMode::Windowed;
   if (w.mode != mode) w.mode = mode;
   if (w.vsync != s.vsync) w.vsync = s.vsync;
-  // The interface layer draws in the window's logical pixels, so its scale is
-  // the window's scale factor: the system's factor times the chosen one.
-  if (std::isfinite(s.ui_skalierung) && s.ui_skalierung > 0.0f) {
-    const float wanted = w.system_scale_factor * s.ui_skalierung;
-    if (std::fabs(w.scale_factor() - wanted) > 0.001f) w.scale_factor_override = wanted;
-  }
+}
+
+// The interface layer draws in the window's logical pixels, so its scale is
+// the window's scale factor: the system's factor times the chosen one, as far
+// as the window holds the screens.
+void apply_interface_scale(const Settings& s, win::Window& w) {
+  const float wanted = interface_scale(s.ui_skalierung, w.system_scale_factor, w.physical_width, w.physical_height);
+  if (wanted > 0.0f && std::fabs(w.scale_factor() - wanted) > 0.001f) w.scale_factor_override = wanted;
 }
 
 void apply_to_renderer(const Settings& s, ecs::World& world) {
@@ -57,9 +60,13 @@ void apply_to_renderer(const Settings& s, ecs::World& world) {
 
 void ApplySettings::operator()(ecs::World& world) {
   const auto* s = world.try_resource<Settings>();
-  if (!s || (applied_ && *applied_ == *s)) return;
+  if (!s) return;
+  auto* w = world.try_resource<win::Window>();
+  // Every frame: the window may have been resized or gone full screen.
+  if (w) apply_interface_scale(*s, *w);
+  if (applied_ && *applied_ == *s) return;
   applied_ = *s;
-  if (auto* w = world.try_resource<win::Window>()) apply_to_window(*s, *w);
+  if (w) apply_to_window(*s, *w);
   apply_to_renderer(*s, world);
   auto* game = world.try_resource<GameRes>();
   const auto* net = world.try_resource<net::Net>();

@@ -1,7 +1,7 @@
 // Carrying the player's settings into the window (mode, vsync), the renderer
 // (shadows of the directional lights, edge smoothing and bloom on the main
-// camera), the interface scale and the running match, in the first frame and
-// whenever the settings change.
+// camera) and the running match, in the first frame and whenever the settings
+// change; the interface scale in every frame, as the window's size allows it.
 #pragma once
 
 #include <optional>
@@ -28,8 +28,8 @@ void copy_ai_settings(const Settings& s, Sim& sim);
 inline constexpr float kShadowMinLux = 5000.0f;
 inline constexpr uint32_t kMsaaSamples = 4;
 
-// The per-frame system. It keeps the settings it applied last and does
-// nothing while they are unchanged.
+// The per-frame system. It keeps the settings it applied last and, but for
+// the interface scale, does nothing while they are unchanged.
 class ApplySettings {
  public:
   void operator()(ecs::World& world);

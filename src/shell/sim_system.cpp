@@ -20,7 +20,11 @@ StepGate step_gate(ecs::World& world) {
   gate.paused = paused && paused->value;
   gate.net_mode = net ? net->mode : net_mode::Offline;
   gate.editor_preview = game && game->sim.editor_preview != 0;
-  gate.speed = settings ? settings->tempo : 1.0f;
+  // The console's speed holds for its match only; the setting for every other.
+  if (game && game->sim.console_speed > 0.0f)
+    gate.speed = game->sim.console_speed;
+  else
+    gate.speed = settings ? settings->tempo : 1.0f;
   return gate;
 }
 

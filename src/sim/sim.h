@@ -76,6 +76,7 @@ struct Sim {
   float half_size = 0.0f;
   float fog_timer = 0.0f;
   float elimination_timer = 0.0f;
+  float console_speed = 0.0f;  // the game speed "/tempo" set for this match; 0: the setting's
   uint8_t showcase = 0;
   uint8_t menu_battle = 0;
   uint8_t editor_preview = 0;

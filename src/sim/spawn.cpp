@@ -119,43 +119,46 @@ Index spawn_building_for_first_player(Sim& sim, UnitKind k, float x, float z) {
   return spawn_building(sim, 0, f, k, x, z, true);
 }
 
-bool can_place_building(const Sim& sim, UnitKind k, float x, float z, std::optional<Index> exempt) {
+PlaceBlock placement_block(const Sim& sim, UnitKind k, float x, float z, std::optional<Index> exempt) {
   const float r = kind_stats(k).radius;
   const float h = sim.effective_half_size();
   // Map edge.
-  if (std::fabs(x) > h - r - 2.0f || std::fabs(z) > h - r - 2.0f) return false;
-  // Walls and water.
+  if (std::fabs(x) > h - r - 2.0f || std::fabs(z) > h - r - 2.0f) return PlaceBlock::MapEdge;
+  // Walls and water (the barriers hold the walls first).
   if (!sim.barriers.empty()) {
     float best = 3.4028235e38f;
-    for (const Segment& s : sim.barriers) {
-      const float c = segment_clearance(s, x, z);
-      if (c < best) best = c;
+    size_t nearest = 0;
+    for (size_t i = 0; i < sim.barriers.size(); ++i) {
+      const float c = segment_clearance(sim.barriers[i], x, z);
+      if (c < best) best = c, nearest = i;
     }
-    if (best < r + 3.0f) return false;
+    if (best < r + 3.0f) return nearest < sim.wall_count ? PlaceBlock::Wall : PlaceBlock::Water;
   }
   auto dist = [&](float cx, float cz) {
     const float dx = x - cx, dz = z - cz;
     return std::sqrt(dx * dx + dz * dz);
   };
   // Poison swamps, then moors.
-  for (const auto* list : {&sim.swamps, &sim.moors})
-    for (const Circle& c : *list)
-      if (c.r + 0.5f * r > dist(c.x, c.z)) return false;
+  for (const Circle& c : sim.swamps)
+    if (c.r + 0.5f * r > dist(c.x, c.z)) return PlaceBlock::Swamp;
+  for (const Circle& c : sim.moors)
+    if (c.r + 0.5f * r > dist(c.x, c.z)) return PlaceBlock::Moor;
   // Resource nodes.
   for (const ResourceNode& n : sim.nodes)
-    if (n.active && n.size + r + 3.0f > dist(n.x, n.z)) return false;
+    if (n.active && n.size + r + 3.0f > dist(n.x, n.z))
+      return n.type == node_type::Oil ? PlaceBlock::Oil : PlaceBlock::Gold;
   // Buildings and prepaid build orders.
   for (Index i = 0; i < sim.units.size(); ++i) {
     const Unit& u = sim.units[i];
     if (!u.alive) continue;
     if (u.is_building()) {
-      if (u.radius + r + 2.0f > dist(u.x, u.z)) return false;
+      if (u.radius + r + 2.0f > dist(u.x, u.z)) return PlaceBlock::Building;
     } else if (const auto* b = std::get_if<OrderBuild>(&u.order)) {
       if (exempt && *exempt == i) continue;
-      if (kind_stats(b->kind).radius + r + 2.0f > dist(b->x, b->z)) return false;
+      if (kind_stats(b->kind).radius + r + 2.0f > dist(b->x, b->z)) return PlaceBlock::BuildOrder;
     }
   }
-  return true;
+  return PlaceBlock::None;
 }
 
 Vec3 unit_position(const Unit& u) {

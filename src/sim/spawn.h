@@ -24,10 +24,20 @@ Index spawn_building(Sim& sim, Index p, Faction f, UnitKind k, float x, float z,
 // A finished building for player 0 with player 0's faction (developer scenes).
 Index spawn_building_for_first_player(Sim& sim, UnitKind k, float x, float z);
 
+// What keeps a building from standing at a point: the first test that
+// refuses it, in the order they run; None when it may stand there.
+enum class PlaceBlock : uint8_t { None, MapEdge, Wall, Water, Swamp, Moor, Gold, Oil, Building, BuildOrder };
+
+// What keeps a building of kind k from standing with its centre at (x, z);
+// the worker `exempt` is left out of the prepaid-order test.
+PlaceBlock placement_block(const Sim& sim, UnitKind k, float x, float z, std::optional<Index> exempt = std::nullopt);
+
 // Whether a building of kind k may stand with its centre at (x, z); the worker
 // `exempt` is left out of the prepaid-order test.
-bool can_place_building(const Sim& sim, UnitKind k, float x, float z,
-                        std::optional<Index> exempt = std::nullopt);
+inline bool can_place_building(const Sim& sim, UnitKind k, float x, float z,
+                               std::optional<Index> exempt = std::nullopt) {
+  return placement_block(sim, k, x, z, exempt) == PlaceBlock::None;
+}
 
 struct Vec3 {
   float x = 0, y = 0, z = 0;

@@ -71,6 +71,10 @@ std::string join(const std::vector<std::string>& items) {
 
 }  // namespace
 
+std::string dropped_triangles(size_t n) {
+  return std::to_string(n) + " Dreieck(e) mit ungültigen Zahlen ausgelassen";
+}
+
 bool has_stl_extension(std::string_view name) {
   if (name == "..") return false;
   const size_t dot = name.rfind('.');
@@ -110,13 +114,10 @@ ParseResult read_stl_file(const fs::path& path) {
   switch (stl_kind(bytes, size)) {
     case StlKind::TooShort:
       return parse_stl(bytes);
-    case StlKind::Binary: {
-      const uint32_t n = stl_count(bytes);
-      if (n > kMaxTriangles) return too_many_triangles(n);
-      if (size < kHeaderBytes + kTriangleBytes * uint64_t{n}) return std::string(kIncomplete);
-      limit = kHeaderBytes + kTriangleBytes * uint64_t{n};  // trailing bytes are ignored
+    case StlKind::Binary:
+      if (auto error = binary_count_error(bytes, size)) return *error;
+      limit = kHeaderBytes + kTriangleBytes * uint64_t{stl_count(bytes)};  // trailing bytes are ignored
       break;
-    }
     case StlKind::Ascii:
       if (size > kMaxTextFileBytes) return std::string(kTooLarge);
       limit = kMaxTextFileBytes + 1;
@@ -160,11 +161,13 @@ ImportResult import_models_from(const fs::path& import_dir) {
       skipped.push_back(name + " (" + *reason + ")");
       continue;
     }
-    auto& tris = std::get<std::vector<StlTriangle>>(parsed);
-    map_colours(tris, key->faction);
-    imported.push_back(std::string(detail::faction_display_name(key->faction)) + " " +
-                       std::string(detail::unit_name(key->faction, key->kind)));
-    result.imports[*key] = std::move(tris);
+    ParsedStl& file = std::get<ParsedStl>(parsed);
+    map_colours(file.triangles, key->faction);
+    std::string entry = std::string(detail::faction_display_name(key->faction)) + " " +
+                        std::string(detail::unit_name(key->faction, key->kind));
+    if (file.dropped > 0) entry += " (" + dropped_triangles(file.dropped) + ")";
+    imported.push_back(std::move(entry));
+    result.imports[*key] = std::move(file.triangles);
   }
 
   if (!imported.empty())

@@ -23,6 +23,11 @@ struct ImportResult {
   std::string report;
 };
 
+// The note behind an imported model whose file had triangles with a
+// coordinate that is not a finite number: "{n} Dreieck(e) mit ungültigen
+// Zahlen ausgelassen".
+std::string dropped_triangles(size_t n);
+
 // True when the name's extension (after the last dot that is not its first
 // character; ".." has none) is "stl" in any ASCII letter case.
 bool has_stl_extension(std::string_view file_name);
@@ -31,9 +36,10 @@ bool has_stl_extension(std::string_view file_name);
 // listing cannot read are skipped; files and folders are not told apart.
 std::optional<std::filesystem::path> next_stl_file(std::filesystem::directory_iterator& it);
 
-// Reads one file: its triangles (colour flags still in `slot`) or the reason
-// it is skipped (a parse reason of `parse_stl`, "Datei zu groß", or the
-// system's error text when it cannot be read).
+// Reads one file: its triangles (colour flags still in `slot`) with the count
+// of those dropped, or the reason it is skipped (a parse reason of
+// `parse_stl`, "Datei zu groß", or the system's error text when it cannot be
+// read).
 ParseResult read_stl_file(const std::filesystem::path& path);
 
 // The import from the given folder (report "Importordner leer: {}" when it

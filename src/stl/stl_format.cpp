@@ -55,14 +55,33 @@ uint32_t read_u32(std::span<const uint8_t> b, size_t at) {
 
 float read_f32(std::span<const uint8_t> b, size_t at) { return std::bit_cast<float>(read_u32(b, at)); }
 
-bool ascii_ieq(std::span<const uint8_t> b, std::string_view word) {
-  if (b.size() < word.size()) return false;
+// Whether `s` begins with the lower-case `word` in any ASCII letter case.
+bool starts_ci(std::string_view s, std::string_view word) {
+  if (s.size() < word.size()) return false;
   for (size_t i = 0; i < word.size(); ++i) {
-    uint8_t c = b[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<uint8_t>(c - 'A' + 'a');
-    if (c != static_cast<uint8_t>(word[i])) return false;
+    char c = s[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != word[i]) return false;
   }
   return true;
+}
+
+std::string_view as_text(std::span<const uint8_t> b) {
+  return {reinterpret_cast<const char*>(b.data()), b.size()};
+}
+
+// The UTF-8 byte-order mark that editors put before a text.
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+bool text_like(std::span<const uint8_t> head) {
+  std::string_view text = as_text(head);
+  if (text.starts_with(kUtf8Mark)) text.remove_prefix(kUtf8Mark.size());
+  return starts_ci(text, "solid");
+}
+
+// UTF-16 text, as editors save "Unicode": its byte-order mark in either order.
+bool utf16_text(std::span<const uint8_t> head) {
+  return head.size() >= 2 && ((head[0] == 0xFF && head[1] == 0xFE) || (head[0] == 0xFE && head[1] == 0xFF));
 }
 
 bool ieq_ascii(std::string_view s, std::string_view lower_word) {
@@ -80,9 +99,8 @@ bool all_finite(const StlTriangle& t) {
 }
 
 std::string parse_binary(std::span<const uint8_t> bytes, std::vector<StlTriangle>& tris) {
+  if (auto error = binary_count_error(bytes, bytes.size())) return *error;
   const uint32_t n = stl_count(bytes);
-  if (n > kMaxTriangles) return too_many_triangles(n);
-  if (bytes.size() < kHeaderBytes + kTriangleBytes * uint64_t{n}) return std::string(kIncomplete);
   tris.reserve(n);  // safe: the bytes for n triangles are there
   for (size_t i = 0; i < n; ++i) {
     const size_t rec = kHeaderBytes + kTriangleBytes * i;
@@ -120,16 +138,12 @@ size_t skip_space(std::string_view s, size_t i) {
   return i;
 }
 
-// One line: after leading white space, "vertex" and exactly three numbers add
-// a vertex. Works on the UTF-8 bytes in place: a line of any length costs no
-// memory of its own.
+// The rest of a "vertex" line (the word in any letter case, after leading
+// white space): exactly three numbers add a vertex. Works on the UTF-8 bytes
+// in place: a line of any length costs no memory of its own.
 void vertex_line(std::string_view line, std::vector<Vec3>& pending) {
-  constexpr std::string_view kWord = "vertex";
-  size_t i = skip_space(line, 0);
-  if (line.substr(i, kWord.size()) != kWord) return;
-  i += kWord.size();
-
   float num[3];
+  size_t i = 0;
   int count = 0;
   while (i < line.size()) {
     i = skip_space(line, i);
@@ -147,7 +161,11 @@ void vertex_line(std::string_view line, std::vector<Vec3>& pending) {
 
 std::string parse_ascii(std::span<const uint8_t> bytes, std::vector<StlTriangle>& tris) {
   std::vector<Vec3> pending;
-  const std::string_view all(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  std::string_view all = as_text(bytes);
+  if (all.starts_with(kUtf8Mark)) all.remove_prefix(kUtf8Mark.size());
+  // A file that lays out facets ends with "endsolid"; one that stops before
+  // it was cut off, and its last facets are missing.
+  bool facets = false, ended = false;
   size_t pos = 0;
   while (pos <= all.size()) {
     size_t nl = all.find('\n', pos);
@@ -156,13 +174,25 @@ std::string parse_ascii(std::span<const uint8_t> bytes, std::vector<StlTriangle>
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     pos = nl + 1;
 
-    vertex_line(line, pending);
+    line.remove_prefix(skip_space(line, 0));
+    if (starts_ci(line, "vertex")) {
+      ended = false;
+      vertex_line(line.substr(6), pending);
+    } else if (starts_ci(line, "endsolid")) {
+      ended = true;
+    } else if (starts_ci(line, "facet") || starts_ci(line, "endfacet")) {
+      facets = true;
+      ended = false;
+    } else if (starts_ci(line, "outer") || starts_ci(line, "endloop") || starts_ci(line, "solid")) {
+      ended = false;
+    }
     if (pending.size() == 3) {
       tris.push_back(StlTriangle{pending[0], pending[1], pending[2], 0, 0, 0, 0});
       pending.clear();
       if (tris.size() > kMaxTriangles) return std::string(kTooManyTriangles);
     }
   }
+  if (facets && !ended) return std::string(kIncomplete);
   return {};
 }
 
@@ -257,14 +287,24 @@ std::optional<float> parse_stl_float(std::string_view s) {
 }
 
 StlKind stl_kind(std::span<const uint8_t> head, uint64_t size) {
-  const bool text_like = size >= 5 && ascii_ieq(head, "solid");
-  if (size < kHeaderBytes) return text_like ? StlKind::Ascii : StlKind::TooShort;
-  if (!text_like) return StlKind::Binary;
+  const bool text = text_like(head.first(static_cast<size_t>(std::min<uint64_t>(size, head.size()))));
+  if (size < kHeaderBytes) return text ? StlKind::Ascii : StlKind::TooShort;
+  if (!text) return StlKind::Binary;
   const uint64_t n = std::min<uint64_t>(stl_count(head), uint64_t{kMaxTriangles} + 1);
   return size == kHeaderBytes + kTriangleBytes * n ? StlKind::Binary : StlKind::Ascii;
 }
 
 uint32_t stl_count(std::span<const uint8_t> head) { return read_u32(head, 80); }
+
+std::optional<std::string> binary_count_error(std::span<const uint8_t> head, uint64_t size) {
+  const uint32_t n = stl_count(head);
+  if (size >= kHeaderBytes + kTriangleBytes * uint64_t{n})
+    return n > kMaxTriangles ? std::optional(too_many_triangles(n)) : std::nullopt;
+  // The count does not fit the file. A cut-off model stays within the limit;
+  // a larger count, or UTF-16 text, is some other file's bytes.
+  if (n > kMaxTriangles || utf16_text(head)) return std::string(kNotStl);
+  return std::string(kIncomplete);
+}
 
 ParseResult parse_stl(std::span<const uint8_t> bytes) {
   std::vector<StlTriangle> tris;
@@ -280,9 +320,11 @@ ParseResult parse_stl(std::span<const uint8_t> bytes) {
       break;
   }
   if (!error.empty()) return error;
-  std::erase_if(tris, [](const StlTriangle& t) { return !all_finite(t); });
+  ParsedStl parsed;
+  parsed.dropped = std::erase_if(tris, [](const StlTriangle& t) { return !all_finite(t); });
   if (tris.empty()) return std::string(kNoTriangles);
-  return tris;
+  parsed.triangles = std::move(tris);
+  return parsed;
 }
 
 void map_colours(std::vector<StlTriangle>& tris, uint8_t faction) {

@@ -1,7 +1,7 @@
 // Reading the bytes of one STL file, binary or
 // ASCII, into triangles in game axes, and mapping binary colours to material
 // slots. Counts are checked against the bytes really there before anything is
-// allocated; triangles with a non-finite coordinate are dropped.
+// allocated; triangles with a non-finite coordinate are dropped and counted.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +26,9 @@ inline constexpr std::string_view kTooShort = "Datei zu kurz";
 inline constexpr std::string_view kIncomplete = "Datei unvollständig";
 inline constexpr std::string_view kTooManyTriangles = "zu viele Dreiecke";  // ASCII; binary adds " ({n})"
 inline constexpr std::string_view kNoTriangles = "keine Dreiecke gefunden";
+// A binary count that the file cannot hold, too large to be a cut-off model,
+// or bytes that are text in an encoding STL files are never written in.
+inline constexpr std::string_view kNotStl = "keine STL-Datei";
 inline constexpr std::string_view kTooLarge = "Datei zu groß";  // size cap
 std::string too_many_triangles(uint32_t n);  // "zu viele Dreiecke ({n})"
 
@@ -51,17 +54,30 @@ geom::Vec3 read_stl_vertex(std::span<const uint8_t> bytes, size_t offset, int nu
 // optional fraction and exponent, or "inf", "infinity", "nan" in any case.
 std::optional<float> parse_stl_float(std::string_view s);
 
-// The kind of a file, decided from its size and first 84 bytes.
+// The kind of a file, decided from its size and first 84 bytes. A text file
+// may begin with a UTF-8 byte-order mark before "solid".
 enum class StlKind { TooShort, Ascii, Binary };
 StlKind stl_kind(std::span<const uint8_t> head, uint64_t size);
 // For a binary file: the count at offset 80 (head holds at least 84 bytes).
 uint32_t stl_count(std::span<const uint8_t> head);
+// For a binary file of `size` bytes: the reason its count is refused before
+// any triangle is read ("zu viele Dreiecke ({})", "Datei unvollständig",
+// "keine STL-Datei"), or nothing when its triangles are all there.
+std::optional<std::string> binary_count_error(std::span<const uint8_t> head, uint64_t size);
 
-// Parses the whole file. Triangles carry the colour flag in `slot` (1 valid
-// colour, 0 none) until `map_colours` replaces it. On failure: the reason text
-// ("Datei zu kurz", "zu viele Dreiecke ({})", "Datei unvollständig",
-// "zu viele Dreiecke", "keine Dreiecke gefunden").
-using ParseResult = std::variant<std::vector<StlTriangle>, std::string>;
+// A parsed file. Triangles carry the colour flag in `slot` (1 valid colour,
+// 0 none) until `map_colours` replaces it.
+struct ParsedStl {
+  std::vector<StlTriangle> triangles;
+  size_t dropped = 0;  // left out for a coordinate that is not a finite number
+};
+
+// Parses the whole file. On failure: the reason text ("Datei zu kurz",
+// "zu viele Dreiecke ({})", "Datei unvollständig", "keine STL-Datei",
+// "zu viele Dreiecke", "keine Dreiecke gefunden"). An ASCII file that lays
+// out facets but stops before its "endsolid" line is cut off: "Datei
+// unvollständig".
+using ParseResult = std::variant<ParsedStl, std::string>;
 ParseResult parse_stl(std::span<const uint8_t> bytes);
 inline ParseResult parse_stl(std::string_view bytes) {
   return parse_stl(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));

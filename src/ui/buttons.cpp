@@ -1,7 +1,9 @@
 // The button system: reacts to the buttons whose pointer state changed this
-// frame. A press runs the button's action; hovering a command-card entry
-// shows its tooltip. While the settings screen or the updates panel is open
-// nothing is done, and the presses of that time are never carried out later.
+// frame. A press runs the button's action, unless it is the second click of
+// a double click on a button the first one changed; hovering a command-card
+// entry shows its tooltip. While the settings screen or the updates panel is
+// open nothing is done, and the presses of that time are never carried out
+// later.
 #include "campaign/campaign.h"
 #include "engine/ecs/app.h"
 #include "engine/ui/ui.h"
@@ -11,6 +13,7 @@
 #include "phase/phase.h"
 #include "settings/settings.h"
 #include "ui/actions.h"
+#include "ui/click_guard.h"
 #include "ui/components.h"
 #include "ui/found_games.h"
 #include "ui/panels.h"
@@ -80,7 +83,7 @@ void open_page(ecs::World& world, uint8_t page) {
 void next_map(ecs::World& world) {
   if (world.resource<net::Net>().mode == net_mode::ClientLobby) return;
   auto& list = world.resource<maps::MapList>();
-  list.maps = maps::list_maps(list.folders);
+  maps::reread_map_list(list);
   auto& ui = world.resource<UiState>();
   if (!list.maps.empty()) ui.map_index = (ui.map_index + 1) % list.maps.size();
 }
@@ -148,6 +151,21 @@ void hover(ecs::World& world, const UiButton& b, bool hovered) {
     ui.tooltip = ui.card[b.idx]->tooltip;
   else
     ui.tooltip.clear();
+}
+
+// What a press of the button does now, where that depends on the state: a
+// slot's state ("+ Gegner" adds a computer player, "Computer" takes it out
+// again), the internet switch, pause and help. Every other button always
+// does the same, or gives way to another one when the screen changes.
+uint64_t press_meaning(ecs::World& world, const UiButton& b) {
+  const auto& ui = world.resource<UiState>();
+  switch (b.code) {
+    case act::SlotState: return b.idx < ui.slots.size() ? ui.slots[b.idx].state + 1u : 0u;
+    case act::InternetToggle: return world.resource<settings::Settings>().online_lobby;
+    case act::Pause: return world.resource<Paused>().value;
+    case act::Help: return ui.help_open;
+    default: return 0;
+  }
 }
 
 }  // namespace
@@ -229,7 +247,9 @@ void ui_buttons(ecs::World& world) {
     // A press may change the world (a new match); keep the tag by value.
     const UiButton b = *tag;
     switch (in->state) {
-      case eui::InteractionState::Pressed: press_button(world, b); break;
+      case eui::InteractionState::Pressed:
+        if (click_admitted(world, e, press_meaning(world, b))) press_button(world, b);
+        break;
       case eui::InteractionState::Hovered: hover(world, b, true); break;
       case eui::InteractionState::None: hover(world, b, false); break;
     }

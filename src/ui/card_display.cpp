@@ -86,7 +86,9 @@ CardIcon card_icon(const input::CardButton& entry, const icons::Icons& set, Fact
 
 std::string hotkey_text(const input::CardSlot& slot) {
   std::string out;
-  if (slot) utf8::append(out, slot->hotkey);
+  if (!slot) return out;
+  if (slot->hotkey_shift) out = "⇧";
+  utf8::append(out, slot->hotkey);
   return out;
 }
 
@@ -159,6 +161,8 @@ void draw_card_slots(ecs::World& world, const std::vector<input::CardSlot>& card
     if (b.code != act::CardEntry) continue;
     const input::CardSlot* slot = b.idx < card.size() ? &card[b.idx] : nullptr;
     set_visible(world, e, slot && *slot);
+    if (b.idx >= kCardSlotsInRows)
+      if (auto* node = world.get<eui::Node>(e)) set_display(*node, slot && *slot);
     if (!slot || !*slot) continue;
     const CardLook look = card_look(**slot, local);
     if (auto* bg = world.get<eui::BackgroundColor>(e)) bg->color = look.background;

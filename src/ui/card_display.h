@@ -17,6 +17,11 @@
 namespace brunvalder::ui {
 
 inline constexpr size_t kCardSlots = 20;
+// The longest card the input module builds has 17 slots (a hero's two
+// abilities and a worker's three build rows): six rows of three. The slots
+// after them take room in the side panel only while they show an entry, so
+// the information area above keeps those 50 px.
+inline constexpr size_t kCardSlotsInRows = 18;
 
 // The card cut or padded with empty slots to exactly twenty.
 std::vector<input::CardSlot> card_of_twenty(std::vector<input::CardSlot> card);
@@ -43,10 +48,12 @@ struct CardIcon {
 };
 CardIcon card_icon(const input::CardButton& entry, const icons::Icons& set, Faction local);
 
-// The hotkey letter as text.
+// The hotkey letter as text, "⇧R" for an entry pressed with Shift and R.
 std::string hotkey_text(const input::CardSlot& slot);
 
-// Shows, hides and colours the card buttons and sets their pictures.
+// Shows, hides and colours the card buttons and sets their pictures. An empty
+// slot keeps its place in the grid; one of the slots beyond the six rows
+// gives it up.
 void draw_card_slots(ecs::World& world, const std::vector<input::CardSlot>& card, Faction local);
 
 // The text column of a command button: 128 px less the border (2), padding

@@ -26,7 +26,8 @@ struct UiButton {
   uint64_t idx2 = 0;
 };
 
-// A cycling button of the game set-up, as wide as the widest label it shows;
+// A cycling button of the game set-up (or the LAN lobby's internet switch),
+// as wide as the widest label it shows;
 // `key` tells which map list that width was measured for (0: not yet).
 struct CycleWidth {
   size_t key = 0;
@@ -140,7 +141,7 @@ inline constexpr uint8_t Hud = 0, PlayerPanel = 1, PlayerRow = 2, Menu = 3, Game
                          QueueFill = 18, SelectionGrid = 19, SelectionFill = 20,
                          SelectionSlot = 21, MenuPage = 22, HostOrSearch = 23, SetupPanel = 24,
                          SlotRow = 25, SlotSwatch = 26, StartHolder = 27, LobbyHolder = 28,
-                         GoalBox = 29, MatchBar = 30, MessageLine = 31;
+                         GoalBox = 29, MatchBar = 30, MessageLine = 31, QueueRow = 32;
 }  // namespace pane
 
 // UiImg kinds.

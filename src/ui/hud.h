@@ -13,4 +13,11 @@ namespace brunvalder::ui {
 // when they change; the result is the number of texts replaced.
 size_t refresh_hud(ecs::World& world);
 
+// Every frame: the side panel's statistics take the largest size, from their
+// 14 px down to 11 px, at which their lines fit the room the information area
+// has left them in the last layout (a running research with a long list of
+// done ones, a window smaller than the layout's); below that their box cuts
+// them. The selection card and the queue keep their room.
+void fit_statistics(ecs::World& world);
+
 }  // namespace brunvalder::ui

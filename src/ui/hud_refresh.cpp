@@ -98,6 +98,7 @@ void panel_pass(ecs::World& w, const HudFrame& f) {
         colour(faction_colour(f.faction));
         break;
       case pane::Gauges: set_display(node, !f.panel.overview); break;
+      case pane::QueueRow: set_display(node, views > 0); break;
       case pane::QueueSlot: set_display(node, tag.idx < views); break;
       case pane::QueueFill:
         node.width = tag.idx < views ? percent_of(f.panel.queue[tag.idx].progress) : eui::pct(0);

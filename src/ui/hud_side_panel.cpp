@@ -12,6 +12,7 @@ namespace brunvalder::ui {
 namespace {
 
 constexpr Color kHealthGreen = Color::srgba(0.36f, 1.0f, 0.54f, 1.0f);
+constexpr float kDetailLines = 2.0f;
 
 eui::Node sized(eui::Val w, eui::Val h) {
   eui::Node n;
@@ -32,10 +33,18 @@ void build_header(const Spawner& area, ScreenFonts fonts) {
   eui::Node header = row(12);
   header.align_items = eui::Align::Center;
   const Spawner h = area.under(area.node(header));
-  h.node(sized(eui::px(56), eui::px(56)), eui::ImageNode{}, UiImg{img::Portrait});
+  eui::Node portrait = sized(eui::px(56), eui::px(56));
+  portrait.flex_shrink = 0;  // a long info line wraps beside it, the picture stays whole
+  h.node(portrait, eui::ImageNode{}, UiImg{img::Portrait});
   const Spawner names = h.under(h.node(column()));
   names.text("", style(fonts.bold, 19, accent(1.0f)), {}, UiText{txt::InfoName});
-  names.text("", style(fonts.regular, 13, kDimText), {}, UiText{txt::InfoDetail});
+  // A selection of many kinds lists them in two lines at most: the card below
+  // shows every unit, and the panel keeps its room for it.
+  eui::Node detail;
+  detail.max_height = eui::px(kDetailLines * 13.0f * 1.2f);
+  detail.clip();
+  const Spawner d = names.under(names.node(detail));
+  d.text("", style(fonts.regular, 13, kDimText), {}, UiText{txt::InfoDetail});
 }
 
 void build_gauges(const Spawner& area) {
@@ -71,9 +80,10 @@ void build_selection_grid(const Spawner& area) {
 }
 
 void build_production_row(const Spawner& area) {
-  eui::Node r = row(6);
+  // Hidden with its slots, so that an empty queue takes no room.
+  eui::Node r = hidden(row(6));
   r.margin = eui::Sides::only_top(eui::px(4));
-  const Spawner p = area.under(area.node(r));
+  const Spawner p = area.under(area.node(r, UiNode{pane::QueueRow}));
   for (uint64_t i = 0; i < kQueueSlots; ++i) {
     const Spawner slot = p.under(p.node(hidden(column(3)), UiNode{pane::QueueSlot, 0, i}));
     eui::Node box = sized(eui::px(44), eui::px(44));
@@ -95,7 +105,13 @@ void build_info_area(const Spawner& panel, ScreenFonts fonts) {
   const Spawner area = panel.under(panel.node(n));
   build_header(area, fonts);
   build_gauges(area);
-  area.text("", style(fonts.regular, 14, kLightText), {}, UiText{txt::Stats});
+  // Where the room runs out the statistics give way (fit_statistics makes
+  // them smaller, then their box cuts them), so the selection card and the
+  // queue stay whole.
+  eui::Node stats;
+  stats.clip();
+  const Spawner st = area.under(area.node(stats));
+  st.text("", style(fonts.regular, 14, kLightText), {}, UiText{txt::Stats});
   build_selection_grid(area);
   build_production_row(area);
 }
@@ -116,10 +132,14 @@ void build_card_button(const Spawner& grid, ScreenFonts fonts, uint64_t i) {
   icon.flex_shrink = 0;
   s.node(icon, eui::ImageNode{}, UiImg{img::CardIcon, i});
   // The hotkey as a small badge on the icon's lower right corner, so the
-  // label keeps the button's whole width.
-  eui::Node badge = sized(eui::px(11), eui::px(12));
+  // label keeps the button's whole width. Its right edge stays put (11 px
+  // from 24 px into the padding box); "⇧R" grows it over the icon.
+  eui::Node badge;
+  badge.min_width = eui::px(11);
+  badge.height = eui::px(12);
+  badge.padding = sides(1, 1, 0, 0);
   badge.position = eui::PositionType::Absolute;
-  badge.left = eui::px(24);
+  badge.right = eui::px(128.0f - 2.0f - (24.0f + 11.0f));
   badge.bottom = eui::px(3);
   badge.align_items = eui::Align::Center;
   badge.justify_content = eui::Justify::Center;

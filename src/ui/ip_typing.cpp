@@ -10,19 +10,24 @@
 
 namespace brunvalder::ui {
 
-void type_host_ip(std::string& host_ip, bool& connect_request, const engine::window::KeyboardInput& key) {
+namespace {
+
+bool is_address_char(char32_t c) { return (c >= U'0' && c <= U'9') || c == U'.'; }
+
+}  // namespace
+
+void type_host_ip(HostIpField field, const engine::window::KeyboardInput& key, const settings::Clipboard& clipboard) {
   using engine::window::Key;
   if (!key.pressed) return;
+  const settings::TextField f{field.host_ip, field.selected, kHostIpMaxChars, is_address_char};
+  if (key.chord) {
+    settings::field_chord(f, engine::window::key_letter(key.key), key.mods.ctrl, clipboard);
+    return;
+  }
   switch (key.logical) {
-    case Key::Enter: connect_request = true; break;
-    // The field holds ASCII only, so one byte is one character.
-    case Key::Backspace:
-      if (!host_ip.empty()) host_ip.pop_back();
-      break;
-    case Key::Character:
-      for (char c : key.text)
-        if (((c >= '0' && c <= '9') || c == '.') && host_ip.size() < kHostIpMaxChars) host_ip += c;
-      break;
+    case Key::Enter: field.connect_request = true; break;
+    case Key::Backspace: settings::field_erase(f); break;
+    case Key::Character: settings::field_type(f, key.text); break;
     default: break;
   }
 }
@@ -36,9 +41,14 @@ void IpTyping::operator()(ecs::World& world) {
   const auto* chat = world.try_resource<lobbychat::LobbyChat>();
   const bool active = world.resource<Phase>() == Phase::Menu && ui.lobby_role == 2 &&
                       !(settings_open && settings_open->open) && !(chat && chat->typing);
+  auto* keys = world.try_resource<engine::window::Keys>();
+  if (!active) ui.host_ip_selected = false;
   reader_.read(*events, [&](const engine::window::KeyboardInput& key) {
-    if (active) type_host_ip(ui.host_ip, ui.connect_request, key);
+    if (!active) return;
+    if (keys && key.pressed) keys->take(key.serial);
+    type_host_ip({ui.host_ip, ui.host_ip_selected, ui.connect_request}, key, clipboard_);
   });
+  if (keys && active) keys->hold_for_text();
 }
 
 }  // namespace brunvalder::ui

@@ -29,6 +29,7 @@ struct MenuFrame {
   const net::Net& net;
   const settings::Settings& settings;
   const std::vector<maps::MapDef>& maps;
+  const std::vector<maps::MapFileProblem>& map_problems;
   bool client_view;
   const std::vector<LobbySlot>& slots;
   uint64_t own_slot;
@@ -153,6 +154,8 @@ MenuTexts prepare_texts(const MenuFrame& f) {
   if (!f.client_view) {
     const maps::MapDef* listed = f.ui.map_index < f.maps.size() ? &f.maps[f.ui.map_index] : nullptr;
     t.lobby_message = lobby_message(f.slots, listed);
+    if (const std::string notice = map_file_notice(f.map_problems); !notice.empty())
+      t.lobby_message += (t.lobby_message.empty() ? "" : "\n") + notice;
   }
   t.map = map_line(f.ui, f.net, f.maps);
   if (const maps::MapDef* listed = find_map(f.maps, t.map.name)) t.map_description = map_description(*listed);
@@ -167,10 +170,14 @@ void text_pass(ecs::World& w, const MenuFrame& f, const MenuTexts& t) {
     switch (tag.kind) {
       case txt::AiPreset: set(ai_button_text(f.settings.ki)); break;
       case txt::NetStatus: set(f.net.status); break;
-      case txt::HostIp: set(f.ui.host_ip + "_"); break;
+      case txt::HostIp: {
+        set(f.ui.host_ip + "_");
+        set_colour(text, f.ui.host_ip_selected ? eui::kTextSelection : Color::linear(1, 1, 1, 1));
+        break;
+      }
       case txt::FoundGame: set(tag.idx < f.found.size() ? f.found[tag.idx].label : std::string()); break;
       case txt::InternetToggle:
-        set(f.settings.online_lobby ? "Im Internet anzeigen: An" : "Im Internet anzeigen: Aus");
+        set(internet_button_text(f.settings.online_lobby));
         break;
       case txt::LocalAddress: set(page == kPageLan ? f.net.web_status : std::string()); break;
       case txt::Updates: {
@@ -242,6 +249,7 @@ void menu_display(ecs::World& world) {
               net,
               world.resource<settings::Settings>(),
               world.resource<maps::MapList>().maps,
+              world.resource<maps::MapList>().problems,
               client_view,
               slots,
               client_view ? *net.own_slot : 0,

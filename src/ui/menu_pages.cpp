@@ -82,12 +82,13 @@ void build_campaign_page(const Spawner& content, ScreenFonts fonts) {
   green_button(mp.under(mp.node(holder)), fonts, 40, 12, "MISSION STARTEN", 18, UiButton{act::StartMission});
 }
 
-// A bordered dark button with one empty light text of the given kind.
+// A bordered dark button with one empty light text of the given kind, as
+// wide as its widest label.
 void option_button(const Spawner& parent, ScreenFonts fonts, UiButton action, uint64_t text_kind) {
   eui::Node n;
   n.padding = sides(16, 16, 11, 11);
   n.border = all_sides(1);
-  const ecs::Entity b = parent.button(n, kPanelBg, accent(0.6f), action);
+  const ecs::Entity b = parent.button(n, kPanelBg, accent(0.6f), action, CycleWidth{});
   parent.under(b).text("", style(fonts.bold, 15, kLightText), {}, UiText{text_kind});
 }
 
@@ -97,14 +98,15 @@ void build_lan_page(const Spawner& content, ScreenFonts fonts) {
   green_button(host_row, fonts, 30, 12, "SPIEL ERÖFFNEN", 17, UiButton{act::HostLobby});
   green_button(host_row, fonts, 30, 12, "SPIEL SUCHEN", 17, UiButton{act::SearchLan});
 
-  p.text("", style(fonts.bold, 15, Color::srgba(1.0f, 0.85f, 0.5f, 1.0f)), {}, UiText{txt::NetStatus});
+  p.text("", style(fonts.bold, 15, Color::srgba(1.0f, 0.85f, 0.5f, 1.0f)), lines_high(15, 1), UiText{txt::NetStatus});
 
   eui::Node internet = row(12);
   internet.align_items = eui::Align::Center;
   option_button(p.under(p.node(internet, UiNode{pane::InternetRow})), fonts, UiButton{act::InternetToggle},
                 txt::InternetToggle);
 
-  p.text("", style(fonts.regular, 13, Color::srgba(0.75f, 0.80f, 0.90f, 1.0f)), {}, UiText{txt::LocalAddress});
+  p.text("", style(fonts.regular, 13, Color::srgba(0.75f, 0.80f, 0.90f, 1.0f)), lines_high(13, 1),
+         UiText{txt::LocalAddress});
 
   eui::Node join = column(6);
   join.align_items = eui::Align::Start;

@@ -126,8 +126,12 @@ void build_map_row(const Spawner& players, ScreenFonts fonts, eui::ImageHandle p
     const ecs::Entity button = b.button(n, kPanelBg, accent(0.6f), UiButton{code}, CycleWidth{});
     b.under(button).text("", style(fonts.bold, 15, kLightText), {}, UiText{kind});
   }
-  o.text("", style(fonts.regular, 13, Color::srgba(0.80f, 0.78f, 0.74f, 1.0f)), {}, UiText{txt::MapDescription});
-  o.text("", style(fonts.bold, 14, Color::srgba(1.0f, 0.6f, 0.4f, 1.0f)), {}, UiText{txt::LobbyMessage});
+  // Room for the longest description of the built-in maps and for both
+  // parts of the lobby's message, so that neither moves the start button.
+  o.text("", style(fonts.regular, 13, Color::srgba(0.80f, 0.78f, 0.74f, 1.0f)), lines_high(13, 3),
+         UiText{txt::MapDescription});
+  o.text("", style(fonts.bold, 14, Color::srgba(1.0f, 0.6f, 0.4f, 1.0f)), lines_high(14, 3),
+         UiText{txt::LobbyMessage});
 }
 
 void build_bottom_row(const Spawner& content, ScreenFonts fonts) {

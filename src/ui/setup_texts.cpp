@@ -8,6 +8,7 @@
 #include "settings/settings.h"
 #include "ui/palette.h"
 #include "util/numeric.h"
+#include "util/utf8.h"
 
 namespace brunvalder::ui {
 
@@ -45,7 +46,9 @@ std::string size_text(float list_size, float shown_size) {
 }
 
 std::string map_description(const maps::MapDef& map) {
-  std::string s = map.description + "  ·  " + std::to_string(map.starts.size()) + " Startpunkte";
+  // A map without a description (the player's own, often) starts with its starts.
+  std::string s = utf8::trim(map.description).empty() ? std::string() : map.description + "  ·  ";
+  s += std::to_string(map.starts.size()) + " Startpunkte";
   if (!map.walls.empty()) s += "  ·  " + std::to_string(map.walls.size()) + " Gebirgszüge";
   bool river = false, lake = false;
   for (const maps::WaterPiece& w : map.water) {
@@ -72,6 +75,19 @@ std::string lobby_message(const std::vector<LobbySlot>& slots, const maps::MapDe
     s += "Die Karte hat nur " + std::to_string(listed_map->starts.size()) +
          " Startpunkte – weitere Spieler starten ohne eigenes Rohstofffeld.";
   }
+  return s;
+}
+
+std::string map_file_notice(const std::vector<maps::MapFileProblem>& problems) {
+  constexpr size_t kShown = 3;
+  std::string s;
+  for (size_t i = 0; i < problems.size() && i < kShown; ++i) {
+    std::string name = problems[i].path.filename().string();
+    if (!utf8::valid(name)) name = utf8::encode(utf8::decode(name));
+    if (!s.empty()) s += '\n';
+    s += "Kartendatei „" + name + "“ übergangen: " + problems[i].reason;
+  }
+  if (problems.size() > kShown) s += "\n… und " + std::to_string(problems.size() - kShown) + " weitere";
   return s;
 }
 
@@ -103,6 +119,10 @@ std::vector<std::string> ai_button_texts() {
   out.push_back(ai_label_text(kCustomPreset));
   return out;
 }
+
+std::string internet_button_text(bool on) { return on ? "Im Internet anzeigen: An" : "Im Internet anzeigen: Aus"; }
+
+std::vector<std::string> internet_button_texts() { return {internet_button_text(true), internet_button_text(false)}; }
 
 std::string slot_name(const SlotView& v, std::string_view player_name) {
   if (!v.slot) return "";

@@ -11,6 +11,7 @@
 
 #include "engine/ui/color.h"
 #include "maps/map_def.h"
+#include "maps/maps.h"
 #include "sim/ai_settings.h"
 #include "ui/ui_state.h"
 
@@ -39,6 +40,10 @@ std::string map_description(const maps::MapDef& map);
 // that the map has fewer start points than there are players.
 std::string lobby_message(const std::vector<LobbySlot>& slots, const maps::MapDef* listed_map);
 
+// One line per map file the list left out: "Kartendatei „{file}“ übergangen:
+// {reason}", at most three, then "… und {n} weitere"; empty when none.
+std::string map_file_notice(const std::vector<maps::MapFileProblem>& problems);
+
 // "Leicht", "Normal" or "Schwer" when the seven computer settings are exactly
 // a preset (defence on), else "Benutzerdefiniert".
 std::string_view ai_preset_label(const AiSettings& ki);
@@ -50,6 +55,9 @@ std::string ai_button_text(const AiSettings& ki);
 // Every label the size and the computer-strength button can show.
 std::vector<std::string> size_button_texts();
 std::vector<std::string> ai_button_texts();
+// "Im Internet anzeigen: An" or "…: Aus", and both of them.
+std::string internet_button_text(bool on);
+std::vector<std::string> internet_button_texts();
 
 // What the menu shows of slot i. `own` marks the local player's slot; `lan`
 // is the LAN page (open slots wait for players there).

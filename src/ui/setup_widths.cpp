@@ -1,4 +1,5 @@
-// The widths of the game set-up's cycling buttons.
+// The widths of the game set-up's cycling buttons and the LAN lobby's
+// internet switch.
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -55,6 +56,8 @@ void hold_cycle_widths(ecs::World& w) {
       texts = map_texts(list->maps);
     else if (b.code == act::MapSize)
       texts = size_button_texts();
+    else if (b.code == act::InternetToggle)
+      texts = internet_button_texts();
     else
       texts = ai_button_texts();
     const float frame = node.padding.left.value + node.padding.right.value + node.border.left.value +

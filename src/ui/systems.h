@@ -11,6 +11,7 @@
 #include "engine/ecs/schedule.h"
 #include "engine/ecs/world.h"
 #include "engine/window/input.h"
+#include "settings_ui/settings_ui.h"
 
 namespace brunvalder::ui {
 
@@ -28,10 +29,13 @@ void viewport_system(ecs::World& world);
 // field is inactive are dropped, never replayed later.
 class IpTyping {
  public:
+  explicit IpTyping(settings::Clipboard clipboard = settings::system_clipboard())
+      : clipboard_(std::move(clipboard)) {}
   void operator()(ecs::World& world);
 
  private:
   ecs::EventReader<engine::window::KeyboardInput> reader_;
+  settings::Clipboard clipboard_;
 };
 
 // Carries out the button presses of every screen.

@@ -40,6 +40,7 @@ struct UiState {
   std::string tooltip;
   std::string notice;                    // the local player's newest notice
   std::string host_ip = "192.168.";      // digits and '.', at most 21 characters
+  bool host_ip_selected = false;          // the whole address is selected (Ctrl+A)
   std::vector<Index> selection_card;     // units behind the selection card's buttons
   std::vector<LobbySlot> slots = default_lobby_slots();
   std::optional<float> map_size;         // half size override; none = the map's own

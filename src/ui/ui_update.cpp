@@ -114,6 +114,7 @@ void hud_sequence(ecs::World& world, GameRes& game, UiState& ui, Phase phase, fl
   hand_over_notice(sim, local, ui, dt);
   place_drag_box(world);
   place_message_line(world);
+  fit_statistics(world);
   // The end card shows from this frame on: its texts are written now, not
   // with the next refresh (until then it would show the match's texts).
   if ((phase == Phase::Over) != ui.over_refreshed) {

@@ -25,22 +25,26 @@ int run_update_mode(const std::vector<std::string>& args, std::ostream& out, std
 
 int run_update_mode(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                     const UpdatePlaces& places) {
-  const std::vector<UpdatePackage> packages = scan_update_packages(places.search_folders);
+  const PackageScan scan = scan_package_folders(places.search_folders);
+  const std::vector<UpdatePackage>& packages = scan.packages;
   out << "Installiert: " << VERSION << " (" << PLATFORM << ")\n";
   for (const UpdatePackage& p : packages) {
     out << "Gefunden: " << p.version << " \u2013 " << p.path.string() << '\n';
   }
+  for (const DamagedPackage& d : scan.damaged) err << "Fehler: " << damaged_text(d.path, d.error) << '\n';
   int status = 0;
   if (has_arg(args, kInstallOption)) {
     if (packages.empty()) {
       out << "Kein neueres Update gefunden.\n";
+      // The package meant to be installed may be the damaged one.
+      if (!scan.damaged.empty()) status = 1;
     } else {
       const UpdatePackage& newest = packages.front();
       InstallResult r = install_update_package(newest.path, places.target);
-      if (r.ok) {
+      if (r.complete()) {
         out << installed_text(newest.version, r) << ".\n";
       } else {
-        err << "Fehler: " << r.error << '\n';
+        err << "Fehler: " << (r.ok ? installed_text(newest.version, r) + "." : r.error) << '\n';
         status = 1;
       }
     }

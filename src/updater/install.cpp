@@ -339,18 +339,8 @@ std::string path_error(const fs::path& path, const std::error_code& error) {
 
 InstallResult install_update_package(const fs::path& package, const InstallTarget& target) {
   InstallResult result;
-  int fd = ::open(package.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    result.error = "Paket nicht lesbar: " + describe(errno);
-    return result;
-  }
-  int code = 0;
-  detail::ZipArchive archive(zip_fdopen(fd, ZIP_RDONLY, &code));
-  if (!archive) {
-    ::close(fd);  // zip_fdopen keeps the descriptor only on success
-    result.error = "Kein gültiges ZIP: " + detail::zip_code_text(code);
-    return result;
-  }
+  detail::ZipArchive archive = detail::open_package(package, result.error);
+  if (!archive) return result;
   if (target.program_file.empty()) {
     result.error = describe(ENOENT);
     return result;

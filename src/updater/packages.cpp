@@ -13,26 +13,36 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The whole description entry, or nothing when it is missing, damaged or too large.
-std::optional<std::string> read_description(zip_t* archive) {
-  zip_int64_t index = zip_name_locate(archive, std::string(kDescriptionName).c_str(), 0);
-  if (index < 0) return std::nullopt;
+// The whole description entry, or the error that stops reading it.
+std::optional<std::string> read_description(zip_t* archive, std::string& error) {
+  const std::string name(kDescriptionName);
+  auto fail = [&](std::string_view why) -> std::optional<std::string> {
+    error = name + ": " + std::string(why);
+    return std::nullopt;
+  };
+  zip_int64_t index = zip_name_locate(archive, name.c_str(), 0);
+  if (index < 0) {
+    error = name + " fehlt";
+    return std::nullopt;
+  }
   zip_stat_t st;
   zip_stat_init(&st);
-  if (zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &st) != 0) return std::nullopt;
-  if ((st.valid & ZIP_STAT_SIZE) && st.size > kMaxDescriptionBytes) return std::nullopt;
+  if (zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &st) != 0)
+    return fail(detail::zip_archive_text(archive));
+  if ((st.valid & ZIP_STAT_SIZE) && st.size > kMaxDescriptionBytes) return fail("Datei zu groß");
   detail::ZipEntry entry(zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0));
-  if (!entry) return std::nullopt;
+  if (!entry) return fail(detail::zip_archive_text(archive));
   std::string text;
   char buf[8192];
   // Read to the end even for a short entry: the CRC-32 is checked there.
   for (;;) {
     zip_int64_t n = zip_fread(entry.get(), buf, sizeof buf);
-    if (n < 0) return std::nullopt;
+    if (n < 0) return fail(detail::zip_entry_text(entry.get()));
     if (n == 0) break;
     text.append(buf, static_cast<size_t>(n));
-    if (text.size() > kMaxDescriptionBytes) return std::nullopt;
+    if (text.size() > kMaxDescriptionBytes) return fail("Datei zu groß");
   }
+  if (!utf8::valid(text)) return fail("kein UTF-8-Text");
   return text;
 }
 
@@ -49,15 +59,24 @@ bool is_package_file_name(std::string_view name) {
   return lower.starts_with("brunvalder-update") && lower.ends_with(".zip");
 }
 
-std::optional<UpdatePackage> read_update_package(const fs::path& file) {
-  int code = 0;
-  detail::ZipArchive archive(zip_open(file.c_str(), ZIP_RDONLY, &code));
-  if (!archive) return std::nullopt;
-  std::optional<std::string> text = read_description(archive.get());
-  if (!text || !utf8::valid(*text)) return std::nullopt;
+PackageRead read_package_file(const fs::path& file) {
+  PackageRead read;
+  detail::ZipArchive archive = detail::open_package(file, read.error);
+  if (!archive) return read;
+  std::optional<std::string> text = read_description(archive.get(), read.error);
+  if (!text) return read;
   UpdateDescription d = parse_update_description(*text);
-  if (d.version.empty()) return std::nullopt;
-  return UpdatePackage{file, std::move(d.version), std::move(d.notes), std::move(d.platform)};
+  if (!d.version.empty())
+    read.package = UpdatePackage{file, std::move(d.version), std::move(d.notes), std::move(d.platform)};
+  return read;
+}
+
+std::optional<UpdatePackage> read_update_package(const fs::path& file) { return read_package_file(file).package; }
+
+std::string damaged_text(const fs::path& file, std::string_view error) {
+  std::string name = file.string();
+  if (!utf8::valid(name)) name = utf8::encode(utf8::decode(name));
+  return "Beschädigtes Paket „" + name + "“: " + std::string(error);
 }
 
 void sort_by_version(std::vector<UpdatePackage>& packages) {
@@ -87,15 +106,26 @@ std::vector<fs::path> update_search_folders() {
   return update_search_folders(settings::exe_dir(), settings::asset_root());
 }
 
-std::vector<UpdatePackage> scan_update_packages(const std::vector<fs::path>& folders) {
-  std::vector<UpdatePackage> found;
+PackageScan scan_package_folders(const std::vector<fs::path>& folders) {
+  PackageScan scan;
+  std::vector<UpdatePackage>& found = scan.packages;
   for (const fs::path& folder : folders) {
     std::error_code ec;
     fs::directory_iterator it(folder, ec);
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
       const fs::path& file = it->path();
       if (!is_package_file_name(file.filename().native())) continue;
-      std::optional<UpdatePackage> p = read_update_package(file);
+      // A folder of such a name is no package, and not a damaged one.
+      if (std::error_code dir_ec; it->is_directory(dir_ec)) continue;
+      PackageRead read = read_package_file(file);
+      if (!read.error.empty()) {
+        // The same folder searched twice names its damaged file once.
+        const DamagedPackage damaged{file, std::move(read.error)};
+        if (std::find(scan.damaged.begin(), scan.damaged.end(), damaged) == scan.damaged.end())
+          scan.damaged.push_back(damaged);
+        continue;
+      }
+      std::optional<UpdatePackage>& p = read.package;
       if (!p || p->platform != PLATFORM || !is_newer(p->version, VERSION)) continue;
       bool duplicate = std::any_of(found.begin(), found.end(), [&](const UpdatePackage& q) {
         return q.version == p->version;
@@ -104,7 +134,11 @@ std::vector<UpdatePackage> scan_update_packages(const std::vector<fs::path>& fol
     }
   }
   sort_by_version(found);
-  return found;
+  return scan;
+}
+
+std::vector<UpdatePackage> scan_update_packages(const std::vector<fs::path>& folders) {
+  return scan_package_folders(folders).packages;
 }
 
 std::vector<UpdatePackage> scan_update_packages() {

@@ -104,10 +104,29 @@ struct UpdatePackage {
 // "brunvalder-update" and end with ".zip".
 bool is_package_file_name(std::string_view name);
 
-// Reads a package file's "update.txt": nothing when the file cannot be opened,
-// is not a zip archive, has no top-level "update.txt", or that entry is damaged,
-// too large, not UTF-8 or names no version. Platform and version are not judged.
+// What reading a package file gives: the package, or nothing with the error
+// that makes the file unusable (it cannot be opened: "Paket nicht lesbar:
+// {}"; it is no zip archive, a truncated one included: "Kein gültiges ZIP:
+// {}"; its top-level "update.txt" is missing, damaged, too large or not
+// UTF-8), or nothing and no error when the description names no version.
+// Platform and version are not judged.
+struct PackageRead {
+  std::optional<UpdatePackage> package;
+  std::string error;  // not empty: the file is damaged
+};
+PackageRead read_package_file(const std::filesystem::path& file);
+// The package of read_package_file.
 std::optional<UpdatePackage> read_update_package(const std::filesystem::path& file);
+
+// A file named like a package that cannot be read, and why.
+struct DamagedPackage {
+  std::filesystem::path path;
+  std::string error;
+  friend bool operator==(const DamagedPackage&, const DamagedPackage&) = default;
+};
+
+// "Beschädigtes Paket „{file}“: {error}", the file as given.
+std::string damaged_text(const std::filesystem::path& file, std::string_view error);
 
 // Newest first by version triple; equal triples keep their order.
 void sort_by_version(std::vector<UpdatePackage>& packages);
@@ -121,8 +140,17 @@ std::vector<std::filesystem::path> update_search_folders(const std::filesystem::
 // The same for the running program (exe_dir(), asset_root()).
 std::vector<std::filesystem::path> update_search_folders();
 
+struct PackageScan {
+  std::vector<UpdatePackage> packages;  // newest first
+  std::vector<DamagedPackage> damaged;  // in the order they were found
+};
+
 // Every acceptable package in the folders (subfolders not entered), newest
-// first. Never fails: whatever cannot be read is left out silently.
+// first, and the package files that cannot be read. Never fails. Packages
+// for another platform, not newer than VERSION or of a version found before
+// are left out silently.
+PackageScan scan_package_folders(const std::vector<std::filesystem::path>& folders);
+// The packages of scan_package_folders.
 std::vector<UpdatePackage> scan_update_packages(const std::vector<std::filesystem::path>& folders);
 std::vector<UpdatePackage> scan_update_packages();
 
@@ -153,6 +181,10 @@ struct InstallResult {
   size_t files = 0;    // files put in place (0 on failure: nothing stays)
   size_t skipped = 0;  // entries left out for safety: unsafe names, links, devices
   std::string error;   // the text that stopped the installation
+
+  // Installed, and nothing of the package left out: a skipped entry is a
+  // file of the new version that is missing.
+  bool complete() const { return ok && skipped == 0; }
 };
 
 // Unpacks every file entry except the top-level "update.txt" into the target
@@ -166,8 +198,8 @@ struct InstallResult {
 InstallResult install_update_package(const std::filesystem::path& package,
                                      const InstallTarget& target = InstallTarget::running());
 
-// "Version {} installiert ({} Dateien)", with the skipped entries named when
-// there were any ("…, 1 unsicherer Eintrag übersprungen").
+// "Version {} installiert ({} Dateien)"; with skipped entries "Version {}
+// unvollständig installiert ({} Dateien, 1 unsicherer Eintrag übersprungen)".
 std::string installed_text(std::string_view version, const InstallResult& result);
 
 // "Programmdatei kann nicht ersetzt werden: {}"
@@ -188,8 +220,10 @@ struct UpdateUi {
 
 // Opens the panel and rescans the packages: sets `open`, replaces `packages`
 // and writes "{n} Update(s) gefunden." or "Keine neueren Update-Pakete
-// gefunden." into `status`. `restart_in` is left alone. The menu's UPDATES
-// item, the panel's NEU SUCHEN and a finished download call it.
+// gefunden." into `status`, followed by a line per damaged package file
+// (at most three), which makes it a failure. `restart_in` is left alone.
+// The menu's UPDATES item, the panel's NEU SUCHEN and a finished download
+// call it.
 void refresh_update_list(UpdateUi& ui);
 void refresh_update_list(UpdateUi& ui, const std::vector<std::filesystem::path>& folders);
 
@@ -211,9 +245,12 @@ struct UpdatePlaces {
   static UpdatePlaces running();
 };
 
-// Lists the packages found ("Installiert: ...", one "Gefunden: ..." line each)
-// and, with "--update-installieren", installs the newest. Returns the exit
-// status: 0, or 1 when the installation failed ("Fehler: {}" on `err`).
+// Lists the packages found ("Installiert: ...", one "Gefunden: ..." line each,
+// "Fehler: Beschädigtes Paket „{path}“: {error}" on `err` for each damaged
+// one) and, with "--update-installieren", installs the newest. Returns the
+// exit status: 0, or 1 when installing was asked and the installation failed
+// or left entries out, or nothing was installed while a package was damaged
+// ("Fehler: {}" on `err`).
 int run_update_mode(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int run_update_mode(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                     const UpdatePlaces& places);

@@ -1,5 +1,12 @@
-// Error texts of the zip reader.
+// Error texts of the zip reader, and opening a package as an archive.
 #include "updater/detail.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "util/error_text.h"
 
 namespace brunvalder::updater::detail {
 
@@ -9,6 +16,21 @@ std::string zip_code_text(int code) {
   std::string text = zip_error_strerror(&e);
   zip_error_fini(&e);
   return text;
+}
+
+ZipArchive open_package(const std::filesystem::path& file, std::string& error) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = "Paket nicht lesbar: " + system_error_text(errno);
+    return nullptr;
+  }
+  int code = 0;
+  ZipArchive archive(zip_fdopen(fd, ZIP_RDONLY, &code));
+  if (!archive) {
+    ::close(fd);  // zip_fdopen keeps the descriptor only on success
+    error = "Kein gültiges ZIP: " + zip_code_text(code);
+  }
+  return archive;
 }
 
 std::string zip_archive_text(zip_t* archive) { return zip_strerror(archive); }

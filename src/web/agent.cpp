@@ -1,13 +1,17 @@
 // The HTTP agent over libcurl's easy interface.
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <memory>
 #include <mutex>
 
 #include "util/error_text.h"
 #include "util/log.h"
 #include "util/utf8.h"
+#include "web/redirect.h"
 #include "web/web.h"
 
 namespace brunvalder::web {
@@ -36,6 +40,9 @@ struct Transfer {
   ReplyHead head;
   bool head_seen = false;    // the sink got begin()
   bool error_reply = false;  // the final reply has a status of 400 or more
+  bool location_seen = false;   // the reply names a Location
+  bool redirect_reply = false;  // a 3xx with a Location: its body is not the answer
+  bool unreadable = false;      // a status no server sends: not of three digits
   bool error_body_over = false;
   bool sink_stopped = false;
   std::string error_body;
@@ -50,15 +57,23 @@ struct Transfer {
     head.status = status();
     char* url = nullptr;
     if (curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &url) == CURLE_OK && url) head.url = url;
-    long redirects = 0;
-    curl_easy_getinfo(curl, CURLINFO_REDIRECT_COUNT, &redirects);
-    head.redirected = redirects > 0;
   }
 
   // False ends the transfer.
   bool start_body() {
-    if (head_seen || error_reply) return true;
+    if (head_seen || error_reply || redirect_reply) return true;
+    if (unreadable) return false;
     fill_head();
+    // libcurl takes a status line such as "HTTP/21.1 302" for status 1, and
+    // "HTTP/20000000013457" for one of ten digits.
+    if (head.status < 100 || head.status > 999) {
+      unreadable = true;
+      return false;
+    }
+    if (head.status >= 300 && head.status < 400 && location_seen) {
+      redirect_reply = true;
+      return true;
+    }
     if (head.status >= 400) {
       error_reply = true;
       return true;
@@ -75,9 +90,12 @@ struct Transfer {
     auto* t = static_cast<Transfer*>(self);
     const std::string_view line(data, size * count);
     if (line.starts_with("HTTP/")) {
-      t->head.content_length.reset();  // a new reply (after a redirection or 100 Continue)
+      t->head.content_length.reset();  // a new reply (after 100 Continue)
+      t->location_seen = false;
     } else if (iequals_prefix(line, "content-length:")) {
       t->head.content_length = std::string(utf8::trim(line.substr(15)));
+    } else if (iequals_prefix(line, "location:")) {
+      t->location_seen = true;
     }
     return size * count;
   }
@@ -86,6 +104,7 @@ struct Transfer {
     auto* t = static_cast<Transfer*>(self);
     const size_t n = size * count;
     if (!t->start_body()) return 0;
+    if (t->redirect_reply) return n;
     if (t->error_reply) {
       if (t->error_body.size() + n > kErrorBodyCap) {
         t->error_body_over = true;
@@ -146,54 +165,56 @@ class BufferSink final : public BodySink {
 
 }  // namespace
 
+// Every request, and every step of a redirected one, gets a fresh libcurl
+// handle; the handles of one agent share its connections. A handle reset and
+// used again after a reply whose headers never ended made libcurl 7.88 read
+// freed memory when the next reply began with a folded header line.
 HttpAgent::HttpAgent(AgentLimits limits) : limits_(limits) {
   global_init();
-  curl_ = curl_easy_init();
+  CURLSH* share = curl_share_init();
+  if (share && curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT) != CURLSHE_OK) {
+    curl_share_cleanup(share);
+    share = nullptr;
+  }
+  share_ = share;
 }
 
 HttpAgent::~HttpAgent() {
-  if (curl_) curl_easy_cleanup(static_cast<CURL*>(curl_));
+  if (share_) curl_share_cleanup(static_cast<CURLSH*>(share_));
 }
 
-HttpAgent::HttpAgent(HttpAgent&& o) noexcept : limits_(o.limits_), curl_(o.curl_) { o.curl_ = nullptr; }
+HttpAgent::HttpAgent(HttpAgent&& o) noexcept : limits_(o.limits_), share_(o.share_) { o.share_ = nullptr; }
 
 HttpAgent& HttpAgent::operator=(HttpAgent&& o) noexcept {
   if (this != &o) {
-    if (curl_) curl_easy_cleanup(static_cast<CURL*>(curl_));
+    if (share_) curl_share_cleanup(static_cast<CURLSH*>(share_));
     limits_ = o.limits_;
-    curl_ = o.curl_;
-    o.curl_ = nullptr;
+    share_ = o.share_;
+    o.share_ = nullptr;
   }
   return *this;
 }
 
-StreamResult HttpAgent::stream(const HttpRequest& request, BodySink& sink) {
-  StreamResult result;
-  auto* curl = static_cast<CURL*>(curl_);
-  if (!curl) {
-    result.failure = HttpFailure::transport("HTTP-Client nicht verfügbar");
-    return result;
-  }
-  curl_easy_reset(curl);  // keeps the connection cache
+namespace {
 
-  Transfer t;
-  t.curl = curl;
-  t.sink = &sink;
-  t.head.first_url = request.url;
-  char error[CURL_ERROR_SIZE] = {};
+constexpr int kMaxRedirects = 5;
+
+// One request of a redirected chain; returns libcurl's code.
+CURLcode perform_hop(CURL* curl, void* share, const HttpRequest& request, const detail::Hop& hop, Transfer& t,
+                     long timeout_ms, long connect_timeout_ms, char* error) {
+  if (share) curl_easy_setopt(curl, CURLOPT_SHARE, share);
   const std::string agent = user_agent();
-
-  curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+  curl_easy_setopt(curl, CURLOPT_URL, hop.url.c_str());
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, limits_.connect_timeout_ms);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, limits_.total_timeout_ms);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, connect_timeout_ms);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeout_ms);
   curl_easy_setopt(curl, CURLOPT_USERAGENT, agent.c_str());
   curl_easy_setopt(curl, CURLOPT_PROXY, "");  // never a proxy from the environment
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+  // Redirections are followed here, step by step, so that each target can be
+  // checked before anything is sent to it.
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, 65536L);
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Transfer::on_header);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
@@ -202,43 +223,112 @@ StreamResult HttpAgent::stream(const HttpRequest& request, BodySink& sink) {
 
   HeaderList headers;
   headers.add("Expect:");  // no 100-continue round trip before a body
-  for (const auto& [name, value] : request.headers) headers.add(name + ": " + value);
+  for (const auto& [name, value] : request.headers)
+    if (hop.body || !iequals_prefix(name + ":", "content-type:")) headers.add(name + ": " + value);
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.list);
 
-  if (request.method == "GET") {
+  if (hop.method == "GET") {
     curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
   } else {
+    // Never a null pointer: libcurl would read the body from standard input.
+    const char* body = hop.body ? request.body.c_str() : "";
+    const size_t size = hop.body ? request.body.size() : 0;
     curl_easy_setopt(curl, CURLOPT_POST, 1L);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
-    if (request.method != "POST") curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(size));
+    if (hop.method != "POST") curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, hop.method.c_str());
   }
+  return curl_easy_perform(curl);
+}
 
-  const CURLcode code = curl_easy_perform(curl);
+std::string redirect_target(CURL* curl) {
+  char* url = nullptr;
+  if (curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &url) != CURLE_OK || !url) return {};
+  return url;
+}
 
-  if (code == CURLE_OK) t.start_body();  // an empty body never reached the write callback
-  if (t.error_reply) {
-    HttpFailure f{HttpFailure::Kind::Status, status_text(t.head), t.head.status,
-                  t.error_body_over ? std::string() : std::move(t.error_body), false};
-    result.failure = std::move(f);
+}  // namespace
+
+StreamResult HttpAgent::stream(const HttpRequest& request, BodySink& sink) {
+  StreamResult result;
+  // One deadline for the whole chain of redirections.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limits_.total_timeout_ms);
+  detail::Hop hop{request.url, request.method, true};
+  for (int redirects = 0;; ++redirects) {
+    using std::chrono::milliseconds;
+    const auto left = std::chrono::duration_cast<milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (redirects > 0 && left.count() <= 0) {
+      result.failure = HttpFailure::transport(transport_error_text(CURLE_OPERATION_TIMEDOUT, 0));
+      return result;
+    }
+    const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> handle(curl_easy_init(), &curl_easy_cleanup);
+    CURL* curl = handle.get();
+    if (!curl) {
+      result.failure = HttpFailure::transport("HTTP-Client nicht verfügbar");
+      return result;
+    }
+    Transfer t;
+    t.curl = curl;
+    t.sink = &sink;
+    t.head.first_url = request.url;
+    t.head.redirected = redirects > 0;
+    char error[CURL_ERROR_SIZE] = {};
+    CURLcode code = perform_hop(curl, share_, request, hop, t, std::max<long>(left.count(), 1),
+                                limits_.connect_timeout_ms, error);
+
+    if (code == CURLE_OK) t.start_body();  // an empty body never reached the write callback
+    if (t.unreadable) {
+      result.failure = HttpFailure::transport(transport_error_text(CURLE_WEIRD_SERVER_REPLY, 0));
+      return result;
+    }
+    if (code == CURLE_OK && t.redirect_reply) {
+      const std::string target = redirect_target(curl);
+      std::string refusal = "ungültige Weiterleitung";
+      if (redirects == kMaxRedirects) {
+        refusal = transport_error_text(CURLE_TOO_MANY_REDIRECTS, 0);
+      } else if (!target.empty()) {
+        detail::NextHop next = detail::follow(request, hop, t.head.status, target);
+        if (next.hop) {
+          hop = std::move(*next.hop);
+          continue;
+        }
+        refusal = std::move(next.refusal);
+      }
+      log_info("brunvalder::web", hop.url + ": " + refusal + " (" + target + ")");
+      result.failure = HttpFailure::transport(std::move(refusal));
+      return result;
+    }
+    if (t.error_reply) {
+      HttpFailure f{HttpFailure::Kind::Status, status_text(t.head), t.head.status,
+                    t.error_body_over ? std::string() : std::move(t.error_body), false};
+      result.failure = std::move(f);
+      return result;
+    }
+    if (t.sink_stopped) {
+      result.end = StreamEnd::Stopped;
+      return result;
+    }
+    if (code == CURLE_OK) {
+      result.end = StreamEnd::Complete;
+      return result;
+    }
+    // Once a server has answered, an unsupported protocol is its reply's (a
+    // status line libcurl cannot read), not the address's; so is a "bad
+    // argument" (a reply whose first header line continues nothing).
+    char* ip = nullptr;
+    if ((code == CURLE_UNSUPPORTED_PROTOCOL || code == CURLE_BAD_FUNCTION_ARGUMENT) &&
+        curl_easy_getinfo(curl, CURLINFO_PRIMARY_IP, &ip) == CURLE_OK && ip && *ip)
+      code = CURLE_WEIRD_SERVER_REPLY;
+    long os_errno = 0;
+    curl_easy_getinfo(curl, CURLINFO_OS_ERRNO, &os_errno);
+    std::string description = transport_error_text(code, static_cast<int>(os_errno));
+    log_info("brunvalder::web", hop.url + ": " + description + " (" +
+                                    (error[0] ? std::string(error) : std::string(curl_easy_strerror(code))) + ")");
+    result.failure =
+        t.head_seen ? HttpFailure::read(std::move(description)) : HttpFailure::transport(std::move(description));
+    result.failure->cut_short = t.head_seen && code == CURLE_PARTIAL_FILE;
     return result;
   }
-  if (t.sink_stopped) {
-    result.end = StreamEnd::Stopped;
-    return result;
-  }
-  if (code == CURLE_OK) {
-    result.end = StreamEnd::Complete;
-    return result;
-  }
-  long os_errno = 0;
-  curl_easy_getinfo(curl, CURLINFO_OS_ERRNO, &os_errno);
-  std::string description = transport_error_text(code, static_cast<int>(os_errno));
-  log_info("brunvalder::web", request.url + ": " + description + " (" +
-                                  (error[0] ? std::string(error) : std::string(curl_easy_strerror(code))) + ")");
-  result.failure = t.head_seen ? HttpFailure::read(std::move(description)) : HttpFailure::transport(std::move(description));
-  result.failure->cut_short = t.head_seen && code == CURLE_PARTIAL_FILE;
-  return result;
 }
 
 HttpResult HttpAgent::fetch(const HttpRequest& request, BodyLimit limit) {

@@ -1,5 +1,6 @@
 // The server address, request bodies and the texts of failed requests.
 #include <cstdlib>
+#include <iterator>
 
 #include "util/utf8.h"
 #include "util/version.h"
@@ -79,9 +80,41 @@ std::string error_reason(std::string_view body) {
   return std::string(reason);
 }
 
+namespace {
+
+// What an error status says when its reply gives no reason.
+struct StatusWords {
+  long status;
+  std::string_view words;
+};
+constexpr StatusWords kStatusWords[] = {
+    {400, "ungültige Anfrage"},
+    {401, "nicht angemeldet"},
+    {403, "Zugriff verweigert"},
+    {404, "nicht gefunden"},
+    {408, "Zeitüberschreitung beim Server"},
+    {413, "Anfrage zu groß"},
+    {429, "zu viele Anfragen"},
+    {500, "interner Serverfehler"},
+    {502, "fehlerhaftes Gateway"},
+    {503, "Dienst nicht verfügbar"},
+    {504, "Gateway-Zeitüberschreitung"},
+};
+static_assert(std::size(kStatusWords) == 11);
+
+}  // namespace
+
+std::string status_reason(long status, std::string_view body) {
+  std::string reason = error_reason(text_or_empty(body));
+  if (!utf8::trim(reason).empty()) return reason;
+  for (const StatusWords& w : kStatusWords)
+    if (w.status == status) return std::string(w.words);
+  return status >= 500 ? "Serverfehler" : "Anfrage abgelehnt";
+}
+
 std::string http_error_text(const HttpFailure& failure) {
   if (failure.kind != HttpFailure::Kind::Status) return failure.text;
-  return error_reason(text_or_empty(failure.body)) + " (" + std::to_string(failure.status) + ")";
+  return status_reason(failure.status, failure.body) + " (" + std::to_string(failure.status) + ")";
 }
 
 }  // namespace brunvalder::web

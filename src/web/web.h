@@ -140,7 +140,10 @@ struct StreamResult {
 };
 
 // One configured HTTP client. Replies with a status of 400 or more are
-// failures. Redirections are followed (at most 5, http and https only); the
+// failures. Redirections are followed (at most 5, http and https only); a
+// request with headers of its own or a body only to the same server (scheme,
+// host and port), since they may hold a token or a form: a redirection
+// elsewhere fails with "Weiterleitung zu einem anderen Server abgelehnt". The
 // deadline covers every step including the body. Move-only.
 class HttpAgent {
  public:
@@ -163,7 +166,7 @@ class HttpAgent {
 
  private:
   AgentLimits limits_;
-  void* curl_ = nullptr;  // CURL*
+  void* share_ = nullptr;  // CURLSH*: the connections its requests share
 };
 
 // The agents of the web services.
@@ -181,8 +184,13 @@ std::string percent_encode(std::string_view text);
 // An error reply's reason: trimmed, then every leading "fehler=" removed.
 std::string error_reason(std::string_view body);
 
-// One line for the player: "{reason} ({status})" for an error status (the body
-// counts as empty when it is not UTF-8), else the client's description.
+// An error status's reason for the player: the reply's (the body counts as
+// empty when it is not UTF-8), or, when that says nothing, German words for
+// the status, so that no message ever shows an empty cause.
+std::string status_reason(long status, std::string_view body);
+
+// One line for the player: "{reason} ({status})" for an error status, else
+// the client's description.
 std::string http_error_text(const HttpFailure& failure);
 
 // The German words for a failed transfer, from libcurl's code and the

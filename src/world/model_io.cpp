@@ -1,6 +1,7 @@
 // The frame steps of the model export and import system.
 #include "world/model_io.h"
 
+#include <cerrno>
 #include <utility>
 
 #include "designs/buildup.h"
@@ -11,6 +12,7 @@
 #include "stl/model_files.h"
 #include "stl/stl_writer.h"
 #include "util/atomic_file.h"
+#include "util/error_text.h"
 #include "world/open_folder.h"
 
 namespace brunvalder::world {
@@ -30,14 +32,38 @@ std::vector<stl::StlTriangle> file_triangles(const std::vector<designs::FlatTria
   return out;
 }
 
-// The failure line, or nothing when the folder opened.
-std::optional<std::string> open_models_folder(const ModelIoHooks& hooks, const fs::path& settings_file) {
-  if (const auto error = stl::write_models_readme(settings_file))
-    return std::string(kOpenFailed) + *error;
-  const std::vector<std::string> argv = open_folder_argv(stl::models_dir(settings_file));
-  const auto error = hooks.spawn ? hooks.spawn(argv) : spawn_detached(argv);
-  if (error) return std::string(kOpenFailed) + *error;
+// "Ordner konnte nicht geöffnet werden: {why}" and where the folder is, so
+// the player can open it by hand.
+std::string open_failed(std::string_view why, const fs::path& folder) {
+  return std::string(kOpenFailed) + std::string(why) + "\nDer Ordner liegt hier: " + folder.string();
+}
+
+std::string opener_missing(const fs::path& folder) {
+  return open_failed("kein Programm zum Öffnen von Ordnern gefunden (xdg-open)", folder);
+}
+
+// Starts the folder's opener; the failure line when that fails at once.
+std::optional<std::string> open_models_folder(ModelIo& io, const fs::path& settings_file) {
+  const fs::path folder = stl::models_dir(settings_file);
+  if (const auto error = stl::write_models_readme(settings_file)) return open_failed(*error, folder);
+  const std::vector<std::string> argv = open_folder_argv(folder);
+  const Started started = io.hooks.spawn ? io.hooks.spawn(argv) : spawn_detached(argv);
+  if (started.error == ENOENT) return opener_missing(folder);
+  if (started.error != 0) return open_failed(system_error_text(started.error), folder);
+  io.state.opener = started.child;
   return std::nullopt;
+}
+
+// The opener's failure line once it has ended without opening the folder.
+std::optional<std::string> opener_result(ModelIoState& state, const fs::path& settings_file) {
+  if (!state.opener) return std::nullopt;
+  const int status = state.opener->status.load();
+  if (status == Child::kRunning) return std::nullopt;
+  state.opener.reset();
+  const fs::path folder = stl::models_dir(settings_file);
+  if (status == 0) return std::nullopt;
+  if (status == kOpenerFoundNoProgram) return opener_missing(folder);
+  return open_failed("xdg-open meldet einen Fehler (" + std::to_string(status) + ")", folder);
 }
 
 }  // namespace
@@ -91,13 +117,18 @@ void run_model_io(ModelIo& io, const fs::path& settings_file) {
     }
     case kRequestOpenFolder:
       // Success leaves the line as it was.
-      if (auto failure = open_models_folder(io.hooks, settings_file)) {
+      io.state.opener.reset();
+      if (auto failure = open_models_folder(io, settings_file)) {
         io.ui.status = std::move(*failure);
         io.ui.status_failed = true;
       }
       break;
     default:
       break;
+  }
+  if (auto failure = opener_result(io.state, settings_file)) {
+    io.ui.status = std::move(*failure);
+    io.ui.status_failed = true;
   }
 
   if (changed) {

@@ -3,7 +3,8 @@
 // carries it out and writes the screen's status line:
 //   0  export every built-in model as an STL file into "Modelle/Export",
 //   1  import the STL files of "Modelle/Import" and rebuild the models,
-//   2  open the "Modelle" folder in the file manager,
+//   2  open the "Modelle" folder in the file manager (when no program can
+//      open it, the line says so and names the folder),
 // and resets the byte to "no request" whatever it held. It also follows the
 // "Eigene Modelle verwenden" switch: when it changes, the imports are read
 // again (or dropped) and the models rebuilt. Every rebuild replaces
@@ -26,6 +27,7 @@
 #include "settings/settings.h"
 #include "sim/sim.h"
 #include "world/model_set.h"
+#include "world/open_folder.h"
 
 namespace brunvalder::world {
 
@@ -42,13 +44,15 @@ inline constexpr std::string_view kOriginalModelsText = "Originalmodelle werden 
 // renderer (which uploads the rebuilt meshes).
 struct ModelIoHooks {
   std::function<ModelSet(const stl::ModelImports&)> rebuild = build_model_set;
-  // Starts a program from an argument vector without waiting; an error text on failure.
-  std::function<std::optional<std::string>(const std::vector<std::string>&)> spawn;
+  // Starts a program from an argument vector without waiting (spawn_detached).
+  std::function<Started(const std::vector<std::string>&)> spawn;
 };
 
-// The system's memory: the switch as the previous frame saw it.
+// The system's memory: the switch as the previous frame saw it, and the
+// folder opener started last while it has not told how it ended.
 struct ModelIoState {
   std::optional<bool> last_import;
+  std::shared_ptr<const Child> opener;
 };
 
 // Everything one frame works on.

@@ -1,35 +1,40 @@
-// Starting a program without a shell and without waiting for it.
+// Starting a program without a shell and without waiting for it; a thread
+// of its own reaps it.
 #include "world/open_folder.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <cerrno>
-#include <system_error>
 #include <thread>
-
-#include "util/error_text.h"
 
 extern char** environ;
 
 namespace brunvalder::world {
 
-std::optional<std::string> spawn_detached(const std::vector<std::string>& argv) {
-  if (argv.empty()) return system_error_text(EINVAL);
+Started spawn_detached(const std::vector<std::string>& argv) {
+  if (argv.empty()) return {EINVAL, nullptr};
   std::vector<char*> args;
   args.reserve(argv.size() + 1);
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   pid_t pid = 0;
   const int err = ::posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ);
-  if (err != 0) return system_error_text(err);
-  // Nobody waits for the child in the frame; this thread only reaps it.
-  std::thread([pid] {
+  if (err != 0) return {err, nullptr};
+  auto child = std::make_shared<Child>();
+  // Nobody waits for the child in the frame; this thread reaps it and keeps
+  // its exit status.
+  std::thread([pid, child] {
     int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    pid_t r = 0;
+    while ((r = ::waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
     }
+    int code = 128;  // lost: counts as failed
+    if (r == pid && WIFEXITED(status)) code = WEXITSTATUS(status);
+    else if (r == pid && WIFSIGNALED(status)) code = 128 + WTERMSIG(status);
+    child->status.store(code);
   }).detach();
-  return std::nullopt;
+  return {0, std::move(child)};
 }
 
 std::vector<std::string> open_folder_argv(const std::filesystem::path& folder) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "runner.h"
+#include "sim/digest.h"
 #include "sim/rng.h"
 #include "sim/tick_phases.h"
 
@@ -27,7 +28,7 @@ TEST(SearchModes, AnEightPlayerMatchIsTheSameWithLookupsAndWithScans) {
     tick_with(b, 0.05f, SearchMode::Scan);
     state_b = rng_state();
     if (step % 400 == 399) {
-      ASSERT_EQ(simrun::match_digest(a), simrun::match_digest(b)) << "at step " << step;
+      ASSERT_EQ(match_digest(a), match_digest(b)) << "at step " << step;
       ASSERT_EQ(state_a, state_b);
     }
   }

@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "designs/design_library.h"
 #include "designs/design_test_util.h"
 #include "designs/mesh_library.h"
+#include "test_support/edge_check.h"
 
 using namespace brunvalder::designs;
 using namespace brunvalder::designs::testing;
@@ -167,4 +170,25 @@ TEST(MeshLibrary, RoundedBoxNormals) {
   EXPECT_GT(corner_hits, 0);
   EXPECT_GT(face_hits, 0);
   EXPECT_NEAR(corner, 0.407f, 1e-3f);
+}
+
+TEST(MeshLibrary, EveryNamedMeshIsClosedButWhereItsShapeIsOpen) {
+  // Open by their shape: the crescent blades leave both ends open (two loops
+  // of four edges each), and the flat torus's last ring and tube angles are
+  // 2π, not wrapped to 0. Every other named mesh is a closed solid, the
+  // blade's narrowed tip included.
+  const std::map<std::string, std::vector<size_t>> open = {
+      {"f_bow0.75", {4, 4}}, {"f_bow0.95", {4, 4}},  {"f_xbow", {4, 4}},     {"f_sickle", {4, 4}},
+      {"f_crescent", {4, 4}}, {"f_moon", {4, 4}},   {"f_bigblade", {4, 4}}, {"f_ballista", {4, 4}}};
+  MeshLibrary library;
+  build_model_library(library, {});
+  ASSERT_GT(library.names.size(), 40u);
+  for (const auto& [name, index] : library.names) {
+    if (name == "torus") continue;
+    const bvtest::EdgeCheck c = bvtest::check_edges(bvtest::corners_of(library.meshes[index].positions));
+    EXPECT_EQ(c.backward_pairs, 0u) << name << ": " << c;
+    const auto it = open.find(name);
+    EXPECT_EQ(c.open_loops, it == open.end() ? std::vector<size_t>{} : it->second) << name << ": " << c;
+  }
+  for (const auto& [name, loops] : open) EXPECT_TRUE(library.names.count(name)) << name;
 }

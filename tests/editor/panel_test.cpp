@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "editor/panel.h"
 #include "print.h"
+#include "settings/test_clipboard.h"
 
 namespace brunvalder::editor {
 namespace {
@@ -140,6 +144,39 @@ TEST(EditorTyping, TheMapNameTakesLettersDigitsAndFivePunctuationMarks) {
     editor_key(named(end), st);
     EXPECT_FALSE(st.naming);
   }
+}
+
+// Chords type nothing into the map name; Ctrl+A, C, X and V work through
+// the clipboard within the name's rule and 30 characters, and a failed paste
+// says so in the status line.
+TEST(EditorTyping, ChordsUseTheClipboardAndTypeNothing) {
+  bvtest::TestClipboard board{"Berg/Tal\n"};
+  const settings::Clipboard clipboard = board.board();
+  EditorState st;
+  st.naming = true;
+  st.map.name = "Fluss";
+  const auto chord = [&](char c, bool ctrl = true) {
+    settings::KeyPress k = typed(std::string(1, static_cast<char>(c - 'A' + 'a')));
+    k.letter = c;
+    k.chord = true;
+    k.ctrl = ctrl;
+    editor_key(k, st, clipboard);
+  };
+  chord('E');
+  chord('E', false);
+  EXPECT_EQ(st.map.name, "Fluss");
+  chord('A');
+  EXPECT_TRUE(st.name_selected);
+  chord('C');
+  EXPECT_EQ(board.copied, std::vector<std::string>{"Fluss"});
+  chord('V');
+  EXPECT_EQ(st.map.name, "BergTal");
+  EXPECT_FALSE(st.name_selected);
+  board.text.reset();
+  chord('V');
+  EXPECT_EQ(st.map.name, "BergTal");
+  EXPECT_EQ(st.status, "Zwischenablage enthält keinen Text.");
+  EXPECT_TRUE(st.naming);
 }
 
 TEST(EditorMapClicks, OutsideTheMapOnlyReportsAndTwoClickToolsAskForTheirEnd) {

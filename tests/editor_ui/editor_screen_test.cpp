@@ -192,10 +192,11 @@ TEST(EditorScreen, PlaceSaveTestGameAndDeleteThroughTheWindow) {
     open_editor(w, list[w.resource<brunvalder::ui::UiState>().map_index]);
     place_main_camera(w);
   });
+  // The confirmation comes as a click of its own, not as a double click's second.
   d.step([&](ecs::World& w) {
     EXPECT_EQ(w.resource<EditorState>().map.name, "testkarte");
     d.click(w, button(w, EditorButtonKind::Delete));
-  });
+  }, 30);
   d.step([&](ecs::World& w) {
     EXPECT_EQ(text(w, EditorTextKind::DeleteLabel), "SICHER?");
     EXPECT_TRUE(std::filesystem::exists(player_maps / "testkarte.qvmap"));

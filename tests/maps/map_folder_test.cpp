@@ -6,7 +6,9 @@
 #include <csignal>
 
 #include <filesystem>
+#include <fstream>
 
+#include "maps/map_list.h"
 #include "maps/maps.h"
 #include "test_support.h"
 
@@ -93,6 +95,74 @@ TEST(ListMaps, NewMapsAreAppendedInFileNameOrderBadOnesSkipped) {
   if (root_user) expected.push_back("Hotel");  // root reads it anyway
   EXPECT_EQ(names(list_maps(players(root))), expected);
   EXPECT_EQ(list_maps(players(root))[10], two_start_map("Alpha"));
+}
+
+// Every file the list leaves out is named with the reason, the reader's or
+// the playability check's own message.
+TEST(ListMaps, FilesLeftOutAreNamedWithTheirReason) {
+  TempDir root;
+  const fs::path folder = root.path() / "maps";
+  write_file(folder / "a.qvmap", map_to_text(two_start_map("Alpha")));
+  write_file(folder / "e.qvmap", "name=Echo\nstart=1\n");
+  write_file(folder / "f.qvmap", "name=Foxtrot\nstart=0,0\n");
+  write_file(folder / "g.qvmap", "name=Golf\nstart=-200,0\nstart=200,0\nname=\xff\n");
+  write_file(folder / "h.qvmap", "# Brunvalder-Karte\nname Hotel\n");
+  fs::create_directories(folder / "i.qvmap");
+  fs::create_symlink(folder / "fehlt", folder / "j.qvmap");
+  {
+    std::ofstream big(folder / "k.qvmap", std::ios::binary);
+    big.seekp((16 << 20) + 1);
+    big.put('\n');
+  }
+  std::string gold = "name=Goldrausch\nstart=-200,0\nstart=200,0\n";
+  for (int i = 0; i < 16; ++i) gold += "feld=0,150,8,1300,0\n";
+  write_file(folder / "l.qvmap", gold);
+
+  const MapListing listing = scan_map_folders(players(root));
+  auto expected = builtin_names();
+  expected.push_back("Alpha");
+  EXPECT_EQ(names(listing.maps), expected);
+  const std::vector<MapFileProblem> problems = {
+      {folder / "e.qvmap", "Zeile 2: zu wenige Werte"},
+      {folder / "f.qvmap", "Die Karte braucht 2 bis 8 Startpunkte (hat 1)."},
+      {folder / "g.qvmap", "kein UTF-8-Text"},
+      {folder / "h.qvmap", "Zeile 2: '=' fehlt"},
+      {folder / "i.qvmap", "keine gewöhnliche Datei"},
+      {folder / "j.qvmap", "nicht gefunden"},
+      {folder / "k.qvmap", "Datei zu groß"},
+      {folder / "l.qvmap", "Zeile 19: zu viele Goldfelder (höchstens 15)"},
+  };
+  EXPECT_EQ(listing.problems, problems);
+  EXPECT_EQ(list_maps(players(root)), listing.maps);
+
+  // Read again, as the menus do: the same list, the same problems.
+  MapList list{{}, players(root)};
+  reread_map_list(list);
+  EXPECT_EQ(list.maps, listing.maps);
+  EXPECT_EQ(list.problems, problems);
+}
+
+// Some editors begin a text file with a byte-order mark; the file used to
+// fail with "Zeile 1: '=' fehlt" and was missing from the list.
+TEST(ListMaps, AByteOrderMarkIsSkipped) {
+  TempDir root;
+  const fs::path folder = root.path() / "maps";
+  const std::string bom = "\xEF\xBB\xBF";
+  write_file(folder / "kopf.qvmap", bom + map_to_text(two_start_map("Mit Kopfzeile")));
+  write_file(folder / "name.qvmap", bom + "name=Ohne Kopfzeile\r\nstart=-200,0\r\nstart=200,0\r\n");
+  auto expected = builtin_names();
+  expected.push_back("Mit Kopfzeile");
+  expected.push_back("Ohne Kopfzeile");
+  const MapListing listing = scan_map_folders(players(root));
+  EXPECT_EQ(names(list_maps(players(root))), expected);
+  EXPECT_TRUE(listing.problems.empty());
+  EXPECT_EQ(read_map(folder / "kopf.qvmap"), two_start_map("Mit Kopfzeile"));
+  // Only one mark is skipped: a second one belongs to the first key, which
+  // is then not known and skipped.
+  write_file(folder / "zwei.qvmap", bom + bom + "name=Zwei\n");
+  const auto twice = load_map_file(folder / "zwei.qvmap");
+  ASSERT_TRUE(twice) << twice.error;
+  EXPECT_EQ(twice.value->name, "Unbenannt");
 }
 
 TEST(ListMaps, OverrideRule) {

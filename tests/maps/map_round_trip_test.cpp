@@ -138,20 +138,24 @@ TEST(MapCaps, TheLinePastACapIsRefusedByNumber) {
     const char* line;
     size_t cap;
     const char* error;
+    size_t given = 0;  // elements of the kind the text already holds
   };
   const Case cases[] = {
-      {"wand=0,0,10,10,3\n", kMaxWalls, "zu viele Wände (höchstens 2000)"},
-      {"fluss=0,0,10,10,3\n", kMaxWaterPieces, "zu viele Fluss- und Seestücke (höchstens 2000)"},
-      {"see=50,0,10\n", kMaxWaterPieces, "zu viele Fluss- und Seestücke (höchstens 2000)"},
-      {"nebel=0,0,10\n", kMaxSwamps, "zu viele Giftsümpfe (höchstens 1000)"},
-      {"moor=0,0,10\n", kMaxMoors, "zu viele Moore (höchstens 1000)"},
+      {"start=100,100\n",      kMaxStarts,      "zu viele Startpunkte (höchstens 8)", 2},
+      {"feld=0,0,8,1300,0\n",  kMaxGoldFields,  "zu viele Goldfelder (höchstens 15)"},
+      {"gas=0,0\n",            kMaxOilSources,  "zu viele Ketchup-Öl-Quellen (höchstens 20)"},
+      {"wand=0,0,10,10,3\n",   kMaxWalls,       "zu viele Wände (höchstens 2000)"},
+      {"fluss=0,0,10,10,3\n",  kMaxWaterPieces, "zu viele Fluss- und Seestücke (höchstens 2000)"},
+      {"see=50,0,10\n",        kMaxWaterPieces, "zu viele Fluss- und Seestücke (höchstens 2000)"},
+      {"nebel=0,0,10\n",       kMaxSwamps,      "zu viele Giftsümpfe (höchstens 1000)"},
+      {"moor=0,0,10\n",        kMaxMoors,       "zu viele Moore (höchstens 1000)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    EXPECT_TRUE(parse_map(lines(c.line, c.cap)));
-    const auto over = parse_map(lines(c.line, c.cap + 1));
+    EXPECT_TRUE(parse_map(lines(c.line, c.cap - c.given)));
+    const auto over = parse_map(lines(c.line, c.cap - c.given + 1));
     ASSERT_FALSE(over);
-    EXPECT_EQ(over.error, "Zeile " + std::to_string(c.cap + 4) + ": " + c.error);
+    EXPECT_EQ(over.error, "Zeile " + std::to_string(c.cap - c.given + 4) + ": " + c.error);
   }
   // Maps made in code are held to the same caps.
   MapDef m = testing::two_start_map();
@@ -159,6 +163,44 @@ TEST(MapCaps, TheLinePastACapIsRefusedByNumber) {
   EXPECT_EQ(validate_map(m), "Die Karte hat zu viele Wände (höchstens 2000).");
   m.walls.resize(kMaxWalls);
   EXPECT_EQ(validate_map(m), std::nullopt);
+}
+
+// A map of 49,000 gold fields cost the simulation 60 ms per step: such a map
+// is neither listed nor saved, and its file names the line past the cap.
+TEST(MapCaps, ResourceFieldsPastTheCapAreNeitherSavedNorRead) {
+  testing::TempDir dir;
+  MapDef m = testing::two_start_map("Goldrausch");
+  m.gold_fields.assign(49000, GoldField{0, 150, 16, 10000, false});
+  const auto saved = save_map(m, map_folder(dir.path()));
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(saved.error, "Die Karte hat zu viele Goldfelder (höchstens 15).");
+  EXPECT_TRUE(map_files(map_folder(dir.path())).empty());
+  m.gold_fields.resize(kMaxGoldFields);
+  EXPECT_EQ(validate_map(m), std::nullopt);
+
+  m = testing::two_start_map("Ölrausch");
+  m.oil_sources.assign(kMaxOilSources + 1, OilSource{0, 150, 2400});
+  EXPECT_EQ(validate_map(m), "Die Karte hat zu viele Ketchup-Öl-Quellen (höchstens 20).");
+
+  std::string text = "name=Goldrausch\nstart=-200,0\nstart=200,0\n";
+  for (int i = 0; i < 49000; ++i) text += "feld=0,150,16,10000,0\n";
+  const auto read = parse_map(text);
+  ASSERT_FALSE(read);
+  EXPECT_EQ(read.error, "Zeile 19: zu viele Goldfelder (höchstens 15)");
+}
+
+// The caps of the resource fields and start points are the least that keep
+// every built-in map (the campaign plays them, scaled).
+TEST(MapCaps, TheRichestBuiltInMapReachesEachResourceCap) {
+  size_t starts = 0, gold = 0, oil = 0;
+  for (const MapDef& b : builtin_maps()) {
+    starts = std::max(starts, b.starts.size());
+    gold = std::max(gold, b.gold_fields.size());
+    oil = std::max(oil, b.oil_sources.size());
+  }
+  EXPECT_EQ(starts, kMaxStarts);
+  EXPECT_EQ(gold, kMaxGoldFields);
+  EXPECT_EQ(oil, kMaxOilSources);
 }
 
 TEST(SaveMapRoundTrip, RefusesStartsThatRoundCloserThanAllowed) {

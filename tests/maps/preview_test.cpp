@@ -3,8 +3,10 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 
 #include "maps/preview.h"
+#include "maps/preview_reference.h"
 #include "maps/test_support.h"
 
 namespace brunvalder::maps {
@@ -117,6 +119,85 @@ TEST(MapPreview, AbsurdCoordinatesNeitherHangNorWriteOutside) {
   const Picture q = draw(tiny, 64);
   EXPECT_EQ(q.at(0, 0), kFrame);
   EXPECT_EQ(q.at(20, 20), kBackground);
+}
+
+// The picture is worked out row by row, not disc by disc; it must stay the
+// rule's picture pixel for pixel.
+void expect_as_the_rule_draws(const MapDef& m, uint32_t n, const std::string& what) {
+  const auto fast = render_map_preview(&m, n);
+  const auto plain = testing::ReferencePreview::draw(m, n);
+  ASSERT_EQ(fast.size(), plain.size());
+  size_t differ = 0, first = fast.size();
+  for (size_t i = 0; i < fast.size(); ++i)
+    if (fast[i] != plain[i]) {
+      ++differ;
+      first = std::min(first, i);
+    }
+  EXPECT_EQ(differ, 0u) << what << ": first at column " << first % n << ", row " << first / n;
+}
+
+TEST(MapPreview, BuiltInMapsAtEverySizeAsTheRuleDrawsThem) {
+  for (const MapDef& b : builtin_maps()) {
+    for (const float size : {0.0f, 220.0f, 420.0f, 560.0f}) {
+      const MapDef m = size > 0.0f ? scale_map(b, size) : b;
+      for (const uint32_t n : {176u, 360u}) expect_as_the_rule_draws(m, n, b.name + " " + std::to_string(size));
+    }
+  }
+}
+
+TEST(MapPreview, AbsurdCoordinatesAsTheRuleDrawsThem) {
+  const float big = 3e38f, nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  MapDef m = empty_map();
+  m.walls = {{-big, -big, big, big, 5}, {nan, 0, 0, nan, nan}, {0, 0, 0, 0, inf}, {-1e6f, 3, 1e6f, -3, 20},
+             {-4e4f, 1e4f, 3e4f, -2e4f, 60}, {10, 10, 10, 10, 0}, {1e30f, 0, -1e30f, 1, 8}};
+  m.water = {{0, 0, big, 0, big}, {-2e5f, -50, 2e5f, 70, 3}, {-100, inf, 100, 0, 10}, {5, 5, 5, 5, 150}};
+  m.moors = {{nan, nan, nan}, {0, 0, big}, {1e20f, 0, 1e20f}, {100, 100, 0}};
+  m.swamps = {{0, 0, nan}, {1e30f, 0, 200}, {50, 50, inf}, {-120, 40, 1e25f}};
+  m.gold_fields = {{big, big, ~uint64_t{0}, big, true}};
+  for (const uint32_t n : {64u, 176u}) expect_as_the_rule_draws(m, n, "absurd");
+  MapDef tiny = m;
+  tiny.half_size = 2.0f;
+  expect_as_the_rule_draws(tiny, 64, "tiny");
+}
+
+// Random maps of every kind of piece: short and long, thin and wide, round
+// ones, ends far outside the map, on every map size.
+TEST(MapPreview, RandomMapsAsTheRuleDrawsThem) {
+  std::mt19937 rng(20240611);
+  auto uniform = [&](float a, float b) { return std::uniform_real_distribution<float>(a, b)(rng); };
+  auto count = [&](int most) { return std::uniform_int_distribution<int>(0, most)(rng); };
+  for (int i = 0; i < 300; ++i) {
+    MapDef m = empty_map();
+    m.half_size = i % 5 == 0 ? 0.0f : uniform(150, 700);
+    m.backdrop = static_cast<Backdrop>(i % 4);
+    const float h = m.effective_half_size();
+    auto coord = [&] {
+      const float far = i % 7 == 0 ? 1e4f : (i % 11 == 0 ? 3e5f : 1.4f * h);
+      return uniform(-far, far);
+    };
+    auto near = [&] { return uniform(-1.2f * h, 1.2f * h); };
+    for (int k = count(12); k > 0; --k) {
+      const float x = near(), z = near();
+      const bool long_one = k % 2 == 0;
+      m.walls.push_back({long_one ? coord() : x, long_one ? coord() : z, long_one ? coord() : x + uniform(-60, 60),
+                         long_one ? coord() : z + uniform(-60, 60), uniform(0, 62)});
+    }
+    for (int k = count(12); k > 0; --k) {
+      const float x = near(), z = near();
+      if (k % 3 == 0)
+        m.water.push_back({x, z, x, z, uniform(4, 150)});
+      else
+        m.water.push_back({x, z, k % 2 ? coord() : x + uniform(-80, 80), k % 2 ? coord() : z + uniform(-1, 1),
+                           uniform(0, 62)});
+    }
+    for (int k = count(8); k > 0; --k) m.moors.push_back({near(), near(), uniform(0, 210)});
+    for (int k = count(6); k > 0; --k) m.swamps.push_back({near(), near(), uniform(0, 210)});
+    for (int k = count(6); k > 0; --k)
+      m.gold_fields.push_back({near(), near(), static_cast<uint64_t>(count(16)), uniform(0, 11000), k % 2 == 0});
+    for (int k = count(6); k > 0; --k) m.oil_sources.push_back({near(), near(), uniform(100, 20000)});
+    expect_as_the_rule_draws(m, i % 3 == 0 ? 64 : 176, "map " + std::to_string(i));
+    if (HasFailure()) break;
+  }
 }
 
 }  // namespace

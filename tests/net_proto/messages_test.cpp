@@ -10,18 +10,6 @@ namespace {
 using net::NetMsg;
 namespace msg = net::msg;
 
-std::vector<Order> every_order() {
-  return {OrderIdle{},
-          OrderMove{1, 2, 0},
-          OrderAttackMove{3, 4, 1},
-          OrderAttackUnit{77},
-          OrderHold{},
-          OrderGather{5, 0.75f, 1},
-          OrderBuild{std::nullopt, 8, 9, 150, kind::Turret},
-          OrderConstruct{Index{6}, 31},
-          OrderPatrol{1, 2, 3, 4, 1}};
-}
-
 // A snapshot with every record kind, every order and every event variant.
 net::Snapshot full_snapshot() {
   net::Snapshot s;

@@ -57,6 +57,19 @@ inline std::vector<Command> every_command() {
   };
 }
 
+// One order of every variant, in variant order, each with distinct values.
+inline std::vector<Order> every_order() {
+  return {OrderIdle{},
+          OrderMove{1, 2, 0},
+          OrderAttackMove{3, 4, 1},
+          OrderAttackUnit{77},
+          OrderHold{},
+          OrderGather{5, 0.75f, 1},
+          OrderBuild{std::nullopt, 8, 9, 150, kind::Turret},
+          OrderConstruct{Index{6}, 31},
+          OrderPatrol{1, 2, 3, 4, 1}};
+}
+
 // The unit as a receiver has it: the carried fields, everything else zero.
 inline Unit replicated(const Unit& u) {
   Unit r;

@@ -117,36 +117,57 @@ TEST_F(RelayFailures, ARestartedServerLosesTheSessionsAfterTwentySixFailures) {
   EXPECT_EQ(server->count("POST /api/relay.php?a=leave"), 0u) << "a lost session leaves no room";
 }
 
-TEST_F(RelayFailures, StalledAndDroppedRepliesWarnOnTheThirdAndRecover) {
+// Stalls, dropped replies, an error status without a reason, and exchanges
+// sent on to another server: each warns on the third failure with its cause,
+// and the session recovers once the faults are used up. The token never
+// reaches the other server.
+TEST_F(RelayFailures, FailedExchangesWarnOnTheThirdWithTheirCauseAndRecover) {
+  bvtest::TestWebServer other;
+  struct Case {
+    const char* what;
+    std::string fault;  // the fault's fields besides path and action
+    int times;          // faults for three failures
+    std::string cause;  // what the warning names
+  };
   // curl tries a request once more on a fresh connection when a kept one
   // was dropped, so a dropped reply takes two faults per failure.
-  for (const auto& [mode, times] : {std::pair{"stall", 3}, std::pair{"refuse", 6}}) {
+  const Case cases[] = {
+      {"stall", R"("mode": "stall", "seconds": 3)", 3, "Zeitüberschreitung"},
+      {"refuse", R"("mode": "refuse")", 6, ""},
+      {"500 without a reason", R"("mode": "status", "code": 500, "body": "")", 3, "(interner Serverfehler (500))"},
+      {"sent on elsewhere",
+       R"("mode": "redirect", "code": 307, "location": ")" + other.base_url() + R"(/api/relay.php?a=io&raum=x&peer=0")",
+       3, "(Weiterleitung zu einem anderen Server abgelehnt)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     server->reset();
     HostRun host(quick_pace());
     ASSERT_TRUE(host.wait_status(std::string(kRoomOpened)));
-    server->fault(std::string(R"({"path": "/api/relay.php", "a": "io", "mode": ")") + mode +
-                  R"(", "seconds": 3, "times": )" + std::to_string(times) + "}");
+    server->fault(R"({"path": "/api/relay.php", "a": "io", )" + c.fault + R"(, "times": )" + std::to_string(c.times) +
+                  "}");
     ASSERT_TRUE(eventually([&] {
       while (auto s = host.status.try_recv()) host.seen.push_back(*s);
       return host.seen.size() >= 2;
-    }, 20.0)) << mode;
+    }, 20.0));
     const std::string& line = host.seen[1];
-    EXPECT_TRUE(line.starts_with("Webserver antwortet nicht (") && line.ends_with(") – versuche weiter …"))
-        << mode << ": " << line;
-    if (std::string(mode) == "stall") EXPECT_NE(line.find("Zeitüberschreitung"), std::string::npos) << line;
+    EXPECT_TRUE(line.starts_with("Webserver antwortet nicht (") && line.ends_with(") – versuche weiter …")) << line;
+    EXPECT_NE(line.find(c.cause), std::string::npos) << line;
+    EXPECT_EQ(line.find("( ("), std::string::npos) << "never an empty cause: " << line;
     // The faults are used up: the session carries on, no loss, and the
     // warning gives way to the room's line again.
     RawPeer joiner = RawPeer::join(*host.room->get());
     auto e = next(host.events);
-    ASSERT_TRUE(e && std::holds_alternative<net::event::Connected>(*e)) << mode;
+    ASSERT_TRUE(e && std::holds_alternative<net::event::Connected>(*e));
     ASSERT_TRUE(eventually([&] {
       while (auto s = host.status.try_recv()) host.seen.push_back(*s);
       return host.seen.size() >= 3;
-    }, 20.0)) << mode;
-    EXPECT_EQ(host.seen.size(), 3u) << mode << ": " << ::testing::PrintToString(host.seen);
-    EXPECT_EQ(host.seen[2], kRoomOpened) << mode;
-    EXPECT_FALSE(host.status.try_recv()) << mode;
+    }, 20.0));
+    EXPECT_EQ(host.seen.size(), 3u) << ::testing::PrintToString(host.seen);
+    EXPECT_EQ(host.seen[2], kRoomOpened);
+    EXPECT_FALSE(host.status.try_recv());
   }
+  EXPECT_EQ(other.log(), std::vector<std::string>{}) << "no exchange reached the other server";
 }
 
 TEST_F(RelayFailures, APeerWhoseQueueOverflowedDuringAStallIsGivenUp) {

@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "settings/screen_rules.h"
+#include "util/utf8.h"
+#include "settings/test_clipboard.h"
 #include "settings/test_env.h"
 
 namespace brunvalder::settings {
@@ -190,6 +195,83 @@ TEST(SettingsKeyboard, TypingTheName) {
     EXPECT_EQ(p.s.name, c.after) << c.before << " + " << c.key.text;
     EXPECT_TRUE(p.ui.name_edit);
   }
+}
+
+// Chords never type into the name: Ctrl+A selects it, Ctrl+C/X copy or cut
+// it, Ctrl+V pastes within the name's 20 characters and its character rule.
+TEST(SettingsKeyboard, CtrlChordsEditTheNameAndTypeNothing) {
+  Panel p;
+  p.ui.name_edit = true;
+  p.s.name = "Anna";
+  bvtest::TestClipboard board{"Zeile\n1 – Ö!"};
+  const Clipboard clipboard = board.board();
+  const auto chord = [&](char c, bool ctrl = true) {
+    KeyPress k = letter(c);
+    k.chord = true;
+    k.ctrl = ctrl;
+    return settings_key(k, p.open, p.ui, p.s, p.keys, "Feldherr", clipboard);
+  };
+  chord('B');
+  chord('Q', false);  // Alt+Q
+  EXPECT_EQ(p.s.name, "Anna") << "no letter typed";
+  chord('A');
+  EXPECT_TRUE(p.ui.name_selected);
+  chord('C');
+  EXPECT_EQ(board.copied, std::vector<std::string>{"Anna"});
+  EXPECT_TRUE(chord('X').changed);
+  EXPECT_EQ(p.s.name, "");
+  EXPECT_TRUE(chord('V').changed);
+  EXPECT_EQ(p.s.name, "Zeile1  Ö") << "line break, dash and ! are no name characters";
+  board.text = std::string(30, 'x');
+  chord('V');
+  EXPECT_EQ(utf8::length(p.s.name), 20u);
+  chord('A');
+  p.key(typed("K"));
+  EXPECT_EQ(p.s.name, "K") << "typing replaces the selection";
+  chord('A');
+  p.key(named(LogicalKey::Escape));
+  EXPECT_FALSE(p.ui.name_selected) << "the selection ends with the typing";
+}
+
+// A waiting key row keeps waiting on a key it cannot take and says why;
+// modifier keys pass without a word.
+TEST(SettingsKeyboard, AWaitingKeyRowSaysWhyItCannotTakeAKey) {
+  struct Case {
+    KeyPress key;
+    std::string refused;
+  };
+  KeyPress shift = named(LogicalKey::Other);
+  shift.modifier = true;
+  const Case cases[] = {
+      {typed("ü"), "„Ü“ lässt sich nicht belegen – belegbar sind nur die Buchstaben A bis Z."},
+      {typed("ö"), "„Ö“ lässt sich nicht belegen – belegbar sind nur die Buchstaben A bis Z."},
+      {typed("5"), "„5“ lässt sich nicht belegen – belegbar sind nur die Buchstaben A bis Z."},
+      {named(LogicalKey::Enter), "Diese Taste lässt sich nicht belegen – belegbar sind nur die Buchstaben A bis Z."},
+      {shift, ""},
+  };
+  for (const Case& c : cases) {
+    Panel p;
+    p.ui.capture = KeyAction{KeyKind::Attack};
+    EXPECT_FALSE(p.key(c.key).changed) << c.key.text;
+    EXPECT_TRUE(p.ui.capture) << c.key.text;
+    EXPECT_EQ(p.ui.refused, c.refused) << c.key.text;
+  }
+  Panel p;
+  p.ui.capture = KeyAction{KeyKind::Attack};
+  p.key(typed("ä"));
+  EXPECT_EQ(key_hint_text(false, p.ui.refused),
+            "Eintrag anklicken, dann einen Buchstaben drücken (Esc bricht ab). Pfeiltasten bewegen die Kamera immer.\n"
+            "Bau- und Produktionstasten dürfen sich überschneiden, weil sie je nach Auswahl gelten.\n"
+            "„Ä“ lässt sich nicht belegen – belegbar sind nur die Buchstaben A bis Z.");
+  EXPECT_EQ(key_hint_text(true, p.ui.refused), key_hint_text(false, p.ui.refused))
+      << "the refusal takes the conflict line's place";
+  p.key(letter('K'));
+  EXPECT_FALSE(p.ui.capture);
+  EXPECT_TRUE(p.ui.refused.empty()) << "the letter ends the wait and the refusal";
+  p.press(SBtnKind::Key, 7);
+  p.key(typed("ü"));
+  p.key(named(LogicalKey::Escape));
+  EXPECT_TRUE(p.ui.refused.empty());
 }
 
 TEST(SettingsKeyboard, EscapeEndsTypingThenClosesWithTheDefaultNameForABlankOne) {

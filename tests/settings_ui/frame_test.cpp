@@ -1,12 +1,16 @@
 // The settings panel laid out without a window: its frame, its tab row and its
 // bottom buttons keep their place whichever page is shown, also when the
-// controls page gains its conflict line.
+// controls page gains its conflict line; the model page's buttons and folder
+// lines keep theirs whatever its status line says.
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include "engine/ecs/world.h"
 #include "engine/ui/ui.h"
 #include "settings/settings.h"
 #include "settings/test_env.h"
+#include "settings_ui/layout_world.h"
 #include "settings_ui/settings_ui.h"
 
 namespace brunvalder::settings {
@@ -14,14 +18,9 @@ namespace {
 
 namespace eui = engine::ui;
 
-struct PanelWorld {
-  bvtest::TempDir appdata;
-  bvtest::EnvVar env{"APPDATA", appdata.path().string()};
-  ecs::World w;
+struct PanelWorld : bvtest::LayoutWorld {
   PanelWorld() {
     bvtest::reset_keymap();
-    w.insert_resource(eui::Fonts(std::filesystem::path(BV_BINARY_DIR) / "assets"));
-    w.insert_resource(eui::Images(std::filesystem::path(BV_BINARY_DIR) / "assets"));
     w.insert_resource(Settings{});
     w.insert_resource(SettingsOpen{});
     w.insert_resource(SettingsUi{});
@@ -106,6 +105,33 @@ TEST(SettingsFrame, ClosedAndOpenedAgainTheFrameIsMeasuredAgain) {
   EXPECT_EQ(p.w.resource<SettingsUi>().tab, 2u) << "measuring leaves the chosen page";
   const ecs::Entity graphics = p.find<SNode>([](SNode& n) { return n.kind == SNodeKind::Page && n.page == 2; });
   EXPECT_TRUE(p.box(graphics).displayed);
+}
+
+TEST(SettingsFrame, TheModelPageStandsStillWhateverItsStatusSays) {
+  PanelWorld p;
+  p.w.resource<SettingsOpen>().open = true;
+  p.w.resource<SettingsUi>().tab = 4;
+  const ecs::Entity paths = p.find<SText>([](SText& t) { return t.kind == STextKind::ModelPaths; });
+  const ecs::Entity open = p.find<SBtn>([](SBtn& b) { return b.kind == SBtnKind::Model && b.param == 2; });
+  std::optional<eui::ComputedNode> first_paths, first_button;
+  for (const char* status :
+       {"", "63 Modelle exportiert nach\n/home/anna/.local/share/Brunvalder/Modelle/Export",
+        "Originalmodelle werden verwendet.",
+        "Ordner konnte nicht geöffnet werden: kein Programm zum Öffnen von Ordnern gefunden (xdg-open).\n"
+        "Der Ordner liegt hier: /home/anna/.local/share/Brunvalder/Modelle",
+        "2 Modell(e) importiert: menschen_arbeiter.stl, orks_held.stl\nÜbersprungen: kaputt.stl\n"
+        "(„Eigene Modelle verwenden“ ist aus – die Modelle werden erst beim Einschalten verwendet.)"}) {
+    SCOPED_TRACE(status);
+    p.w.resource<SettingsUi>().status = status;
+    p.frame();
+    ASSERT_EQ(p.w.get<eui::Text>(p.find<SText>([](SText& t) { return t.kind == STextKind::Status; }))->value, status);
+    if (!first_paths) {
+      first_paths = p.box(paths);
+      first_button = p.box(open);
+    }
+    EXPECT_FLOAT_EQ(p.box(paths).y, first_paths->y) << "the folder lines";
+    EXPECT_FLOAT_EQ(p.box(open).y, first_button->y) << "ORDNER ÖFFNEN";
+  }
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "digest.h"
+#include "sim/digest.h"
 #include "sim/tables.h"
 #include "sim_fixture.h"
 
@@ -71,7 +71,7 @@ struct Board {
 uint64_t unit_digest(const Sim& s, Index i) {
   Sim one;
   one.units = {s.units[i]};
-  return digest(one);
+  return match_digest(one);
 }
 
 std::vector<Index> with(std::vector<Index> a, const std::vector<Index>& b) {
@@ -154,18 +154,18 @@ TEST(Commands, OnlyForeignDeadOrUnknownUnitsChangeNothing) {
   };
   for (const Command& c : cmds) {
     Board b = base;
-    const uint64_t d = digest(b.s);
+    const uint64_t d = match_digest(b.s);
     apply_command(b.s, 0, c);
-    EXPECT_EQ(digest(b.s), d) << c.index();
+    EXPECT_EQ(match_digest(b.s), d) << c.index();
     EXPECT_TRUE(b.s.notices.empty()) << c.index();
     EXPECT_TRUE(b.s.events.empty()) << c.index();
   }
   // An unknown player's commands reach no unit.
   for (const Command& c : every_command(base)) {
     Board b = base;
-    const uint64_t d = digest(b.s);
+    const uint64_t d = match_digest(b.s);
     apply_command(b.s, 77, c);
-    EXPECT_EQ(digest(b.s), d) << c.index();
+    EXPECT_EQ(match_digest(b.s), d) << c.index();
   }
 }
 
@@ -185,9 +185,9 @@ TEST(Commands, NonFiniteNumbersChangeNothing) {
     };
     for (const Command& c : cmds) {
       Board b = base;
-      const uint64_t d = digest(b.s);
+      const uint64_t d = match_digest(b.s);
       apply_command(b.s, 0, c);
-      EXPECT_EQ(digest(b.s), d) << c.index();
+      EXPECT_EQ(match_digest(b.s), d) << c.index();
       for (Index i : buildings) EXPECT_EQ(b.s.units[i].rally_kind, 2u);
       EXPECT_TRUE(b.s.notices.empty()) << c.index();
     }
@@ -230,10 +230,10 @@ TEST(Commands, AttackOwnAlliedAndFlyingTargets) {
   EXPECT_EQ(b.s.units[b.worker].order.index(), order::Move);
   EXPECT_FALSE(b.s.units[b.fighter].target);
   // Dead or unknown targets change nothing.
-  const uint64_t d = digest(b.s);
+  const uint64_t d = match_digest(b.s);
   apply_command(b.s, 0, cmd::Attack{{b.fighter}, b.dead});
   apply_command(b.s, 0, cmd::Attack{{b.fighter}, Board::kUnknown});
-  EXPECT_EQ(digest(b.s), d);
+  EXPECT_EQ(match_digest(b.s), d);
 }
 
 TEST(Commands, GatheringCommands) {

@@ -5,14 +5,44 @@
 
 #include <cmath>
 
-#include "digest.h"
 #include "sim/commands.h"
+#include "sim/digest.h"
 #include "sim/new_game.h"
 #include "sim/tick.h"
 
 using namespace brunvalder;
 
 namespace {
+
+// The digest the stored value below was taken with. It hashes fewer fields,
+// packed otherwise, than the match digest of sim/digest.h; it keeps its own
+// list so that the stored value keeps its meaning.
+uint64_t golden_digest(const Sim& s) {
+  Digest d;
+  d.add(s.time);
+  d.add(static_cast<uint64_t>(s.units.size()));
+  for (const Unit& u : s.units) {
+    for (float f : {u.x, u.z, u.velocity.x, u.velocity.z, u.push_velocity.x, u.push_velocity.z,
+                    u.facing, u.height, u.hp, u.shield, u.attack_cooldown, u.carried,
+                    u.build_progress, u.progress, u.damage, u.speed, u.range, u.hp_max})
+      d.add(f);
+    d.add(static_cast<uint64_t>(u.alive) | static_cast<uint64_t>(u.order.index()) << 8 |
+          static_cast<uint64_t>(u.target.value_or(~0ull)) << 16);
+  }
+  for (const Player& p : s.players) {
+    for (float f : {p.gold, p.oil}) d.add(f);
+    d.add(static_cast<uint64_t>(p.supply_used) << 32 | static_cast<uint32_t>(p.supply_cap));
+    d.add(static_cast<uint64_t>(p.upgrades) << 8 | p.defeated);
+  }
+  for (const Projectile& p : s.projectiles) {
+    d.add(p.id);
+    for (float f : {p.x, p.y, p.z, p.damage}) d.add(f);
+  }
+  for (const ResourceNode& n : s.nodes) d.add(n.amount);
+  d.add(s.next_projectile_id);
+  d.add(s.winner.value_or(~0ull));
+  return d.value();
+}
 
 maps::MapDef golden_map() {
   maps::MapDef m;
@@ -104,5 +134,5 @@ TEST(Golden, ScriptedMatchGivesAFixedDigest) {
   EXPECT_GE(s.stats[0].buildings_started, 1u);
   EXPECT_GT(s.stats[0].kills + s.stats[1].kills, 0u);
   EXPECT_GT(s.next_projectile_id, 0u);
-  EXPECT_EQ(test::digest(s), 0x91b1fc1d41f484cbull) << std::hex << test::digest(s);
+  EXPECT_EQ(golden_digest(s), 0x91b1fc1d41f484cbull) << std::hex << golden_digest(s);
 }

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <limits>
 
-#include "digest.h"
 #include "sim/combat.h"
+#include "sim/digest.h"
 #include "sim/rng.h"
 #include "sim/tick_phases.h"
 #include "sim/unit_grid.h"
@@ -128,7 +128,7 @@ TEST(Spatial, DenseCrowdsSeparateAsTheScanDoes) {
     separate_units(a, SearchMode::Auto);
     separate_units(b, SearchMode::Scan);
   }
-  EXPECT_EQ(digest(a), digest(b));
+  EXPECT_EQ(match_digest(a), match_digest(b));
 }
 
 TEST(Spatial, WholeTicksMatchTheScan) {
@@ -139,7 +139,7 @@ TEST(Spatial, WholeTicksMatchTheScan) {
     for (int k = 0; k < 60; ++k) tick_with(a, 0.05f, SearchMode::Auto);
     rng_seed(seed);
     for (int k = 0; k < 60; ++k) tick_with(b, 0.05f, SearchMode::Scan);
-    EXPECT_EQ(digest(a), digest(b)) << seed;
+    EXPECT_EQ(match_digest(a), match_digest(b)) << seed;
     EXPECT_GT(a.next_projectile_id, 0u);
   }
 }
@@ -257,7 +257,7 @@ TEST(Spatial, ACarryingWorkerFindsARefineryFinishedEarlierInTheSameTick) {
   tick_with(b, 0.05f, SearchMode::Scan);
   EXPECT_TRUE(a.units[site].complete);
   EXPECT_EQ(a.units[w].order.index(), order::Gather) << "no drop building found";
-  EXPECT_EQ(digest(a), digest(b));
+  EXPECT_EQ(match_digest(a), match_digest(b));
 }
 
 TEST(Spatial, AvoidanceAndSeparationMatchTheScanWithNonFinitePositions) {

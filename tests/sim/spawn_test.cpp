@@ -181,13 +181,54 @@ TEST(Placement, RefusalsInOrder) {
   EXPECT_TRUE(can_place_building(s, kind::Hq, -150 + 17.9f, 150));
 }
 
+// A prepaid order to build a supply building at (x, z).
+OrderBuild depot_order(float x, float z) {
+  OrderBuild ob;
+  ob.x = x;
+  ob.z = z;
+  ob.kind = kind::Depot;
+  return ob;
+}
+
+// What blocks a place, one obstacle of each kind apart from the others.
+TEST(Placement, EachRefusalSaysWhatBlocks) {
+  Sim s = with_players({faction::Menschen});
+  s.barriers = {Segment{0, 100, 0, 150, 4}, Segment{-100, -100, -100, -100, 10}};  // a wall, then a lake
+  s.wall_count = 1;
+  s.swamps = {Circle{100, -100, 20}};
+  s.moors = {Circle{-100, 100, 10}};
+  ResourceNode gold, oil;
+  gold.x = gold.z = 150;
+  gold.size = 4;
+  oil.x = 150;
+  oil.z = -180;
+  oil.size = 4;
+  oil.type = node_type::Oil;
+  s.nodes = {gold, oil};
+  spawn_building(s, 0, faction::Menschen, kind::Depot, -150, 150, false);
+  const Index w = spawn_unit(s, 0, faction::Menschen, kind::Worker, 0, 0);
+  s.units[w].order = depot_order(200, 0);
+  struct Case {
+    float x, z;
+    PlaceBlock want;
+  };
+  const Case cases[] = {
+      {287.01f, 0, PlaceBlock::MapEdge}, {10, 120, PlaceBlock::Wall},       {-90, -100, PlaceBlock::Water},
+      {110, -100, PlaceBlock::Swamp},    {-100, 110, PlaceBlock::Moor},     {160, 150, PlaceBlock::Gold},
+      {160, -180, PlaceBlock::Oil},      {-140, 150, PlaceBlock::Building}, {210, 0, PlaceBlock::BuildOrder},
+      {60, 0, PlaceBlock::None},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(placement_block(s, kind::Hq, c.x, c.z), c.want) << c.x << ", " << c.z;
+    EXPECT_EQ(can_place_building(s, kind::Hq, c.x, c.z), c.want == PlaceBlock::None) << c.x << ", " << c.z;
+  }
+  EXPECT_EQ(placement_block(s, kind::Hq, 210, 0, w), PlaceBlock::None) << "the order's own worker";
+}
+
 TEST(Placement, PrepaidBuildOrdersBlockExceptForTheirOwnWorker) {
   Sim s = with_players({faction::Menschen});
   const Index w1 = spawn_unit(s, 0, faction::Menschen, kind::Worker, 0, 0);
-  OrderBuild ob;
-  ob.x = 50;
-  ob.z = 50;
-  ob.kind = kind::Depot;
+  const OrderBuild ob = depot_order(50, 50);
   s.units[w1].order = ob;
   EXPECT_FALSE(can_place_building(s, kind::Depot, 50, 50));
   EXPECT_TRUE(can_place_building(s, kind::Depot, 50, 50, w1));

@@ -107,7 +107,7 @@ TEST(StlImport, EachSkipReason) {
       {"menschen_arbeiter.stl", "", "menschen_arbeiter.stl (Datei zu kurz)"},
       {"menschen_spaeher.stl", std::string(83, 'x'), "menschen_spaeher.stl (Datei zu kurz)"},
       {"menschen_heiler.stl", "SOLID" + std::string(78, ' '), "menschen_heiler.stl (keine Dreiecke gefunden)"},
-      {"menschen_turm.stl", binary_stl({}, "x", 2000001), "menschen_turm.stl (zu viele Dreiecke (2000001))"},
+      {"menschen_turm.stl", binary_stl({}, "x", 2000001), "menschen_turm.stl (keine STL-Datei)"},
       {"orks_turm.stl", binary_stl({kPlain, kPlain}, "x", 3).substr(0, 200), "orks_turm.stl (Datei unvollständig)"},
       {"elfen_turm.stl", binary_stl({}), "elfen_turm.stl (keine Dreiecke gefunden)"},
       {"elfen_kaserne.stl", big_ascii, "elfen_kaserne.stl (zu viele Dreiecke)"},
@@ -201,11 +201,11 @@ TEST(StlImport, ReadStlFileReadsOnlyTheTrianglesOfABinaryFile) {
   bytes += std::string(1000, 'z');
   write_file(p, bytes);
   const ParseResult r = read_stl_file(p);
-  ASSERT_TRUE(std::holds_alternative<std::vector<StlTriangle>>(r));
-  EXPECT_EQ(std::get<0>(r).size(), 1u);
+  ASSERT_TRUE(std::holds_alternative<ParsedStl>(r));
+  EXPECT_EQ(std::get<0>(r).triangles.size(), 1u);
   // A text-like file of exactly 84 + 50 n bytes is binary.
   write_file(p, binary_stl({kPlain, kPlain}, "solid x"));
-  EXPECT_EQ(std::get<0>(read_stl_file(p)).size(), 2u);
+  EXPECT_EQ(std::get<0>(read_stl_file(p)).triangles.size(), 2u);
   // Count 2,000,001 in a "solid" file of exactly 84 + 50 · 2,000,001 bytes would be
   // binary; with 84 bytes it is ASCII without vertices.
   write_file(p, binary_stl({}, "solid x", 2000001));

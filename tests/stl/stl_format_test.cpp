@@ -23,12 +23,12 @@ std::vector<StlTriangle> ok(const ParseResult& r) {
     ADD_FAILURE() << "parse failed: " << *e;
     return {};
   }
-  return std::get<std::vector<StlTriangle>>(r);
+  return std::get<ParsedStl>(r).triangles;
 }
 
 std::string reason(const ParseResult& r) {
   if (auto* e = std::get_if<std::string>(&r)) return *e;
-  return "(parsed " + std::to_string(std::get<0>(r).size()) + " triangles)";
+  return "(parsed " + std::to_string(std::get<0>(r).triangles.size()) + " triangles)";
 }
 
 uint16_t colour_word(int r, int g, int b) { return static_cast<uint16_t>(0x8000 | r << 10 | g << 5 | b); }
@@ -69,8 +69,8 @@ TEST(StlBinary, SkipReasons) {
       {"empty file", "", "Datei zu kurz"},
       {"83 bytes", short83, "Datei zu kurz"},
       {"83 bytes SOLID, no vertex", solid83, "keine Dreiecke gefunden"},
-      {"count 2000001", binary_stl({}, "x", 2000001), "zu viele Dreiecke (2000001)"},
-      {"count 4294967295", binary_stl({}, "x", 4294967295LL), "zu viele Dreiecke (4294967295)"},
+      {"count 2000001 in 84 bytes", binary_stl({}, "x", 2000001), "keine STL-Datei"},
+      {"count 4294967295 in 84 bytes", binary_stl({}, "x", 4294967295LL), "keine STL-Datei"},
       {"count 3 in 200 bytes", binary_stl({kTri, kTri}, "x", 3).substr(0, 200), "Datei unvollständig"},
       {"count 2 in 100 bytes", binary_stl({kTri, kTri}).substr(0, 100), "Datei unvollständig"},
       {"count 0 in 84 bytes", binary_stl({}), "keine Dreiecke gefunden"},
@@ -122,8 +122,7 @@ TEST(StlAscii, VertexLinesAnywhere) {
       "  facet normal 0 0 1\r\n"
       "    outer loop\r\n"
       "\t vertex 1.5e0 abc 2 3 \r\n"       // "abc" skipped
-      "      vertex\t4  5\t6\n"
-      "      VERTEX 1 2 3\n"              // not the lower-case word
+      "      VERTEX\t4  5\t6\n"         // the word in any letter case
       "      vertex 1 2\n"                // too few
       "      vertex 1 2 3 4\n"            // too many
       "    endloop\n"

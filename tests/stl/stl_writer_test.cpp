@@ -108,8 +108,8 @@ TEST(StlWriter, WrittenFilesReadBackWithTheirSlotsAndCorners) {
     }
     const std::string bytes = stl_file_bytes(tris, faction, "Elfen Mondhain");
     ParseResult parsed = parse_stl(bytes);
-    ASSERT_TRUE(std::holds_alternative<std::vector<StlTriangle>>(parsed));
-    auto back = std::get<std::vector<StlTriangle>>(parsed);
+    ASSERT_TRUE(std::holds_alternative<ParsedStl>(parsed));
+    auto back = std::get<ParsedStl>(parsed).triangles;
     map_colours(back, faction);
     ASSERT_EQ(back.size(), tris.size());
     for (size_t i = 0; i < tris.size(); ++i) {
@@ -139,7 +139,7 @@ TEST(StlWriter, DamagedWrittenFilesGiveTheirReasons) {
       {good.substr(0, 83), "Datei zu kurz"},
       {good.substr(0, 100), "Datei unvollständig"},
       {good.substr(0, 84 + 50 + 49), "Datei unvollständig"},
-      {too_many, "zu viele Dreiecke (2000001)"},
+      {too_many, "keine STL-Datei"},  // a count the file cannot hold
       {good.substr(0, 80) + std::string(4, '\0'), "keine Dreiecke gefunden"},
   };
   for (const Case& c : cases) {
@@ -147,5 +147,5 @@ TEST(StlWriter, DamagedWrittenFilesGiveTheirReasons) {
     ASSERT_TRUE(std::holds_alternative<std::string>(r)) << c.reason;
     EXPECT_EQ(std::get<std::string>(r), c.reason);
   }
-  EXPECT_TRUE(std::holds_alternative<std::vector<StlTriangle>>(parse_stl(good + "trailing")));
+  EXPECT_TRUE(std::holds_alternative<ParsedStl>(parse_stl(good + "trailing")));
 }

@@ -1,7 +1,9 @@
 """The test web server itself: the relay's server side, the lobby, the meeting
 point, the steering addresses and how the server ends by itself."""
 
+import hashlib
 import os
+import socket
 import struct
 import subprocess
 import sys
@@ -254,8 +256,9 @@ class TreffTest(ServerCase):
         ping = {"id": "a" * 32, "name": "Anna", "version": "0.1.0", "ort": "menue"}
         self.assertEqual(self.c.text("POST", "/api/treff.php?a=ping", form=ping), (200, "online=1\n"))
         self.c.text("POST", "/api/treff.php?a=ping", form=dict(ping, id="b" * 32, name="Bo\tb", ort="spiel"))
+        tag = {c: hashlib.sha256((c * 32).encode()).hexdigest() for c in "ab"}
         self.assertEqual(self.c.text("GET", "/api/treff.php?a=wer")[1],
-                         "online=2\nAnna\tmenue\t0.1.0\nBo b\tspiel\t0.1.0\n")
+                         f"online=2\nAnna\tmenue\t{tag['a']}\t0.1.0\nBo b\tspiel\t{tag['b']}\t0.1.0\n")
         for text in ("Hallo", "Grüße\nan alle"):
             self.assertEqual(self.c.text("POST", "/api/treff.php?a=sagen", form={"id": "x", "name": "Anna", "text": text}),
                              (200, "ok\n"))
@@ -304,6 +307,16 @@ class SteeringTest(ServerCase):
         self.assertEqual([l.split("\t")[0] for l in log][-2:], ["GET /updates/latest.txt", "GET /updates/../testserver.py"])
         self.c.call("POST", "/_test/reset")
         self.assertEqual(self.c.text("GET", "/updates/latest.txt")[0], 404)
+
+    def test_a_raw_fault_is_the_whole_reply(self):
+        self.c.call("POST", "/_test/fault", b'{"path": "/api/treff.php", "mode": "raw", "data": "HTTP/9.9 200 OK\\r\\n\\r\\n"}')
+        port = int(self.c.base.rsplit(":", 1)[1])
+        with socket.create_connection(("127.0.0.1", port), timeout=10) as s:
+            s.sendall(b"GET /api/treff.php?a=wer HTTP/1.1\r\nHost: x\r\n\r\n")
+            reply = b""
+            while chunk := s.recv(4096):
+                reply += chunk
+        self.assertEqual(reply, b"HTTP/9.9 200 OK\r\n\r\n")
 
     def test_a_held_request_waits_until_the_test_releases_it(self):
         self.c.call("PUT", "/_test/file?name=latest.txt", b"version=0.2.0\n")

@@ -1,9 +1,14 @@
 // What the buttons do: starting, parking, resuming and leaving games, the
-// set-up table's buttons, the pages and the guards.
+// set-up table's buttons, the pages and the guards, among them the one
+// against a double click's second click on a changed button.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "campaign/campaign.h"
+#include "input/selection.h"
 #include "ui/actions.h"
+#include "ui/click_guard.h"
 #include "ui/panels.h"
 #include "ui_fixture.h"
 
@@ -354,6 +359,79 @@ TEST(Buttons, PressesWhileAPanelIsOpenAreDroppedForGood) {
   connect.frame(false);
   EXPECT_FALSE(connect.ui().connect_request);
   EXPECT_EQ(connect.res<net::Net>().status, "Ungültige Adresse: nicht.da");
+}
+
+// A double click on a set-up slot's "+ Gegner": the first click adds the
+// computer player; the second lands on the same button, which now takes it
+// out again, and does nothing. Clicks apart in time or place, and buttons
+// that do the same on every press, count each time.
+TEST(Buttons, TheSecondClickOfADoubleClickOnAChangedButtonDoesNothing) {
+  struct Case {
+    const char* what;
+    UiButton tag;
+    double gap;   // seconds between the two clicks
+    float moved;  // pixels the second one lands beside the first
+    std::function<bool(UiWorld&)> second_carried_out;
+  };
+  const auto slot_open = [](UiWorld& u) { return u.ui().slots[2].state == kSlotOpen; };
+  const Case cases[] = {
+      {"+ Gegner, double click", {act::SlotState, 0, 2}, 0.2, 0.0f, slot_open},
+      {"+ Gegner, two slow clicks", {act::SlotState, 0, 2}, 0.5, 0.0f, slot_open},
+      {"+ Gegner, the second click further off", {act::SlotState, 0, 2}, 0.2, 10.0f, slot_open},
+      {"the internet switch", {act::InternetToggle}, 0.2, 0.0f,
+       [](UiWorld& u) { return !u.res<settings::Settings>().online_lobby; }},
+      {"HILFE", {act::Help}, 0.1, 3.0f, [](UiWorld& u) { return !u.ui().help_open; }},
+      {"the map button moves on twice", {act::NextMap}, 0.2, 0.0f, [](UiWorld& u) { return u.ui().map_index == 2; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PointerWorld u(c.tag);
+    u.ui().slots[2].state = kSlotOpen;
+    u.frame(true);
+    u.frame(false);
+    EXPECT_EQ(u.ui().slots[2].state, c.tag.code == act::SlotState ? kSlotComputer : kSlotOpen) << "the first counts";
+    u.res<ecs::Time>().elapsed += c.gap;
+    auto& p = u.res<eui::UiPointer>();
+    p.left_just_pressed = true;
+    p.left_down = true;
+    p.x = 50.0f + c.moved;
+    eui::update_interaction(u.w);
+    ui_buttons(u.w);
+    u.frame(false);
+    const bool expect_carried_out = c.gap > input::kDoubleClickTime || c.moved > kDoubleClickSlop ||
+                                    c.tag.code == act::NextMap;
+    EXPECT_EQ(c.second_carried_out(u), expect_carried_out);
+  }
+
+  // After a double click the next click starts anew: a third one counts.
+  PointerWorld u({act::SlotState, 0, 2});
+  u.ui().slots[2].state = kSlotOpen;
+  for (int click = 0; click < 3; ++click) {
+    u.frame(true);
+    u.frame(false);
+    u.res<ecs::Time>().elapsed += 0.1;
+  }
+  EXPECT_EQ(u.ui().slots[2].state, kSlotOpen) << "added, kept, taken out";
+
+  // A button that took the clicked one's place under the cursor: the second
+  // click of the double click does nothing there either.
+  PointerWorld moved({act::MenuPage, kPageControls});
+  moved.frame(true);
+  moved.frame(false);
+  EXPECT_EQ(moved.ui().menu_page, kPageControls);
+  moved.w.get<eui::Node>(moved.target)->display = eui::Display::None;
+  eui::Node n;
+  n.width = eui::px(100);
+  n.height = eui::px(40);
+  moved.w.spawn_with(n, eui::Button{}, UiButton{act::MenuPage, kPageCampaign});
+  eui::update_layout(moved.w);
+  moved.frame(true);
+  moved.frame(false);
+  EXPECT_EQ(moved.ui().menu_page, kPageControls);
+  moved.res<ecs::Time>().elapsed += 1.0;
+  moved.frame(true);
+  moved.frame(false);
+  EXPECT_EQ(moved.ui().menu_page, kPageCampaign) << "a later click counts";
 }
 
 TEST(Buttons, CommandCardTooltipsWhileHovered) {

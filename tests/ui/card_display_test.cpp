@@ -6,9 +6,13 @@
 
 #include "engine/ui/gl/ui_plugin.h"
 #include "engine/ui/text_layout.h"
+#include "input/card.h"
 #include "input/card_texts.h"
+#include "input/selection.h"
+#include "settings/keys.h"
 #include "sim/abilities.h"
 #include "sim/commands.h"
+#include "sim/spawn.h"
 #include "sim/tables.h"
 #include "ui/card_display.h"
 #include "ui/palette.h"
@@ -101,6 +105,37 @@ TEST(CardDisplay, LooksAndPictures) {
   EXPECT_EQ(hotkey_text(std::nullopt), "");
 }
 
+// Where two entries of a card share a letter, the card says which key does
+// what: workers with the hero show "Heiliges Licht" on R and "Ketchupsiederei"
+// on Shift and R ("⇧R"); no two entries of a card show the same key.
+TEST(CardDisplay, EveryEntryOfAWorkerAndHeroCardShowsAKeyOfItsOwn) {
+  settings::set_default_keys();
+  for (Faction f = 0; f < faction::Count; ++f) {
+    SCOPED_TRACE("faction " + std::to_string(f));
+    Sim sim;
+    sim.players.resize(2);
+    sim.players[0].faction = f;
+    sim.players[1].faction = (f + 1) % 3;
+    sim.local_player = 0;
+    spawn_building(sim, 0, f, kind::Hq, -50, -50, true);
+    spawn_building(sim, 0, f, kind::Yard, 50, -50, true);
+    const Index w = spawn_unit(sim, 0, f, kind::Worker, 0, 0);
+    const Index hero = spawn_unit(sim, 0, f, kind::Hero, 5, 0);
+    input::set_selection(sim, {w, hero});
+    std::set<std::string> shown;
+    size_t entries = 0;
+    for (const CardSlot& slot : input::command_card(sim, input::InputState{})) {
+      if (!slot) continue;
+      ++entries;
+      shown.insert(hotkey_text(slot));
+      if (slot->action == input::CardAction::Ability && slot->param == 0) EXPECT_EQ(hotkey_text(slot), "R");
+      if (slot->action == input::CardAction::Build && slot->param == kind::Refinery) EXPECT_EQ(hotkey_text(slot), "⇧R");
+      if (slot->action == input::CardAction::Build && slot->param == kind::Turret) EXPECT_EQ(hotkey_text(slot), "⇧T");
+    }
+    EXPECT_EQ(shown.size(), entries);
+  }
+}
+
 TEST(CardDisplay, TwentySlotsAlways) {
   std::vector<CardSlot> longer(23, entry(1));
   longer[19]->label = "last";
@@ -183,6 +218,39 @@ std::vector<std::pair<std::string, Sim>> every_card(Faction f) {
            u.researching = true;
          });
   return out;
+}
+
+// No card reaches past six rows, so the slots after them give their room to
+// the information area while empty, and take it back when they show an entry.
+TEST(CardDisplay, TheSlotsBeyondSixRowsTakeRoomOnlyWhenFilled) {
+  for (Faction f = 0; f < 3; ++f) {
+    auto cards = every_card(f);
+    Sim both = cards.front().second;
+    both.units.push_back(unit_record(0, kind::Worker, f));
+    both.units.push_back(unit_record(0, kind::Hero, f));
+    both.selection = {both.units.size() - 2, both.units.size() - 1};
+    cards.emplace_back("worker and hero", std::move(both));
+    for (const auto& [name, sim] : cards) {
+      const input::Card card = input::command_card(sim, input::InputState{});
+      EXPECT_LE(card.size(), kCardSlotsInRows) << faction_name(f) << ", " << name;
+    }
+  }
+
+  UiWorld u;
+  u.res<Phase>() = Phase::Playing;
+  ui_update(u.w);  // shows the HUD
+  const auto grid_height = [&](const std::vector<CardSlot>& card) {
+    draw_card_slots(u.w, card, 0);
+    eui::update_layout(u.w);
+    const ecs::Entity grid = u.w.get<ecs::Parent>(u.button({act::CardEntry, 0, 0}))->entity;
+    return u.w.get<eui::ComputedNode>(grid)->h;
+  };
+  const float six_rows = grid_height(card_of_twenty({entry(1)}));
+  EXPECT_FLOAT_EQ(six_rows, 6 * 50.0f) << "rows of 46 px buttons with a margin of 2 px";
+  std::vector<CardSlot> full(20, entry(1));
+  EXPECT_FLOAT_EQ(grid_height(full), 7 * 50.0f);
+  EXPECT_TRUE(u.button_visible({act::CardEntry, 0, 19}));
+  EXPECT_FLOAT_EQ(grid_height(card_of_twenty({})), six_rows) << "an empty card keeps its six rows";
 }
 
 TEST(CardDisplay, EveryLabelOfEveryFactionFitsItsButton) {

@@ -1,6 +1,11 @@
 // Typing the host address.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "settings/test_clipboard.h"
 #include "ui/ip_typing.h"
 
 namespace brunvalder::ui {
@@ -49,11 +54,43 @@ TEST(HostIp, DigitsAndDotsUpToTwentyOneCharacters) {
   };
   for (const auto& c : cases) {
     std::string ip = c.before;
-    bool connect = false;
-    for (const auto& k : c.keys) type_host_ip(ip, connect, k);
+    bool connect = false, selected = false;
+    for (const auto& k : c.keys) type_host_ip({ip, selected, connect}, k);
     EXPECT_EQ(ip, c.after) << c.what;
     EXPECT_EQ(connect, c.connect) << c.what;
   }
+}
+
+// Chords type nothing; Ctrl+A selects the address, which typing or a paste
+// replaces; a paste keeps the field's digits and full stops.
+TEST(HostIp, ChordsSelectCopyAndPasteButTypeNothing) {
+  using engine::window::KeyCode;
+  const auto chord = [](KeyCode k, std::string fallback, bool ctrl) {
+    KeyboardInput e = chars(std::move(fallback));
+    e.key = k;
+    e.chord = true;
+    e.mods.ctrl = ctrl;
+    e.mods.alt = !ctrl;
+    return e;
+  };
+  bvtest::TestClipboard board{"10.0.0.7:47820"};
+  const settings::Clipboard clipboard = board.board();
+  std::string ip = "192.168.";
+  bool connect = false, selected = false;
+  const auto type = [&](const KeyboardInput& k) { type_host_ip({ip, selected, connect}, k, clipboard); };
+  type(chord(KeyCode::Digit1, "1", false));  // Alt+1
+  type(chord(KeyCode::KeyV, "v", false));    // Alt+V
+  EXPECT_EQ(ip, "192.168.");
+  type(chord(KeyCode::KeyA, "a", true));
+  EXPECT_TRUE(selected);
+  type(chord(KeyCode::KeyC, "c", true));
+  EXPECT_EQ(board.copied, std::vector<std::string>{"192.168."});
+  type(chars("5"));
+  EXPECT_EQ(ip, "5");
+  type(chord(KeyCode::KeyA, "a", true));
+  type(chord(KeyCode::KeyV, "v", true));
+  EXPECT_EQ(ip, "10.0.0.747820") << "the colon is no address character";
+  EXPECT_FALSE(connect);
 }
 
 }  // namespace

@@ -43,6 +43,18 @@ TEST(MenuDisplay, TheFirstFrameShowsTheSinglePlayerSetUp) {
   EXPECT_EQ(u.w.get<eui::BorderColor>(u.button({act::Faction, 2}))->color, white(0.15f));
 }
 
+// Map files the list left out are named under the map, after the start check.
+TEST(MenuDisplay, TheSetUpNamesTheMapFilesLeftOut) {
+  UiWorld u;
+  u.w.resource<maps::MapList>().problems = {{"/spiel/maps/kaputt.qvmap", "Zeile 1: '=' fehlt"}};
+  ui_update(u.w);
+  EXPECT_EQ(u.text(txt::LobbyMessage), "Kartendatei „kaputt.qvmap“ übergangen: Zeile 1: '=' fehlt");
+  u.w.resource<UiState>().slots[1].state = kSlotOpen;
+  ui_update(u.w);
+  EXPECT_EQ(u.text(txt::LobbyMessage),
+            "Mindestens ein Gegner wird gebraucht.\nKartendatei „kaputt.qvmap“ übergangen: Zeile 1: '=' fehlt");
+}
+
 TEST(MenuDisplay, PagesAndTheLanStates) {
   UiWorld u;
   struct Case {

@@ -1,6 +1,7 @@
 // The texts of the game set-up panel.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <limits>
 
 #include "settings/settings.h"
@@ -51,6 +52,15 @@ TEST(MapDescription, NamesStartsAndFeatures) {
        "Eine Karte.  ·  3 Startpunkte  ·  2 Gebirgszüge  ·  Flüsse  ·  Seen  ·  Moore  ·  Giftsumpf  ·  Winter"},
   };
   for (const auto& c : cases) EXPECT_EQ(map_description(c.map), c.text);
+
+  // A map without a description starts with its starts, not with a separator.
+  for (const char* none : {"", "   "}) {
+    maps::MapDef own = map_with({}, false, false, 0);
+    own.description = none;
+    own.starts.resize(2);
+    own.backdrop = maps::Backdrop::Grassland;
+    EXPECT_EQ(map_description(own), "2 Startpunkte  ·  Grasland") << "„" << none << "“";
+  }
 }
 
 TEST(LobbyMessage, TheStartCheckThenTheStartPointNote) {
@@ -69,6 +79,27 @@ TEST(LobbyMessage, TheStartCheckThenTheStartPointNote) {
   slots = default_lobby_slots();
   slots[1].state = kSlotOpen;
   EXPECT_EQ(lobby_message(slots, &three), "Mindestens ein Gegner wird gebraucht.");
+}
+
+TEST(MapFileNotice, OneLinePerFileAtMostThree) {
+  auto problem = [](const char* file, const char* reason) {
+    return maps::MapFileProblem{std::filesystem::path("/spiel/maps") / file, reason};
+  };
+  EXPECT_EQ(map_file_notice({}), "");
+  EXPECT_EQ(map_file_notice({problem("kaputt.qvmap", "Zeile 1: '=' fehlt")}),
+            "Kartendatei „kaputt.qvmap“ übergangen: Zeile 1: '=' fehlt");
+  const std::vector<maps::MapFileProblem> five = {
+      problem("a.qvmap", "kein UTF-8-Text"),
+      problem("b.qvmap", "Die Karte braucht 2 bis 8 Startpunkte (hat 1)."),
+      problem("c\xff.qvmap", "keine gewöhnliche Datei"),
+      problem("d.qvmap", "Datei zu groß"),
+      problem("e.qvmap", "Datei zu groß"),
+  };
+  EXPECT_EQ(map_file_notice(five),
+            "Kartendatei „a.qvmap“ übergangen: kein UTF-8-Text\n"
+            "Kartendatei „b.qvmap“ übergangen: Die Karte braucht 2 bis 8 Startpunkte (hat 1).\n"
+            "Kartendatei „c\uFFFD.qvmap“ übergangen: keine gewöhnliche Datei\n"
+            "… und 2 weitere");
 }
 
 TEST(AiPresetLabel, NamesAPresetOnlyWhenAllSevenValuesMatch) {

@@ -1,10 +1,12 @@
 // Where the menu card and the game set-up lay out their parts while their
 // texts change: the daily-offer box with every joke at the pulse's smallest
-// and largest size, and the set-up's option buttons with every value they
-// cycle through.
+// and largest size, the set-up's option buttons with every value they cycle
+// through, the start button with every map and lobby message, and the LAN
+// lobby's buttons whatever its status lines say.
 #include <gtest/gtest.h>
 
 #include "engine/ui/text_layout.h"
+#include "net/net.h"
 #include "settings/settings.h"
 #include "ui/menu_anim.h"
 #include "ui/menu_card_table.h"
@@ -110,6 +112,59 @@ TEST(SteadyLayout, TheSetUpButtonsStandStillForEveryValue) {
     expect_first(u.text(txt::AiPreset));
   }
   EXPECT_EQ(u.text(txt::AiPreset), "Computer-KI: Benutzerdefiniert");
+}
+
+float top_of(UiWorld& u, UiButton b) { return box_of(u, u.button(b)).y; }
+
+TEST(SteadyLayout, TheStartButtonStandsStillForEveryMapAndLobbyMessage) {
+  UiWorld u;
+  u.ui().menu_page = kPageSingle;
+  std::optional<float> first;
+  const size_t maps = u.res<maps::MapList>().maps.size();
+  for (size_t m = 0; m < maps; ++m)
+    for (bool one_team : {false, true})
+      for (bool full : {false, true}) {
+        u.ui().map_index = m;
+        for (size_t i = 0; i < u.ui().slots.size(); ++i) {
+          u.ui().slots[i].team = one_team ? 0 : uint8_t(i);
+          u.ui().slots[i].state = i == 0 ? kSlotHuman : full || i == 1 ? kSlotComputer : kSlotOpen;
+        }
+        ui_update(u.w);
+        eui::update_layout(u.w);
+        SCOPED_TRACE(u.res<maps::MapList>().maps[m].name + ": „" + u.text(txt::LobbyMessage) + "“");
+        const float y = top_of(u, {act::StartGame});
+        if (!first) first = y;
+        EXPECT_FLOAT_EQ(y, *first);
+      }
+  EXPECT_NE(u.text(txt::LobbyMessage).find("  ·  "), std::string::npos) << "the last case has both parts";
+}
+
+TEST(SteadyLayout, TheLanLobbyStandsStillWhateverItsStatusLinesSay) {
+  UiWorld u;
+  u.ui().menu_page = kPageLan;
+  auto& net = u.res<net::Net>();
+  net.mode = net_mode::HostLobby;
+  const UiButton fixed[] = {{act::InternetToggle}, {act::StartGame}, {act::CloseLobby}, {act::SlotTeam, 0, 0}};
+  std::vector<eui::ComputedNode> first;
+  for (bool internet : {false, true})
+    for (const char* web : {"", "Eröffne Raum auf dem Webserver …", "Raum auf dem Webserver eröffnet",
+                            "Internet-Lobby nicht erreichbar (Verbindung abgelehnt)"})
+      for (const char* status : {"", "Lobby offen – Mitspieler können beitreten.  Deine IP: 192.168.178.20"}) {
+        SCOPED_TRACE(std::string(internet ? "internet on" : "internet off") + ", „" + web + "“, „" + status + "“");
+        u.res<settings::Settings>().online_lobby = internet;
+        net.web_status = web;
+        net.status = status;
+        ui_update(u.w);
+        eui::update_layout(u.w);
+        for (size_t b = 0; b < std::size(fixed); ++b) {
+          const eui::ComputedNode box = box_of(u, u.button(fixed[b]));
+          ASSERT_TRUE(box.visible) << "button " << b;
+          if (first.size() <= b) first.push_back(box);
+          EXPECT_FLOAT_EQ(box.y, first[b].y) << "button " << b;
+          EXPECT_FLOAT_EQ(box.w, first[b].w) << "button " << b;
+        }
+      }
+  EXPECT_EQ(u.text(txt::InternetToggle), "Im Internet anzeigen: An");
 }
 
 }  // namespace

@@ -57,12 +57,15 @@ TEST(FailureTexts, StatusRepliesShowTheReasonAndTheCode) {
   const Case cases[] = {
       {404, "fehler=Raum nicht gefunden", "Raum nicht gefunden (404)"},
       {404, "fehler=fehler=Raum weg", "Raum weg (404)"},
-      {404, "", " (404)"},
+      {404, "", "nicht gefunden (404)"},  // never an empty cause
       {400, "  fehler=Zu lang \r\n", "Zu lang (400)"},
       {500, "Interner Fehler", "Interner Fehler (500)"},
       {503, " fehler= fehler=x", " fehler=x (503)"},  // only leading prefixes go, after trimming once
-      {502, "\xff\xfe kaputt", " (502)"},              // not text: counts as empty
-      {403, "fehler=", " (403)"},
+      {502, "\xff\xfe kaputt", "fehlerhaftes Gateway (502)"},  // not text: counts as empty
+      {403, "fehler=", "Zugriff verweigert (403)"},
+      {500, " \r\n", "interner Serverfehler (500)"},
+      {418, "", "Anfrage abgelehnt (418)"},
+      {599, "fehler=  ", "Serverfehler (599)"},
   };
   for (const auto& c : cases) {
     HttpFailure f{HttpFailure::Kind::Status, "http://x/: status code", c.status, c.body};

@@ -3,14 +3,20 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <map>
+#include <thread>
+#include <variant>
+#include <vector>
 
 #include "designs/buildup.h"
 #include "designs/design_library.h"
 #include "sim/tables.h"
 #include "stl/stl_format.h"
 #include "stl/stl_writer.h"
+#include "test_support/edge_check.h"
 #include "world/model_io_test_util.h"
 #include "world/open_folder.h"
 
@@ -136,6 +142,40 @@ TEST(ModelExport, ReimportingEveryFileGivesBackTheModels) {
   }
 }
 
+TEST(ModelExport, EveryFileIsAClosedSolidButWhereItsModelIsOpen) {
+  // A 3D printer's checker matches the edges of the whole file exactly. The
+  // only openings are the ends of crescent blades (bows, sickles, moons),
+  // which their shape leaves open: two loops of four edges per blade.
+  const std::map<std::string, std::vector<size_t>> open = {
+      {"menschen_fernkaempfer.stl", {4, 4}},   {"menschen_turm.stl", {4, 4}},
+      {"menschen_riesentoeter.stl", {4, 4}},   {"elfen_arbeiter.stl", {4, 4}},
+      {"elfen_spaeher.stl", {4, 4}},           {"elfen_fernkaempfer.stl", {4, 4}},
+      {"elfen_belagerungsgeraet.stl", {4, 4}}, {"elfen_heiler.stl", {4, 4}},
+      {"elfen_bestienfuehrer.stl", {4, 4}},    {"elfen_hauptgebaeude.stl", {4, 4}},
+      {"elfen_kaserne.stl", {4, 4, 4, 4}},     {"elfen_schutztraeger.stl", {4, 4}},
+      {"elfen_geschuetz.stl", {4, 4}},         {"elfen_held.stl", {4, 4}}};
+  FrameBench bench;
+  bench.frame(kRequestExport);
+  size_t files = 0;
+  for (uint8_t f = 0; f < 3; ++f) {
+    for (uint8_t k = 0; k < 21; ++k) {
+      const std::string name = stl::model_file_name(f, k);
+      const auto parsed = stl::parse_stl(bvtest::read_bytes(bench.export_dir() / name));
+      const auto* file = std::get_if<stl::ParsedStl>(&parsed);
+      ASSERT_NE(file, nullptr) << name;
+      std::vector<bvtest::Corners> corners;
+      for (const stl::StlTriangle& t : file->triangles) corners.push_back({t.a, t.b, t.c});
+      const bvtest::EdgeCheck c = bvtest::check_edges(corners);
+      EXPECT_EQ(c.triangles, file->triangles.size()) << name;
+      EXPECT_EQ(c.backward_pairs, 0u) << name << ": " << c;
+      const auto it = open.find(name);
+      EXPECT_EQ(c.open_loops, it == open.end() ? std::vector<size_t>{} : it->second) << name << ": " << c;
+      ++files;
+    }
+  }
+  EXPECT_EQ(files, 63u);
+}
+
 TEST(ModelExport, WritesTheBuiltInModelsWhileImportsAreInUse) {
   FrameBench bench;
   fs::create_directories(bench.import_dir());
@@ -202,7 +242,7 @@ TEST(ModelImport, MalformedFilesAreListedWithTheirReasons) {
                 std::string(unit_name(1, 14)) +
                 "\nÜbersprungen: boot.stl (unbekannter Name), "
                 "elfen_forschung.stl (keine Dreiecke gefunden), "
-                "elfen_turm.stl (zu viele Dreiecke (2000001)), "
+                "elfen_turm.stl (keine STL-Datei), "  // a count the file cannot hold
                 "menschen_arbeiter.stl (Datei zu kurz), "
                 "orks_held.stl (Datei unvollständig)");
   EXPECT_EQ(bench.imports().models.size(), 2u);
@@ -321,11 +361,10 @@ TEST(ModelRequests, OpenFolder) {
   EXPECT_FALSE(bench.ui().status_failed);
   EXPECT_TRUE(fs::is_regular_file(bench.models_dir() / "LIESMICH.txt"));
   EXPECT_EQ(bench.ui().model_request, kNone);
-
-  bench.spawn_error = "nicht gefunden";
-  bench.frame(kRequestOpenFolder);
-  EXPECT_EQ(bench.ui().status, "Ordner konnte nicht geöffnet werden: nicht gefunden");
-  EXPECT_TRUE(bench.ui().status_failed);
+  bench.child->status = 0;  // the file manager opened it
+  bench.frame();
+  EXPECT_EQ(bench.ui().status, "vorher");
+  EXPECT_FALSE(bench.ui().status_failed);
 
   FrameBench blocked;  // the folders cannot be made: nothing is started
   fs::create_directories(blocked.models_dir().parent_path());
@@ -334,6 +373,45 @@ TEST(ModelRequests, OpenFolder) {
   EXPECT_TRUE(blocked.spawned.empty());
   EXPECT_EQ(blocked.ui().status.rfind("Ordner konnte nicht geöffnet werden: ", 0), 0u);
   EXPECT_GT(blocked.ui().status.size(), std::string("Ordner konnte nicht geöffnet werden: ").size());
+}
+
+// Where no program opens folders, the line says so and names the folder,
+// whether xdg-open itself is missing or finds nothing to open the folder
+// with; other failures give their reason and the folder too.
+TEST(ModelRequests, WithoutAFolderProgramTheLineNamesTheFolder) {
+  struct Case {
+    const char* what;
+    int spawn_error;  // errno of the start
+    int exit;         // the opener's exit status, when it started
+    std::string why;
+  };
+  const Case cases[] = {
+      {"xdg-open missing", ENOENT, 0, "kein Programm zum Öffnen von Ordnern gefunden (xdg-open)"},
+      {"xdg-open finds no program", 0, kOpenerFoundNoProgram,
+       "kein Programm zum Öffnen von Ordnern gefunden (xdg-open)"},
+      {"xdg-open fails", 0, 4, "xdg-open meldet einen Fehler (4)"},
+      {"no right to start it", EACCES, 0, "keine Berechtigung"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FrameBench bench;
+    bench.spawn_error = c.spawn_error;
+    bench.frame(kRequestOpenFolder);
+    if (!c.spawn_error) {
+      EXPECT_FALSE(bench.ui().status_failed) << "not before the opener has ended";
+      bench.frame();
+      EXPECT_FALSE(bench.ui().status_failed) << "still running";
+      bench.child->status = c.exit;
+      bench.frame();
+    }
+    EXPECT_EQ(bench.ui().status,
+              "Ordner konnte nicht geöffnet werden: " + c.why + "\nDer Ordner liegt hier: " + bench.models_dir().string());
+    EXPECT_TRUE(bench.ui().status_failed);
+    EXPECT_TRUE(fs::is_directory(bench.models_dir())) << "the folder the line names is there";
+    bench.ui().status = "danach";
+    bench.frame();
+    EXPECT_EQ(bench.ui().status, "danach") << "said once";
+  }
 }
 
 TEST(ModelRequests, OpenFolderArgumentsAreOneAbsolutePath) {
@@ -345,13 +423,25 @@ TEST(ModelRequests, OpenFolderArgumentsAreOneAbsolutePath) {
   EXPECT_EQ(argv[1], (fs::current_path() / "-x/Brunvalder/Modelle").string());
 }
 
+// The exit status of a started program, once it has ended.
+int exit_of(const Started& s) {
+  for (int i = 0; i < 2000 && s.child->status == Child::kRunning; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  return s.child->status;
+}
+
 TEST(ModelRequests, SpawnStartsProgramsWithoutAShell) {
-  EXPECT_EQ(spawn_detached({"true"}), std::nullopt);
-  EXPECT_EQ(spawn_detached({"/nonexistent/brunvalder-no-such-program", "x"}),
-            std::optional<std::string>("nicht gefunden"));
+  const Started ok = spawn_detached({"true"});
+  ASSERT_EQ(ok.error, 0);
+  EXPECT_EQ(exit_of(ok), 0);
+  const Started fails = spawn_detached({"false"});
+  ASSERT_EQ(fails.error, 0);
+  EXPECT_EQ(exit_of(fails), 1) << "the exit status is kept";
+  EXPECT_EQ(spawn_detached({"/nonexistent/brunvalder-no-such-program", "x"}).error, ENOENT);
   // A shell command line is a program name, not a command.
-  EXPECT_TRUE(spawn_detached({"true; false"}).has_value());
-  EXPECT_TRUE(spawn_detached({}).has_value());
+  EXPECT_EQ(spawn_detached({"true; false"}).error, ENOENT);
+  EXPECT_NE(spawn_detached({}).error, 0);
+  EXPECT_EQ(spawn_detached({}).child, nullptr);
 }
 
 TEST(ModelIoSystem, DoesNothingWithoutItsResources) {

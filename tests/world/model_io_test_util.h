@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,7 +39,8 @@ class FrameBench {
     };
     hooks.spawn = [this](const std::vector<std::string>& argv) {
       spawned.push_back(argv);
-      return spawn_error;
+      child = std::make_shared<Child>();
+      return spawn_error ? Started{spawn_error, nullptr} : Started{0, child};
     };
     app_.insert_resource(std::move(hooks));
     app_.add_update(model_io_group());
@@ -64,7 +66,9 @@ class FrameBench {
 
   std::vector<stl::ModelImports> rebuilt_with;
   std::vector<std::vector<std::string>> spawned;
-  std::optional<std::string> spawn_error;
+  int spawn_error = 0;                 // errno that starting the program gives
+  std::shared_ptr<Child> child;        // the last one started: a test ends it
+
 
  private:
   bvtest::TempDir appdata_dir_;

@@ -3,8 +3,9 @@
 //   sfxgen --espeak PATH --sox PATH [--jobs N] [--stamp FILE] OUTDIR
 //
 // Effects come from the synthesiser in this folder; voice lines are spoken by
-// espeak-ng and shaped by sox (without dither, in repeatable mode), so the
-// same tools give the same bytes on every run. .wav files in OUTDIR that are
+// espeak-ng and shaped by sox (without dither, in repeatable mode), then fade
+// in and out over their first and last milliseconds, so the same tools give
+// the same bytes on every run and every file starts and ends on silence. .wav files in OUTDIR that are
 // not generated any more are removed. The stamp file lists the files with
 // their sizes and the total.
 #include <fcntl.h>
@@ -14,10 +15,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <mutex>
 #include <set>
 #include <string>
@@ -83,6 +86,37 @@ float wav_seconds(const fs::path& path) {
   return float(data / 2) / float(rate);
 }
 
+// sox leaves a voice line starting and ending wherever the filters and the
+// reverb put the first and last sample, up to a few per cent of full scale:
+// a tick every time it starts. The first and last kVoiceFade seconds of a
+// 16-bit mono WAV file fade in and out with a raised cosine, so both ends
+// are exactly zero.
+bool fade_voice_ends(const fs::path& path) {
+  std::vector<uint8_t> bytes;
+  {
+    std::ifstream f(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(f), {});
+  }
+  if (bytes.size() < 44 || wav_seconds(path) <= 0.0f) return false;
+  const uint32_t rate = bytes[24] | bytes[25] << 8 | bytes[26] << 16 | uint32_t(bytes[27]) << 24;
+  const size_t n = std::min<size_t>((bytes.size() - 44) / 2,
+                                    (bytes[40] | bytes[41] << 8 | bytes[42] << 16 | uint32_t(bytes[43]) << 24) / 2);
+  const size_t fade = std::min(n / 2, size_t(float(rate) * kVoiceFade + 0.5f));
+  auto scale = [&](size_t i, float gain) {
+    uint8_t* at = &bytes[44 + 2 * i];
+    const int16_t v = int16_t(at[0] | at[1] << 8);
+    const auto out = int16_t(std::lround(float(v) * gain));
+    at[0] = uint8_t(uint16_t(out) & 0xff);
+    at[1] = uint8_t(uint16_t(out) >> 8);
+  };
+  for (size_t i = 0; i < fade; ++i) {
+    const float gain = 0.5f - 0.5f * std::cos(kPi * float(i) / float(fade));
+    scale(i, gain);
+    scale(n - 1 - i, gain);
+  }
+  return write_atomic(path, bytes);
+}
+
 bool make_effects(const Options& o, std::vector<std::string>& made) {
   std::vector<Effect> effects;
   add_weapons(effects);
@@ -128,6 +162,8 @@ bool make_voices(const Options& o, std::vector<std::string>& made) {
         error = "sox failed on " + j.file;
       else if (const float s = wav_seconds(shaped); s <= 0.0f || s > kVoiceMaxSeconds)
         error = j.file + " is " + std::to_string(s) + " s long (at most " + std::to_string(kVoiceMaxSeconds) + " s)";
+      else if (!fade_voice_ends(shaped))
+        error = "cannot fade the ends of " + j.file;
       else if (std::error_code rc; fs::rename(shaped, o.out / j.file, rc), rc)
         error = "cannot write " + (o.out / j.file).string();
       if (!error.empty()) {

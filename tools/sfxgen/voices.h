@@ -15,6 +15,8 @@ struct VoiceJob {
 };
 
 inline constexpr float kVoiceMaxSeconds = 2.6f;
+// The fade from and to silence at both ends of a voice line.
+inline constexpr float kVoiceFade = 0.005f;
 
 // Every voice line of every faction.
 std::vector<VoiceJob> voice_jobs();

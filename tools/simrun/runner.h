@@ -1,6 +1,7 @@
 // The headless match runner behind `simrun`: its options, the set-up of a
-// computer-only match on a built-in map or a map file, the match digest, and
-// the run in sub-steps of 0.05 s with one digest line every 60 game-seconds.
+// computer-only match on a built-in map or a map file, and the run in
+// sub-steps of 0.05 s with one line of the match digest (sim/digest.h) every
+// 60 game-seconds.
 #pragma once
 
 #include <cstdint>
@@ -59,10 +60,6 @@ maps::Result<Sim> setup_match(const Options& o);
 // quarter of the way from its start to the middle of all starts, all sent
 // to attack-move to that middle.
 void add_armies(Sim& sim, uint32_t per_player);
-
-// Hash of the float bits of every unit, player, node and projectile and
-// the game time.
-uint64_t match_digest(const Sim& sim);
 
 struct Summary {
   std::optional<uint64_t> winner;

@@ -5,7 +5,9 @@ Plays the program's web server for tests and local runs, on 127.0.0.1 only:
 
   /api/relay.php   the relay for internet games (open, join, io, leave)
   /api/lobby.php   the internet lobby list (list) and listings (host, close)
-  /api/treff.php   the lobby chat meeting point (ping, wer, lesen, sagen)
+  /api/treff.php   the lobby chat meeting point (ping, wer, lesen, sagen); the
+                   online list's lines are name, place, the SHA-256 of the
+                   player's id (hex) and version
   /updates/...     the update manifest "latest.txt" and update packages
 
 It binds a free port (or --port), prints "PORT <n>" on standard output and
@@ -17,7 +19,8 @@ Tests steer it through /_test/...:
                       ("peer": n narrows a relay fault to one participant's requests)
                       modes: status (code, body), reply (status, body or body_hex, headers,
                       no_length: the body ends with the connection),
-                      stall (seconds), refuse, nothttp, truncate (body, missing),
+                      stall (seconds), refuse, nothttp, raw (data or data_hex: the whole
+                      reply, status line included), truncate (body, missing),
                       oversize (size), trickle (size, interval), redirect (location),
                       delay (seconds, then the normal reply),
                       hold (the normal reply once the test releases it)
@@ -32,6 +35,7 @@ Standard library only.
 """
 
 import argparse
+import hashlib
 import http.server
 import json
 import os
@@ -292,6 +296,7 @@ class State:
                 raise Refused(400, "fehler=Ungültige Kennung")
             entry = self.presence.get(client) or {"since": time.monotonic()}
             entry.update({"name": clean_field(form.get("name", ""), NAME_MAX_CHARS) or "Gast",
+                          "tag": hashlib.sha256(client.encode("utf-8")).hexdigest(),
                           "ort": clean_field(form.get("ort", ""), 10), "version": clean_field(form.get("version", ""), 20),
                           "seen": time.monotonic()})
             self.presence[client] = entry
@@ -300,7 +305,10 @@ class State:
             now = time.monotonic()
             players = sorted((p for p in self.presence.values() if now - p["seen"] <= self.args.presence_ttl),
                              key=lambda p: p["since"])
-            return f"online={len(players)}\n" + "".join(f"{p['name']}\t{p['ort']}\t{p['version']}\n" for p in players)
+            # The third field tells players apart without showing their ids:
+            # the SHA-256 of the id, which each client can match to its own.
+            return f"online={len(players)}\n" + "".join(
+                f"{p['name']}\t{p['ort']}\t{p['tag']}\t{p['version']}\n" for p in players)
         if action == "lesen":
             seit = query.get("seit", "0")
             if not seit.isdigit():
@@ -454,6 +462,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
         elif mode == "nothttp":
             self.close_connection = True
             self.wfile.write(b"\x00\x13\x37 kein HTTP \xff\xfe\r\n\r\n")
+        elif mode == "raw":
+            # The whole reply as given, status line and headers included.
+            self.close_connection = True
+            self.wfile.write(bytes.fromhex(fault["data_hex"]) if "data_hex" in fault else fault.get("data", "").encode())
         elif mode == "truncate":
             body = fault.get("body", "online=3\n").encode("utf-8")
             if "body_hex" in fault:

@@ -71,7 +71,7 @@ bool copy_selection(KeyContext& k) {
   const std::u32string c = utf8::decode(k.chat.input);
   const std::string text = utf8::encode(std::u32string_view(c).substr(sel->first, sel->second - sel->first));
   if (k.clipboard.write && k.clipboard.write(text)) return true;
-  k.chat.push_str("Zwischenablage nicht verfügbar.", kErrorColour);
+  k.chat.push_str(settings::kClipboardUnavailable, kErrorColour);
   return false;
 }
 
@@ -81,7 +81,7 @@ void paste(KeyContext& k) {
   if (text && !text->empty() && utf8::valid(*text))
     k.chat.insert_text(*text);
   else
-    k.chat.push_str("Zwischenablage enthält keinen Text.", kErrorColour);
+    k.chat.push_str(settings::kClipboardHoldsNoText, kErrorColour);
 }
 
 // Ctrl held: the key's position decides (Ctrl+A is select-all on any layout).
@@ -228,21 +228,12 @@ void press(KeyContext& k, const KeyboardInput& ev) {
     return;
   }
   if (ev.key != KeyCode::Tab) chat.completions.reset();
+  // An Alt shortcut types nothing (AltGr's characters are no chord).
+  if (ev.chord && (ev.logical == Key::Character || ev.logical == Key::Space)) return;
   plain_key(k, ev);
 }
 
 }  // namespace
-
-ChatClipboard ChatClipboard::system() {
-  return {
-      [] () -> std::optional<std::string> {
-        std::string text = engine::window::clipboard_text();
-        if (text.empty()) return std::nullopt;
-        return text;
-      },
-      [](std::string_view text) { return engine::window::set_clipboard_text(text); },
-  };
-}
 
 void ChatKeys::operator()(ecs::World& world) {
   auto* chat = world.try_resource<ChatState>();
@@ -277,13 +268,20 @@ void ChatKeys::operator()(ecs::World& world) {
                cam ? cam->focus.z : 0.0f,
                false,
                false};
+  auto* keys = world.try_resource<engine::window::Keys>();
   reader_.read(*events, [&](const KeyboardInput& ev) {
     if (!ev.pressed) return;
     // The modifiers held when this key went down, not at the end of the frame.
     k.ctrl = ev.mods.ctrl;
     k.shift = ev.mods.shift;
+    const bool was_open = chat->open;
     press(k, ev);
+    // The open line's presses are its own, and so is the Enter that opens
+    // it; the Escape that closes it still ends the order modes.
+    const bool closing_escape = was_open && !chat->open && ev.logical == Key::Escape;
+    if (keys && (was_open || chat->open) && !closing_escape) keys->take(ev.serial);
   });
+  if (keys && chat->open) keys->hold_for_text();
 }
 
 }  // namespace brunvalder::chat

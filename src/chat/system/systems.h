@@ -16,6 +16,7 @@
 
 #include "engine/ecs/world.h"
 #include "engine/window/input.h"
+#include "settings_ui/settings_ui.h"
 
 namespace brunvalder::chat {
 
@@ -35,14 +36,9 @@ struct ChatSpan {
   uint8_t piece = 0;  // 0 before the caret or selection, 1 the selection, 2 after
 };
 
-// Unicode text on the clipboard. Tests hand the key system their own.
-struct ChatClipboard {
-  std::function<std::optional<std::string>()> read;  // none: no text there, or none readable
-  std::function<bool(std::string_view)> write;       // false: the text could not be put
-
-  // The window system's clipboard.
-  static ChatClipboard system();
-};
+// Unicode text on the clipboard, as the screens' text fields have it. Tests
+// hand the key system their own.
+using ChatClipboard = settings::Clipboard;
 
 // Start-up: loads the panel font and spawns the panel, input box hidden.
 void setup_chat(ecs::World& world);
@@ -52,7 +48,7 @@ void setup_chat(ecs::World& world);
 // the line is closed and the presses are skipped.
 class ChatKeys {
  public:
-  explicit ChatKeys(ChatClipboard clipboard = ChatClipboard::system()) : clipboard_(std::move(clipboard)) {}
+  explicit ChatKeys(ChatClipboard clipboard = settings::system_clipboard()) : clipboard_(std::move(clipboard)) {}
   void operator()(ecs::World& world);
 
  private:

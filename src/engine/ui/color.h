@@ -33,4 +33,8 @@ struct Color {
   friend constexpr bool operator==(const Color&, const Color&) = default;
 };
 
+// Selected text in every text field: the chat line's selection and a whole
+// field selected with Ctrl+A.
+inline constexpr Color kTextSelection = Color::srgba(0.35f, 0.78f, 0.42f);
+
 }  // namespace brunvalder::engine::ui

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 
+#include "util/utf8.h"
+
 namespace brunvalder::engine::window {
 
 namespace {
@@ -72,10 +74,11 @@ double event_time(uint32_t stamp_ms, uint64_t from_ms, uint64_t to_ms, double el
   return elapsed + share * static_cast<double>(delta);
 }
 
-void KeyEventMerger::key_down(KeyCode key, Key logical, std::string fallback_text, bool repeat, Modifiers mods) {
+void KeyEventMerger::key_down(KeyCode key, Key logical, std::string fallback_text, bool repeat, Modifiers mods,
+                              uint64_t serial) {
   flush_pending();
   echo_.reset();
-  KeyboardInput ev{key, logical, {}, true, repeat, mods};
+  KeyboardInput ev{key, logical, {}, true, repeat, mods, serial, mods.ctrl || mods.alt};
   if (logical == Key::Space) {
     ev.text = " ";
     echo_ = ev.text;  // the text input that follows repeats it
@@ -104,6 +107,10 @@ void KeyEventMerger::text(std::string utf8, Modifiers mods) {
   }
   echo_.reset();
   if (pending_) {
+    // With Alt held the layout's own text is a shortcut's echo; a different
+    // character is AltGr typing (either case of the key's letter is the echo).
+    pending_->chord = pending_->mods.ctrl ||
+                      (pending_->mods.alt && utf8::lower(utf8) == utf8::lower(pending_->text));
     pending_->text = std::move(utf8);
     out_.push_back(std::move(*pending_));
     pending_.reset();
@@ -123,5 +130,19 @@ std::vector<KeyboardInput> KeyEventMerger::take() {
   flush_pending();
   return std::move(out_);
 }
+
+void KeyboardFeed::down(KeyCode key, Key logical, std::string fallback_text, bool repeat, EventInfo at) {
+  at.mods |= keys_.held_modifiers();
+  at.serial = ++serial_;
+  if (!repeat) keys_.press(key, at);
+  merger_.key_down(key, logical, std::move(fallback_text), repeat, at.mods, at.serial);
+}
+
+void KeyboardFeed::up(KeyCode key, Key logical, EventInfo at) {
+  keys_.release(key, at);
+  merger_.key_up(key, logical, keys_.held_modifiers());
+}
+
+void KeyboardFeed::text(std::string utf8) { merger_.text(std::move(utf8), keys_.held_modifiers()); }
 
 }  // namespace brunvalder::engine::window

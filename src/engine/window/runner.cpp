@@ -196,12 +196,13 @@ Modifiers modifiers_of(Uint16 mod) {
   return {(mod & KMOD_CTRL) != 0, (mod & KMOD_SHIFT) != 0, (mod & KMOD_ALT) != 0};
 }
 
-// Drains the SDL queue into the input resources and event queues.
-void poll_events(SDL_Window* sdl_window, ecs::World& world, const PollClock& clock) {
+// Drains the SDL queue into the input resources and event queues. Each key
+// press gets the next `serial`, in `Keys` and in its `KeyboardInput` alike.
+void poll_events(SDL_Window* sdl_window, ecs::World& world, const PollClock& clock, uint64_t& serial) {
   auto& win = world.resource<Window>();
   auto& keys = world.resource<Keys>();
   auto& mouse = world.resource<MouseButtons>();
-  KeyEventMerger merger;
+  KeyboardFeed keyboard(keys, serial);
   std::vector<MouseWheel> wheels;
   std::vector<MouseMotion> motions;
   bool close = false;
@@ -239,17 +240,14 @@ void poll_events(SDL_Window* sdl_window, ecs::World& world, const PollClock& clo
         std::string fallback;
         const Key logical = detail::logical_from_keycode(ev.key.keysym.sym, &fallback);
         const EventInfo at = info(ev.key.timestamp, modifiers_of(ev.key.keysym.mod));
-        if (ev.type == SDL_KEYDOWN) {
-          if (!ev.key.repeat) keys.press(code, at);
-          merger.key_down(code, logical, std::move(fallback), ev.key.repeat != 0, at.mods);
-        } else {
-          keys.release(code, at);
-          merger.key_up(code, logical, keys.held_modifiers());
-        }
+        if (ev.type == SDL_KEYDOWN)
+          keyboard.down(code, logical, std::move(fallback), ev.key.repeat != 0, at);
+        else
+          keyboard.up(code, logical, at);
         break;
       }
       case SDL_TEXTINPUT:
-        merger.text(ev.text.text, keys.held_modifiers());
+        keyboard.text(ev.text.text);
         break;
       case SDL_MOUSEMOTION: {
         const float s = win.system_scale_factor;
@@ -287,7 +285,7 @@ void poll_events(SDL_Window* sdl_window, ecs::World& world, const PollClock& clo
   measure(sdl_window, win);
   if (win.physical_width != old_w || win.physical_height != old_h)
     world.send_event(WindowResized{win.physical_width, win.physical_height});
-  for (auto& k : merger.take()) world.send_event(std::move(k));
+  for (auto& k : keyboard.take()) world.send_event(std::move(k));
   for (auto& w : wheels) world.send_event(w);
   for (auto& m : motions) world.send_event(m);
   if (close) {
@@ -414,6 +412,7 @@ int run_window(ecs::App& app, const RunnerConfig& cfg) {
   // instead of holding the frame thread.
   bool unpresented = false;
   uint64_t last_poll_ms = SDL_GetTicks64();
+  uint64_t key_serial = 0;
   while (!world.resource<ecs::AppExit>().requested) {
     const uint64_t now = SDL_GetPerformanceCounter();
     float dt = static_cast<float>(static_cast<double>(now - last) / freq);
@@ -424,7 +423,8 @@ int run_window(ecs::App& app, const RunnerConfig& cfg) {
     world.resource<Keys>().end_frame();
     world.resource<MouseButtons>().end_frame();
     const uint64_t poll_ms = SDL_GetTicks64();
-    poll_events(sdl_window, world, PollClock{last_poll_ms, poll_ms, world.resource<ecs::Time>().elapsed, dt});
+    poll_events(sdl_window, world, PollClock{last_poll_ms, poll_ms, world.resource<ecs::Time>().elapsed, dt},
+                key_serial);
     last_poll_ms = poll_ms;
     if (world.resource<ecs::AppExit>().requested) break;  // closed: no further frame
 

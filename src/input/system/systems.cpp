@@ -24,9 +24,10 @@ using win::KeyCode;
 namespace {
 
 // Held during the frame: a tap inside one slow frame still moves the camera.
+// Keys typed into a text field, or held while one has the focus, do not.
 bool held_letter(const win::Keys& keys, settings::KeyKind k) {
   const auto code = letter_key_of(settings::key_for({k}));
-  return code && keys.down_in_frame(*code);
+  return code && keys.action_down(*code);
 }
 
 std::optional<ecs::Entity> main_camera(ecs::World& world) {
@@ -53,10 +54,10 @@ void CameraSystem::operator()(ecs::World& world) {
   if (auto* motion = world.try_resource<ecs::Events<win::MouseMotion>>())
     motion_.read(*motion, [&](const win::MouseMotion& m) { c.motion += glm::vec2(m.dx, m.dy); });
   if (const auto* keys = world.try_resource<win::Keys>()) {
-    c.arrow_left = keys->down_in_frame(KeyCode::ArrowLeft);
-    c.arrow_right = keys->down_in_frame(KeyCode::ArrowRight);
-    c.arrow_up = keys->down_in_frame(KeyCode::ArrowUp);
-    c.arrow_down = keys->down_in_frame(KeyCode::ArrowDown);
+    c.arrow_left = keys->action_down(KeyCode::ArrowLeft);
+    c.arrow_right = keys->action_down(KeyCode::ArrowRight);
+    c.arrow_up = keys->action_down(KeyCode::ArrowUp);
+    c.arrow_down = keys->action_down(KeyCode::ArrowDown);
     c.key_left = held_letter(*keys, settings::KeyKind::CamLeft);
     c.key_right = held_letter(*keys, settings::KeyKind::CamRight);
     c.key_up = held_letter(*keys, settings::KeyKind::CamUp);

@@ -28,11 +28,25 @@ ChatWorkers& workers_of(ecs::World& world) {
   return thread_workers();
 }
 
+// The players of the lobby one hosts (those who joined) or has joined (the
+// human seats of the host's table).
+size_t lobby_players(const net::Net& net) {
+  if (net.mode == net_mode::HostLobby)
+    return static_cast<size_t>(std::count_if(net.conns.begin(), net.conns.end(), [](auto& c) { return c.joined; }));
+  if (net.mode == net_mode::ClientLobby)
+    return static_cast<size_t>(std::count_if(net.lobby_slots.begin(), net.lobby_slots.end(),
+                                             [](auto& s) { return s.state == net::slot_state::Human; }));
+  return 0;
+}
+
 ChatFrame read_frame(ecs::World& world) {
   ChatFrame f;
   if (auto* time = world.try_resource<ecs::Time>()) f.dt = time->delta;
   if (auto* phase = world.try_resource<Phase>()) f.phase = *phase;
-  if (auto* net = world.try_resource<net::Net>()) f.net_offline = net->mode == net_mode::Offline;
+  if (auto* net = world.try_resource<net::Net>()) {
+    f.net_offline = net->mode == net_mode::Offline;
+    f.lobby_players = lobby_players(*net);
+  }
   if (auto* uis = world.try_resource<brunvalder::ui::UiState>()) f.menu_page = uis->menu_page;
   if (auto* open = world.try_resource<settings::SettingsOpen>()) f.settings_open = open->open;
   f.devshot = web::env_text(kDevShotVar).has_value();
@@ -70,10 +84,13 @@ void write_panel(ecs::World& world, const ChatView& view) {
   }
   if (!view.panel_shown) return;
   world.each<ui::Text>([&](ecs::Entity e, ui::Text& t) {
-    if (world.has<ChatLines>(e))
+    if (world.has<ChatLines>(e)) {
       ui::set_text_if_changed(t.value, view.lines_text);
-    else if (world.has<ChatInputText>(e))
+    } else if (world.has<ChatInputText>(e)) {
       ui::set_text_if_changed(t.value, view.input_text);
+      const ui::Color colour = view.input_selected ? ui::kTextSelection : ui::Color::white();
+      if (!(t.style.color == colour)) t.style.color = colour;
+    }
   });
   if (auto field = world.query<ChatInputField, ui::BorderColor>().single())
     world.get<ui::BorderColor>(*field)->color = view.border_white ? ui::Color::white() : kFieldBorder;
@@ -126,14 +143,19 @@ std::optional<size_t> fit_below_setup(ecs::World& world) {
 }  // namespace
 
 ChatKey chat_key(const KeyboardInput& key) {
+  ChatKey k;
   switch (key.logical) {
-    case Key::Character: return {ChatKey::Kind::Text, key.text};
-    case Key::Space: return {ChatKey::Kind::Space, {}};
-    case Key::Backspace: return {ChatKey::Kind::Backspace, {}};
-    case Key::Escape: return {ChatKey::Kind::Escape, {}};
-    case Key::Enter: return {ChatKey::Kind::Enter, {}};
-    default: return {ChatKey::Kind::Other, {}};
+    case Key::Character: k = {ChatKey::Kind::Text, key.text}; break;
+    case Key::Space: k.kind = ChatKey::Kind::Space; break;
+    case Key::Backspace: k.kind = ChatKey::Kind::Backspace; break;
+    case Key::Escape: k.kind = ChatKey::Kind::Escape; break;
+    case Key::Enter: k.kind = ChatKey::Kind::Enter; break;
+    default: break;
   }
+  k.chord = key.chord;
+  k.ctrl = key.mods.ctrl;
+  k.letter = engine::window::key_letter(key.key);
+  return k;
 }
 
 void LobbyChatInput::operator()(ecs::World& world) {
@@ -146,14 +168,21 @@ void LobbyChatInput::operator()(ecs::World& world) {
   world.each<ChatSendButton, ui::Interaction>([&](ecs::Entity, ChatSendButton&, ui::Interaction& in) {
     if (in.changed && in.state == ui::InteractionState::Pressed) f.send_pressed = true;
   });
+  auto* chat = world.try_resource<LobbyChat>();
+  // The field's presses are its own while it has the focus after this
+  // frame's click.
+  const bool focused = chat && (f.left_click ? f.pointer_over_field : chat->typing);
+  auto* keys = world.try_resource<engine::window::Keys>();
   if (auto* events = world.try_resource<ecs::Events<KeyboardInput>>())
     reader_.read(*events, [&](const KeyboardInput& key) {
-      if (key.pressed) f.keys.push_back(chat_key(key));
+      if (!key.pressed) return;
+      f.keys.push_back(chat_key(key));
+      if (focused && keys) keys->take(key.serial);
     });
 
-  auto* chat = world.try_resource<LobbyChat>();
   if (!chat) return;
-  std::optional<std::string> line = lobby_chat_typing(*chat, f);
+  std::optional<std::string> line = lobby_chat_typing(*chat, f, clipboard_);
+  if (keys && chat->typing) keys->hold_for_text();
   if (!line) return;
   std::string id, name;
   if (auto* s = world.try_resource<settings::Settings>()) {

@@ -15,6 +15,7 @@
 #include "engine/ecs/world.h"
 #include "engine/window/input.h"
 #include "lobbychat/lobbychat.h"
+#include "settings_ui/settings_ui.h"
 
 namespace brunvalder::lobbychat {
 
@@ -51,10 +52,13 @@ void setup_lobby_chat(ecs::World& world);
 // Per frame: focus, keys and sending of the input field.
 class LobbyChatInput {
  public:
+  explicit LobbyChatInput(settings::Clipboard clipboard = settings::system_clipboard())
+      : clipboard_(std::move(clipboard)) {}
   void operator()(ecs::World& world);
 
  private:
   ecs::EventReader<engine::window::KeyboardInput> reader_;
+  settings::Clipboard clipboard_;
 };
 
 // Per frame: the chat's requests and events, and the panel's contents.

@@ -25,10 +25,15 @@ void press(UpdateUi& ui, online::OnlineState& online, const UBtn& b, UpdateActio
       if (b.row >= ui.packages.size()) return;
       const UpdatePackage package = ui.packages[b.row];
       const InstallResult r = actions.install(package.path);
-      if (r.ok) {
+      if (r.complete()) {
         ui.status = installed_text(package.version, r) + ". Das Spiel startet neu …";
         ui.status_failed = false;
         ui.restart_in = kRestartDelay;
+      } else if (r.ok) {
+        // Files of the new version are missing: no restart into it, the
+        // player reads what happened.
+        ui.status = installed_text(package.version, r) + " – bitte das Spiel von Hand neu starten.";
+        ui.status_failed = true;
       } else {
         ui.status = "Installation fehlgeschlagen: " + r.error;
         ui.status_failed = true;

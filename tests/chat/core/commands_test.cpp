@@ -187,11 +187,13 @@ TEST(Commands, AmountsBeyondTheFloatsAreRefusedWithTheUsage) {
     m.local().gold = 100.0f;
     m.local().oil = 7.0f;
     m.settings.tempo = 0.7f;
+    m.sim().console_speed = 2.0f;
     const size_t units = m.unit_count();
     EXPECT_EQ(m.run(c.line), fail(c.usage)) << c.line;
     EXPECT_EQ(m.local().gold, 100.0f) << c.line;
     EXPECT_EQ(m.local().oil, 7.0f) << c.line;
     EXPECT_EQ(m.settings.tempo, 0.7f) << c.line;
+    EXPECT_EQ(m.sim().console_speed, 2.0f) << c.line;
     EXPECT_EQ(m.unit_count(), units) << c.line;
   }
 }
@@ -459,24 +461,34 @@ TEST(Commands, KiSwitchesTheComputerPlayersOrStoresAStance) {
   }
 }
 
-TEST(Commands, TempoSetsTheSpeedFactorInMemoryOnly) {
+// /tempo sets the match's own speed: the setting, its file (also when another
+// part saves it) and the next match keep the player's "Spieltempo".
+TEST(Commands, TempoHoldsForThisMatchOnlyAndNeverReachesTheSettings) {
   struct Case {
     const char* line;
-    float tempo;
+    float speed;
     const char* shown;
   };
   const Case cases[] = {
       {"tempo 5", 0.1f, "10"},      {"tempo", 1.0f, "100"},      {"speed 250", 2.5f, "250"},
       {"tempo 1000", 4.0f, "400"},  {"tempo -50", 0.1f, "10"},   {"tempo 150,4", 1.504f, "150"},
-      {"tempo schnell", 1.0f, "100"}, {"tempo 3e38", 4.0f, "400"},
+      {"tempo schnell", 1.0f, "100"}, {"tempo 3e38", 4.0f, "400"}, {"tempo 150", 1.5f, "150"},
   };
   for (const auto& c : cases) {
     Match m;
     m.settings.tempo = 0.75f;
-    EXPECT_EQ(m.run(c.line), reply(std::string("Spieltempo ") + c.shown + " % (im LAN-Spiel immer 100 %)."))
+    EXPECT_EQ(m.run(c.line), reply(std::string("Spieltempo ") + c.shown +
+                                   " % (im LAN-Spiel immer 100 %). Gilt bis zum Ende der Partie."))
         << c.line;
-    EXPECT_FLOAT_EQ(m.settings.tempo, c.tempo) << c.line;
+    EXPECT_FLOAT_EQ(m.sim().console_speed, c.speed) << c.line;
+    EXPECT_FLOAT_EQ(m.settings.tempo, 0.75f) << c.line;
     EXPECT_TRUE(m.settings_file().empty()) << c.line;
+    // The next save by anyone else writes the player's own speed.
+    EXPECT_EQ(m.run("ki defensiv"), reply("Computergegner: Defensiv"));
+    EXPECT_NE(m.settings_file().find("\ntempo=0.75\n"), std::string::npos) << c.line;
+    // A new match runs at the setting's speed again.
+    m.game.replace(new_game({{"Anna", 0, 0, 0}, {"", 1, 1, 1}}, AiSettings{}, 8, maps::builtin_maps().front()));
+    EXPECT_EQ(m.sim().console_speed, 0.0f) << c.line;
   }
 }
 

@@ -80,6 +80,31 @@ TEST(Completion, SequencesOfTabPresses) {
   }
 }
 
+// A completion keeps the line within the 120 characters that typing and
+// pasting keep: one that would grow it past them is not made.
+TEST(Completion, NeverGrowsTheLinePastItsLimit) {
+  struct Case {
+    size_t filler;  // characters of the second word
+    bool completed;
+  };
+  for (const Case c : {Case{101, true}, Case{102, false}}) {
+    ChatState chat;
+    const std::string line = "/spawn " + std::string(c.filler, 'x') + " 5 me";
+    chat.set_input(line);
+    complete_chat_command(chat, false);
+    const std::string want = c.completed ? line.substr(0, line.size() - 2) + "menschen " : line;
+    EXPECT_EQ(chat.input, want) << c.filler;
+    EXPECT_LE(utf8::length(chat.input), kMaxInputChars) << c.filler;
+  }
+  // Several matches listed: not when the first would not fit.
+  ChatState chat;
+  const std::string line = "/spawn " + std::string(103, 'x') + " 5 ";
+  chat.set_input(line);
+  complete_chat_command(chat, false);
+  EXPECT_EQ(chat.input, line);
+  EXPECT_FALSE(chat.completions);
+}
+
 TEST(Completion, ClearsTheSelectionAndIgnoresTheCaret) {
   ChatState chat;
   chat.set_input("/sp");

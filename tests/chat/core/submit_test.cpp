@@ -143,6 +143,8 @@ TEST(ReceivedChat, TheHostNamesAPeerByItsSlotNeverAsHostOrAdmin) {
       {"\uFEFFHost\u2060", 2, "\uFEFFHost\u2060 (Spieler 3)"},
       {"A\u00ADdmin", 3, "A\u00ADdmin (Spieler 4)"},
       {"Ad\u200Dmin\U000E0041", 0, "Ad\u200Dmin\U000E0041 (Spieler 1)"},
+      {"\u200b\uFEFF", 6, "Spieler 7"},  // a name that shows nothing
+      {"\u202EAdmin", 1, "Admin (Spieler 2)"},
   };
   for (const auto& c : cases) {
     const std::string sender = peer_chat_sender(c.slot_name, c.slot);

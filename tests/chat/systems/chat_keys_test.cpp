@@ -14,6 +14,7 @@
 #include "net/net.h"
 #include "phase/phase.h"
 #include "settings/settings.h"
+#include "settings/test_clipboard.h"
 #include "settings/test_env.h"
 #include "sim/new_game.h"
 
@@ -70,9 +71,7 @@ K ch(std::string text) {
 // A world with every resource the key system reads, in a running match.
 class Rig {
  public:
-  std::optional<std::string> clipboard;  // what a paste reads; none: no text there
-  bool clipboard_works = true;           // whether a copy succeeds
-  std::vector<std::string> copied;
+  bvtest::TestClipboard clip;
 
   Rig() {
     w.insert_resource(ecs::Time{});
@@ -143,12 +142,7 @@ class Rig {
   ecs::World w;
 
  private:
-  ChatKeys system{ChatClipboard{[this] { return clipboard; },
-                                [this](std::string_view t) {
-                                  if (!clipboard_works) return false;
-                                  copied.emplace_back(t);
-                                  return true;
-                                }}};
+  ChatKeys system{clip.board()};
 };
 
 struct EditCase {
@@ -273,24 +267,24 @@ TEST(ChatKeys, CopyCutAndPasteThroughTheClipboard) {
   Rig r;
   r.open_with("Grüße – Öl");
   r.press(ctrl_letter('c'));
-  EXPECT_TRUE(r.copied.empty()) << "nothing selected: the clipboard is not touched";
+  EXPECT_TRUE(r.clip.copied.empty()) << "nothing selected: the clipboard is not touched";
   EXPECT_TRUE(r.chat().lines.empty());
 
   r.keys({shift(kLeft), shift(kLeft), shift(kLeft), shift(kLeft), ctrl_letter('c')});
-  EXPECT_EQ(r.copied, std::vector<std::string>{"– Öl"});
+  EXPECT_EQ(r.clip.copied, std::vector<std::string>{"– Öl"});
   EXPECT_EQ(r.chat().input, "Grüße – Öl");
 
   r.press(ctrl_letter('x'));
-  EXPECT_EQ(r.copied.back(), "– Öl");
+  EXPECT_EQ(r.clip.copied.back(), "– Öl");
   EXPECT_EQ(r.chat().input, "Grüße ");
 
-  r.clipboard = "Zeile 1\r\nZeile\t2\x07\u0085!";
+  r.clip.text = "Zeile 1\r\nZeile\t2\x07\u0085!";
   r.press(ctrl_letter('v'));
   EXPECT_EQ(r.chat().input, "Grüße Zeile 1  Zeile 2!");
   EXPECT_TRUE(r.chat().lines.empty());
 
   // A paste that would overflow keeps its first characters.
-  r.clipboard = std::string(200, 'z');
+  r.clip.text = std::string(200, 'z');
   r.press(ctrl_letter('v'));
   EXPECT_EQ(r.chat().input, "Grüße Zeile 1  Zeile 2!" + std::string(97, 'z'));
 }
@@ -301,7 +295,7 @@ TEST(ChatKeys, CopyCutAndPasteThroughTheClipboard) {
 TEST(ChatKeys, EachKeyWithTheModifiersOfItsOwnMoment) {
   Rig r;
   r.open_with("x");
-  r.clipboard = "Öl";
+  r.clip.text = "Öl";
   auto& events = r.w.resource<ecs::Events<KeyboardInput>>();
   const engine::window::Modifiers with_ctrl{true, false, false};
   events.send(KeyboardInput{KeyCode::KeyV, Key::Character, "v", true, false, with_ctrl});
@@ -310,6 +304,24 @@ TEST(ChatKeys, EachKeyWithTheModifiersOfItsOwnMoment) {
   r.w.resource<Keys>().press(KeyCode::ControlLeft);
   r.run();
   EXPECT_EQ(r.chat().input, "xÖlab");
+}
+
+// Alt with a letter is a shortcut and types nothing; AltGr (which SDL also
+// reports as Alt) types its character, which the window layer tells apart.
+TEST(ChatKeys, AltChordsTypeNothingButAltGrCharactersDo) {
+  Rig r;
+  r.open_with("x");
+  auto& events = r.w.resource<ecs::Events<KeyboardInput>>();
+  const engine::window::Modifiers with_alt{false, false, true};
+  KeyboardInput alt_a{KeyCode::KeyA, Key::Character, "a", true, false, with_alt};
+  alt_a.chord = true;
+  KeyboardInput alt_space{KeyCode::Space, Key::Space, " ", true, false, with_alt};
+  alt_space.chord = true;
+  events.send(alt_a);
+  events.send(alt_space);
+  events.send(KeyboardInput{KeyCode::KeyQ, Key::Character, "@", true, false, with_alt});
+  r.run();
+  EXPECT_EQ(r.chat().input, "x@");
 }
 
 TEST(ChatKeys, ClipboardFailuresPostAnErrorAndChangeNothing) {
@@ -331,8 +343,8 @@ TEST(ChatKeys, ClipboardFailuresPostAnErrorAndChangeNothing) {
   };
   for (const auto& c : cases) {
     Rig r;
-    r.clipboard = c.clipboard;
-    r.clipboard_works = c.works;
+    r.clip.text = c.clipboard;
+    r.clip.writable = c.works;
     r.open_with("abc");
     r.keys({ctrl_letter('a'), c.key});
     EXPECT_EQ(r.chat().input, "abc") << c.name;

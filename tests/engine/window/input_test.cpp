@@ -186,5 +186,91 @@ TEST(KeyEventMerger, MergesTextIntoPressesInOrder) {
   }
 }
 
+// Which presses are shortcuts rather than typing: Ctrl always; Alt when the
+// layout typed the key's own letter (a shortcut's echo), not when it typed a
+// character of its own (AltGr: SDL reports it as Alt); no modifier never.
+TEST(KeyEventMerger, ChordsWithCtrlOrAltTypeNothingButAltGrTypes) {
+  using K = KeyCode;
+  const Modifiers none{}, ctrl{true, false, false}, alt{false, false, true}, shift_alt{false, true, true};
+  struct Case {
+    const char* name;
+    std::string fallback;              // the key's own letter on the layout
+    Modifiers mods;
+    std::optional<std::string> typed;  // the text input that follows, if any
+    bool chord;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"a plain letter", "a", none, "a", false, "a"},
+      {"Ctrl+A (no text input follows)", "a", ctrl, std::nullopt, true, "a"},
+      {"Ctrl+A with a text input anyway", "a", ctrl, "a", true, "a"},
+      {"Alt+A echoes its letter", "a", alt, "a", true, "a"},
+      {"Shift+Alt+A echoes it in upper case", "a", shift_alt, "A", true, "A"},
+      {"Alt+A without text input", "a", alt, std::nullopt, true, "a"},
+      {"AltGr+Q types @", "q", alt, "@", false, "@"},
+      {"AltGr+E types €", "e", alt, "€", false, "€"},
+  };
+  for (const Case& c : cases) {
+    KeyEventMerger m;
+    m.key_down(K::KeyA, Key::Character, c.fallback, false, c.mods, 7);
+    if (c.typed) m.text(*c.typed, c.mods);
+    const auto got = m.take();
+    ASSERT_EQ(got.size(), 1u) << c.name;
+    EXPECT_EQ(got[0].chord, c.chord) << c.name;
+    EXPECT_EQ(got[0].text, c.text) << c.name;
+    EXPECT_EQ(got[0].serial, 7u) << c.name << ": the press keeps its serial";
+  }
+  KeyEventMerger m;
+  m.key_down(K::Backspace, Key::Backspace, "", false, ctrl);
+  m.key_down(K::Space, Key::Space, "", false, alt);
+  m.key_down(K::Backspace, Key::Backspace, "", false, none);
+  const auto named = m.take();
+  ASSERT_EQ(named.size(), 3u);
+  EXPECT_TRUE(named[0].chord) << "Ctrl+Backspace";
+  EXPECT_TRUE(named[1].chord) << "Alt+Space";
+  EXPECT_FALSE(named[2].chord);
+}
+
+// A press a text field took is no key action; a key held down from it stays
+// the field's until it is pressed anew; while a field holds the keyboard no
+// key is an action; the focus lasts one frame unless held again.
+TEST(ButtonInput, TakenPressesAndTheTextFocusAreNoKeyActions) {
+  Keys k;
+  k.press(KeyCode::KeyE, {{}, 1.0, {}, 11});
+  k.press(KeyCode::KeyW, {{}, 1.0, {}, 12});
+  k.take(11);
+  k.take(99);  // no such press: nothing
+  k.take(0);   // no serial: nothing
+  ASSERT_EQ(k.events().size(), 2u);
+  EXPECT_TRUE(k.events()[0].taken);
+  EXPECT_FALSE(k.events()[1].taken);
+  EXPECT_FALSE(k.action_down(KeyCode::KeyE)) << "typed into a field";
+  EXPECT_TRUE(k.action_down(KeyCode::KeyW));
+  EXPECT_TRUE(k.down_in_frame(KeyCode::KeyE)) << "still down for the field";
+  k.end_frame();
+  EXPECT_FALSE(k.action_down(KeyCode::KeyE)) << "held on from the typed press";
+  k.release(KeyCode::KeyE);
+  k.press(KeyCode::KeyE, {{}, 1.1, {}, 13});
+  EXPECT_TRUE(k.action_down(KeyCode::KeyE)) << "pressed anew";
+
+  k.hold_for_text();
+  EXPECT_TRUE(k.text_focus());
+  EXPECT_FALSE(k.action_down(KeyCode::KeyW)) << "held while a field has the keyboard";
+  k.end_frame();
+  EXPECT_FALSE(k.text_focus());
+  EXPECT_TRUE(k.action_down(KeyCode::KeyW));
+
+  // Of two presses of one key in a frame, taking the first leaves the second.
+  k.release(KeyCode::KeyW);
+  k.end_frame();
+  k.press(KeyCode::KeyW, {{}, 2.0, {}, 20});
+  k.release(KeyCode::KeyW);
+  k.press(KeyCode::KeyW, {{}, 2.01, {}, 21});
+  k.take(20);
+  EXPECT_TRUE(k.action_down(KeyCode::KeyW));
+  k.take(21);
+  EXPECT_FALSE(k.action_down(KeyCode::KeyW));
+}
+
 }  // namespace
 }  // namespace brunvalder::engine::window

@@ -4,6 +4,10 @@
 // clicks and chords.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+
+#include "input/card.h"
 #include "input/frame.h"
 #include "input/orders.h"
 #include "input_fixture.h"
@@ -154,6 +158,32 @@ TEST(InputFrame, HotkeysPressTheFirstMatchingEntryUnlessCtrlIsHeld) {
   settings::set_default_keys();
 }
 
+// A press a text field took is its own, and while a field holds the
+// keyboard no key is an order; the presses around them still act.
+TEST(InputFrame, PressesOfATextFieldAreNoOrders) {
+  Harness h;
+  const Index hq = building(h.sim, 0, kind::Hq, 0, 0);
+  set_selection(h.sim, {hq});
+  h.keys.press(KeyCode::KeyR, {{}, h.now, {}, 1});
+  h.keys.release(KeyCode::KeyR);
+  h.keys.press(KeyCode::KeyI, {{}, h.now, {}, 2});
+  h.keys.release(KeyCode::KeyI);
+  h.keys.press(KeyCode::KeyR, {{}, h.now, {}, 3});
+  h.keys.release(KeyCode::KeyR);
+  h.keys.take(1);
+  h.keys.take(2);
+  h.frame();
+  EXPECT_EQ(texts(h.input.pending), std::vector<std::string>{"train [" + std::to_string(hq) + "] 0"});
+  EXPECT_FALSE(h.paused);
+  h.input.pending.clear();
+  h.keys.hold_for_text();
+  h.tap(KeyCode::KeyR);
+  h.keys.hold_for_text();
+  h.tap(KeyCode::KeyI);
+  EXPECT_TRUE(h.input.pending.empty());
+  EXPECT_FALSE(h.paused);
+}
+
 TEST(InputFrame, ControlGroupKeys) {
   Harness h;
   const Index a = unit(h.sim, 0, kind::Fighter, 10, 10);
@@ -275,11 +305,12 @@ TEST(InputFrame, Minimap) {
 
 // Frames of 150 ms: a whole click, double click or chord falls inside one
 // frame, and the cursor rests elsewhere when the frame reads it. Each press
-// counts at its own moment, place and modifiers.
+// counts once, at its own moment, place and modifiers, and in its order: on
+// what the presses before it left (selection, armed modes, pause).
 TEST(InputFrame, SlowFramesKeepEveryPressWithItsOwnMomentPlaceAndModifiers) {
   struct Scene {
     Harness h;
-    Index w1, w2, fighter, yard;
+    Index w1, w2, fighter, yard, hq, far;
     Scene() {
       h.step = 0.15f;
       w1 = unit(h.sim, 0, kind::Worker, 0, 0);
@@ -287,13 +318,27 @@ TEST(InputFrame, SlowFramesKeepEveryPressWithItsOwnMomentPlaceAndModifiers) {
       unit(h.sim, 0, kind::Worker, 450, 0);  // under the side panel: not on screen
       fighter = unit(h.sim, 0, kind::Fighter, -40, 0);
       yard = building(h.sim, 0, kind::Yard, -80, -80);
+      hq = building(h.sim, 0, kind::Hq, -100, 100);
+      far = unit(h.sim, 0, kind::Fighter, 100, -100);
       h.cursor = glm::vec2(700, 700);  // where the cursor rests when the frame is read
     }
     void click(glm::vec2 p, float after) {
       h.button(p, true, after);
       h.button(p, false, after + 0.02f);
     }
+    // Key presses 12 ms apart inside one frame, each let go 5 ms later.
+    void keys(std::initializer_list<KeyCode> ks) {
+      float t = 0.01f;
+      for (KeyCode k : ks) {
+        h.key(k, true, t);
+        h.key(k, false, t + 0.005f);
+        t += 0.012f;
+      }
+      h.frame();
+    }
+    std::string train(Index at, int k) const { return "train [" + std::to_string(at) + "] " + std::to_string(k); }
   };
+  using K = KeyCode;
   struct Case {
     const char* name;
     void (*run)(Scene&);
@@ -386,6 +431,69 @@ TEST(InputFrame, SlowFramesKeepEveryPressWithItsOwnMomentPlaceAndModifiers) {
          s.h.frame();
          EXPECT_EQ(s.h.sim.selection, (UnitList{s.w1, s.fighter}));
        }},
+      {"R three times with the main building selected queues three workers",
+       [](Scene& s) {
+         set_selection(s.h.sim, {s.hq});
+         s.keys({K::KeyR, K::KeyR, K::KeyR});
+         EXPECT_EQ(texts(s.h.input.pending), std::vector<std::string>(3, s.train(s.hq, kind::Worker)));
+       }},
+      {"X twice cancels two orders",
+       [](Scene& s) {
+         s.h.sim.units[s.hq].queue = {{kind::Worker, 50.0f}, {kind::Worker, 50.0f}};
+         set_selection(s.h.sim, {s.hq});
+         s.keys({K::KeyX, K::KeyX});
+         const std::string cancel = "cancel [" + std::to_string(s.hq) + "]";
+         EXPECT_EQ(texts(s.h.input.pending), (std::vector<std::string>{cancel, cancel}));
+       }},
+      {"each train key acts on the group recalled before it",
+       [](Scene& s) {
+         s.h.input.groups[1] = {s.hq};
+         s.h.input.groups[2] = {s.yard};
+         s.keys({K::Digit1, K::KeyR, K::Digit2, K::KeyG});
+         EXPECT_EQ(texts(s.h.input.pending),
+                   (std::vector<std::string>{s.train(s.hq, kind::Worker), s.train(s.yard, kind::Scout)}));
+       }},
+      {"the train key, then Pause: the worker is queued and the game paused",
+       [](Scene& s) {
+         set_selection(s.h.sim, {s.hq});
+         s.keys({K::KeyR, K::KeyI});
+         EXPECT_EQ(texts(s.h.input.pending), std::vector<std::string>{s.train(s.hq, kind::Worker)});
+         EXPECT_TRUE(s.h.paused);
+       }},
+      {"Pause, then the train key: nothing while paused",
+       [](Scene& s) {
+         set_selection(s.h.sim, {s.hq});
+         s.keys({K::KeyI, K::KeyR});
+         EXPECT_TRUE(s.h.input.pending.empty());
+         EXPECT_TRUE(s.h.paused);
+       }},
+      {"attack-move armed, then Escape disarms it",
+       [](Scene& s) {
+         set_selection(s.h.sim, {s.fighter});
+         s.keys({K::KeyF, K::Escape});
+         EXPECT_FALSE(s.h.input.attack_move_armed);
+       }},
+      {"Escape, then attack-move stays armed",
+       [](Scene& s) {
+         set_selection(s.h.sim, {s.fighter});
+         s.keys({K::Escape, K::KeyF});
+         EXPECT_TRUE(s.h.input.attack_move_armed);
+       }},
+      {"a group, then Space centres on the group",
+       [](Scene& s) {
+         set_selection(s.h.sim, {s.fighter});
+         s.h.input.groups[3] = {s.far};
+         s.keys({K::Digit3, K::Space});
+         EXPECT_EQ(s.h.cam.focus, glm::vec3(100, 0, -100));
+       }},
+      {"Space, then a group centres on the selection before it",
+       [](Scene& s) {
+         set_selection(s.h.sim, {s.fighter});
+         s.h.input.groups[3] = {s.far};
+         s.keys({K::Space, K::Digit3});
+         EXPECT_EQ(s.h.cam.focus, glm::vec3(-40, 0, 0));
+         EXPECT_EQ(s.h.sim.selection, UnitList{s.far});
+       }},
       {"a box drawn inside one frame",
        [](Scene& s) {
          s.h.button(screen_of(-50, -10), true, 0.01f);
@@ -399,6 +507,74 @@ TEST(InputFrame, SlowFramesKeepEveryPressWithItsOwnMomentPlaceAndModifiers) {
     SCOPED_TRACE(c.name);
     Scene s;
     c.run(s);
+  }
+}
+
+// What a press or an entry did: the orders, the armed modes, the placement
+// and the notices.
+std::string effect_of(const Sim& sim, const InputState& in) {
+  std::string out;
+  for (const std::string& t : texts(in.pending)) out += t + "; ";
+  out += "attack " + std::to_string(in.attack_move_armed) + " patrol " + std::to_string(in.patrol_armed) +
+         " build " + std::to_string(in.build_kind);
+  for (const std::string& n : notice_texts(sim)) out += " | " + n;
+  return out;
+}
+
+// Every entry of every card is pressed by some key, Shift or not: workers
+// with the heroine offer "Heiliges Licht" and "Ketchupsiederei" (both R by
+// default) and "Schlachtruf" and "Wachturm" (both T), and the other factions
+// the same pairs. Every letter with and without Shift is tried on each card.
+TEST(InputFrame, EveryEntryOfEveryFactionsCardsIsPressedBySomeKey) {
+  for (Faction f = 0; f < faction::Count; ++f) {
+    Sim base = explored({{f, 0}, {static_cast<Faction>((f + 1) % 3), 1}});
+    const Index hq = building(base, 0, kind::Hq, -100, -100);
+    const Index yard = building(base, 0, kind::Yard, 100, -100);
+    const Index dock = building(base, 0, kind::Dock, 100, 100);
+    const Index lab = building(base, 0, kind::Lab, -100, 100);
+    const Index w1 = unit(base, 0, kind::Worker, 0, 0), w2 = unit(base, 0, kind::Worker, 5, 0);
+    const Index hero = unit(base, 0, kind::Hero, 10, 0);
+    const Index fighter = unit(base, 0, kind::Fighter, 15, 0);
+    const std::vector<std::pair<const char*, UnitList>> selections = {
+        {"workers and the hero", {w1, w2, hero}}, {"workers, hero and a fighter", {w1, hero, fighter, w2}},
+        {"the hero", {hero}},                     {"workers", {w1, w2}},
+        {"main building", {hq}},                  {"barracks", {yard}},
+        {"master hall", {dock}},                  {"research building", {lab}},
+    };
+    for (const auto& [name, selection] : selections) {
+      SCOPED_TRACE(std::string(name) + ", faction " + std::to_string(f));
+      Sim sim = base;
+      set_selection(sim, selection);
+      std::set<std::string> by_key;
+      for (char32_t letter = U'A'; letter <= U'Z'; ++letter)
+        for (bool shift : {false, true}) {
+          Sim s = sim;
+          InputState in;
+          CamState cam;
+          bool paused = false;
+          engine::window::Keys keys;
+          engine::window::MouseButtons mouse;
+          if (shift) keys.press(KeyCode::ShiftLeft);
+          keys.press(*letter_key_of(letter));
+          FrameState fs{s, in, cam, paused, 0, true, false, false};
+          input_frame(fs, Devices{keys, mouse, std::nullopt, 1600.0f, 900.0f}, top_down());
+          by_key.insert(effect_of(s, in));
+        }
+      const Card card = command_card(sim, InputState{});
+      std::set<std::string> by_entry;
+      for (const CardSlot& slot : card) {
+        if (!slot) continue;
+        Sim s = sim;
+        InputState in;
+        press_card_button(s, in, *slot);
+        const std::string effect = effect_of(s, in);
+        by_entry.insert(effect);
+        EXPECT_TRUE(by_key.count(effect)) << "no key presses \"" << slot->label << "\"";
+      }
+      EXPECT_EQ(by_entry.size(), static_cast<size_t>(std::count_if(card.begin(), card.end(), [](const CardSlot& e) {
+                  return e.has_value();
+                }))) << "the entries do different things";
+    }
   }
 }
 

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "input/orders.h"
 #include "input_fixture.h"
 #include "sim/commands.h"
+#include "sim/spawn.h"
 #include "sim/tables.h"
 
 namespace brunvalder::input {
@@ -119,7 +121,8 @@ TEST(Placement, ChecksSiteFogAndMoneyAndKeepsTheModeWithShift) {
       {"placed", 1000, 0, false, 1, {80, 80}, true, false, nullptr},
       {"Shift, can pay twice", 2 * cost, 0, true, 1, {80, 80}, true, true, nullptr},
       {"Shift, cannot pay twice", 2 * cost - 1, 0, true, 1, {80, 80}, true, false, nullptr},
-      {"blocked site at the map edge", 1000, 0, false, 1, {292, 0}, false, true, "Hier kann nicht gebaut werden"},
+      {"blocked site at the map edge", 1000, 0, false, 1, {292, 0}, false, true,
+       "Hier kann nicht gebaut werden – zu nah am Kartenrand"},
       {"unexplored", 1000, 0, false, 0, {80, 80}, false, true, "Unerforschtes Gebiet – erst erkunden"},
       {"gold short", cost - 1, 0, false, 1, {80, 80}, false, true, "Nicht genug Gold"},
       {"exactly the cost", cost, 0, false, 1, {80, 80}, true, false, nullptr},
@@ -144,6 +147,50 @@ TEST(Placement, ChecksSiteFogAndMoneyAndKeepsTheModeWithShift) {
     EXPECT_EQ(notice_texts(s.sim), c.notice ? std::vector<std::string>{c.notice} : std::vector<std::string>{})
         << c.name;
     EXPECT_EQ(s.sim.players[0].gold, c.gold) << "nothing is paid here";
+  }
+}
+
+// Beside an oil well or a gold vein, on blocked ground or by the map's edge,
+// the refusal says what is in the way; the placement mode stays.
+TEST(Placement, ARefusedPlaceSaysWhatBlocksIt) {
+  struct Case {
+    const char* name;
+    std::function<void(Sim&)> obstacle;  // near (80, 80)
+    const char* why;
+  };
+  const auto node = [](uint8_t type) {
+    return [type](Sim& sim) {
+      ResourceNode n;
+      n.x = n.z = 90;
+      n.size = 3;
+      n.type = type;
+      sim.nodes.push_back(n);
+    };
+  };
+  const Case cases[] = {
+      {"an oil well", node(node_type::Oil), "zu nah an einer Ketchup-Öl-Quelle"},
+      {"a gold vein", node(node_type::Gold), "zu nah an einer Goldader"},
+      {"a mountain", [](Sim& sim) { sim.barriers = {Segment{70, 60, 70, 100, 4}}, sim.wall_count = 1; },
+       "zu nah an einem Gebirge"},
+      {"a river", [](Sim& sim) { sim.barriers = {Segment{70, 60, 70, 100, 4}}; }, "zu nah am Wasser"},
+      {"a poison swamp", [](Sim& sim) { sim.swamps = {Circle{85, 85, 10}}; }, "zu nah am Giftsumpf"},
+      {"a moor", [](Sim& sim) { sim.moors = {Circle{85, 85, 10}}; }, "zu nah am Moor"},
+      {"a building", [](Sim& sim) { spawn_building(sim, 1, faction::Orks, kind::Depot, 95, 80, true); },
+       "zu nah an einem Gebäude"},
+  };
+  for (const Case& c : cases) {
+    Scene s;
+    s.sim.players[0].gold = 1000;
+    std::fill(s.sim.fog.cells.begin(), s.sim.fog.cells.end(), 1);
+    c.obstacle(s.sim);
+    set_selection(s.sim, {s.w1});
+    s.input.build_kind = kind::Yard;
+    s.input.cursor_ground = glm::vec2(80, 80);
+    placement_click(s.sim, s.input, false);
+    EXPECT_TRUE(s.input.pending.empty()) << c.name;
+    EXPECT_EQ(s.input.build_kind, kind::Yard) << c.name;
+    EXPECT_EQ(notice_texts(s.sim), std::vector<std::string>{std::string("Hier kann nicht gebaut werden – ") + c.why})
+        << c.name;
   }
 }
 

@@ -32,6 +32,10 @@ class ChatFrameTest : public ::testing::Test {
     return v;
   }
   void send(LobbyChatEvent e) { chat_event_sender(chat).send(std::move(e)); }
+  // Workers of one kind started so far.
+  long started(const std::string& what) const {
+    return std::count_if(workers.starts.begin(), workers.starts.end(), [&](auto& s) { return s.what == what; });
+  }
   void lan_page() { frame.menu_page = 2; }
 
   LobbyChat chat;
@@ -96,16 +100,15 @@ TEST_F(ChatFrameTest, PresenceEveryMinuteAndAtOnceWhenThePlaceChanges) {
 }
 
 TEST_F(ChatFrameTest, TheOnlineListEveryFifteenSecondsInTheMenuOnly) {
-  auto whos = [&] { return std::count_if(workers.starts.begin(), workers.starts.end(), [](auto& s) { return s.what == "who"; }); };
   run(0.1f);
-  EXPECT_EQ(whos(), 1);
+  EXPECT_EQ(started("who"), 1);
   run_for(15.0f);  // still pending: the turn is skipped
-  EXPECT_EQ(whos(), 1);
+  EXPECT_EQ(started("who"), 1);
   send(WhoList{2, {{"Anna", "menue", ""}, {"Bo", "spiel", ""}}});
   run(0.1f);
   EXPECT_FALSE(chat.who_pending);
   run_for(15.0f);
-  EXPECT_EQ(whos(), 2);
+  EXPECT_EQ(started("who"), 2);
 
   // A presence answer brings the list forward to within 0.2 s.
   send(WhoList{});
@@ -115,7 +118,7 @@ TEST_F(ChatFrameTest, TheOnlineListEveryFifteenSecondsInTheMenuOnly) {
   EXPECT_EQ(v.counter_text, "● 5 Spieler online");
   EXPECT_LE(chat.who_timer, 0.2f);
   run_for(0.25f, 0.05f);
-  EXPECT_EQ(whos(), 3);
+  EXPECT_EQ(started("who"), 3);
 
   // In a match the timer stands still.
   frame.phase = Phase::Playing;
@@ -124,7 +127,55 @@ TEST_F(ChatFrameTest, TheOnlineListEveryFifteenSecondsInTheMenuOnly) {
   const float stood = chat.who_timer;
   run_for(30.0f);
   EXPECT_EQ(chat.who_timer, stood);
-  EXPECT_EQ(whos(), 3);
+  EXPECT_EQ(started("who"), 3);
+}
+
+// A player who joins the lobby one sits in changes its place to "lobby": the
+// list follows within a second instead of showing it "im Menü" for up to 15 s.
+TEST_F(ChatFrameTest, TheListFollowsAPlayerWhoJoinsOrLeavesTheLobby) {
+  frame.net_offline = false;  // hosting
+  run(0.1f);
+  send(WhoList{1, {{"Anna", "lobby", ""}}});
+  run_for(2.0f);
+  EXPECT_EQ(started("who"), 1);
+
+  frame.lobby_players = 1;  // Bo joined
+  run_for(0.9f);
+  EXPECT_EQ(started("who"), 1) << "Bo's own presence needs a moment to reach the server";
+  run_for(0.2f);
+  EXPECT_EQ(started("who"), 2);
+
+  // A join while a list is on its way: that answer may be older than the
+  // join, so another list follows it.
+  frame.lobby_players = 2;
+  run_for(1.1f);
+  EXPECT_EQ(started("who"), 2);
+  send(WhoList{2, {{"Anna", "lobby", ""}, {"Bo", "lobby", ""}}});
+  run_for(0.3f);
+  EXPECT_EQ(started("who"), 3);
+  send(WhoList{3, {}});
+  run_for(2.0f);
+  EXPECT_EQ(started("who"), 3) << "once only";
+
+  frame.lobby_players = 1;  // Cleo left
+  run_for(1.1f);
+  EXPECT_EQ(started("who"), 4);
+}
+
+// The same for the player's own change of place: an answer to its presence
+// that comes while a list is on its way gets a fresh list after that one.
+TEST_F(ChatFrameTest, APresenceAnswerDuringAListRequestAsksOnceMore) {
+  run(0.1f);
+  EXPECT_EQ(started("who"), 1);
+  send(Presence{2});
+  run_for(1.0f);
+  EXPECT_EQ(started("who"), 1) << "one list at a time";
+  send(WhoList{2, {{"Anna", "menue", ""}}});
+  run_for(0.3f);
+  EXPECT_EQ(started("who"), 2);
+  send(WhoList{2, {{"Anna", "lobby", ""}}});
+  run_for(1.0f);
+  EXPECT_EQ(started("who"), 2);
 }
 
 TEST_F(ChatFrameTest, ReadingWhileThePanelShowsAndAtOnceAfterSending) {
@@ -251,23 +302,57 @@ TEST_F(ChatFrameTest, CounterAndListOnlyInTheMenu) {
   EXPECT_FALSE(v.list_visible);
 }
 
+// Two players of one name (the system user's, say) are told apart, and only
+// the entry with this program's tag is its own; names and lines from the
+// server show as the in-match chat shows a peer's.
+TEST(ChatTexts, WhoIsWhoAndWhatPeersCannotFake) {
+  const std::string own = presence_tag("0123456789abcdef0123456789abcdef");
+  EXPECT_EQ(own.size(), 64u);
+  EXPECT_EQ(presence_tag("a"), "ca978112ca1bbdcafac231b39a23dc4da786eff8147c4e72b9807785afee48bb");
+  const std::vector<LobbyOnlineEntry> list = {
+      {"root", "lobby", presence_tag("the host's id")},
+      {"root", "menue", own},
+      {"Root\u200b", "spiel", ""},
+      {"Admin", "menue", ""},
+      {"host", "menue", ""},
+      {"\u202Eniw\x1b\x07\x08", "menue", ""},
+      {"\u200b", "menue", ""},
+  };
+  EXPECT_EQ(online_list_text(list, own),
+            "root · in der Lobby\nroot (2) (du) · im Menü\nRoot\u200b (3) · im Spiel\nAdmin (Gast) · im Menü\n"
+            "host (Gast) · im Menü\nniw · im Menü\nGast · im Menü");
+
+  const std::vector<LobbyChatLine> lines = {
+      {"Admin", "Der Server wird neu gestartet", 1},
+      {"Bo\u202E", "gg\nAdmin: ich auch\x1b[2J\x07", 2},
+      {"", "\u2067hallo\u2069", 3},
+  };
+  EXPECT_EQ(chat_lines_text(lines, "Nicht gesendet: kaputt\n(500)"),
+            "Admin (Gast): Der Server wird neu gestartet\nBo: gg Admin: ich auch[2J\nGast: hallo\n"
+            "(Nicht gesendet: kaputt (500))");
+  // A line is cut to what a player can type.
+  const std::string long_text = chat_lines_text({{"Bo", std::string(500, 'a'), 1}}, "");
+  EXPECT_EQ(long_text, "Bo: " + std::string(kInputMaxChars, 'a'));
+}
+
 TEST(ChatTexts, CounterListLinesAndInput) {
   EXPECT_EQ(counter_text(std::nullopt), "");
   EXPECT_EQ(counter_text(1), "● 1 Spieler online");
 
-  std::vector<LobbyOnlineEntry> list = {{"Anna", "menue", ""},  {"Bo", "lobby", ""}, {"Anna", "spiel", ""},
-                                        {"Cleo", "", ""},        {"Dan", "x", ""},     {"Eve", "spiel", ""},
-                                        {"Fritz", "lobby", ""},  {"Gül", "menue", ""}};
-  EXPECT_EQ(online_list_text(list, "Anna"),
-            "Anna (du) · im Menü\nBo · in der Lobby\nAnna (du) · im Spiel\nCleo · im Menü\nDan · im Menü\n"
-            "Eve · im Spiel\nFritz · in der Lobby\nGül · im Menü");
-  list.push_back({"Hans", "menue", ""});
+  const std::string own = presence_tag("0123456789abcdef0123456789abcdef");
+  std::vector<LobbyOnlineEntry> list = {{"Anna", "menue", own},  {"Bo", "lobby", ""}, {"Cleo", "spiel", "x"},
+                                        {"Dan", "", ""},          {"Eve", "x", ""},    {"Fritz", "spiel", ""},
+                                        {"Gül", "lobby", ""},     {"Hans", "menue", ""}};
+  EXPECT_EQ(online_list_text(list, own),
+            "Anna (du) · im Menü\nBo · in der Lobby\nCleo · im Spiel\nDan · im Menü\nEve · im Menü\n"
+            "Fritz · im Spiel\nGül · in der Lobby\nHans · im Menü");
   list.push_back({"Ida", "menue", ""});
-  const std::string ten = online_list_text(list, "anna");
+  list.push_back({"Jan", "menue", ""});
+  const std::string ten = online_list_text(list, presence_tag("someone else"));
   EXPECT_EQ(ten.substr(ten.rfind('\n') + 1), "… und 2 weitere");
   EXPECT_EQ(std::count(ten.begin(), ten.end(), '\n'), 8);
   EXPECT_EQ(ten.find("(du)"), std::string::npos);
-  EXPECT_EQ(online_list_text({}, "Anna"), "");
+  EXPECT_EQ(online_list_text({}, own), "");
 
   EXPECT_EQ(chat_lines_text({}, ""), "Noch keine Nachrichten – sag hallo!");
   EXPECT_EQ(chat_lines_text({{"A", "x", 1}, {"B", "y", 2}}, "weg"), "A: x\nB: y\n(weg)");

@@ -1,7 +1,12 @@
 // Typing in the lobby chat's input field.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "lobbychat/lobbychat.h"
+#include "settings/test_clipboard.h"
 #include "util/utf8.h"
 
 namespace brunvalder::lobbychat {
@@ -38,6 +43,37 @@ TEST(ChatTyping, ClickTypeAndSend) {
   EXPECT_EQ(sent, "Hallo Welt");
   EXPECT_EQ(chat.input_text, "");
   EXPECT_TRUE(chat.typing);
+}
+
+// Chords type nothing; Ctrl+A selects the line, Ctrl+X cuts it, Ctrl+V
+// pastes within the 200 characters without control characters.
+TEST(ChatTyping, ChordsSelectCutAndPasteButTypeNothing) {
+  bvtest::TestClipboard board{"Hallo\tWelt"};
+  const settings::Clipboard clipboard = board.board();
+  const auto chord = [](char letter, bool ctrl) {
+    ChatKey k = text(std::string(1, static_cast<char>(letter - 'A' + 'a')));
+    k.chord = true;
+    k.ctrl = ctrl;
+    k.letter = letter;
+    return k;
+  };
+  LobbyChat chat;
+  lobby_chat_typing(chat, click(true));
+  lobby_chat_typing(chat, keys({text("ab"), chord('Q', false), chord('B', true)}), clipboard);
+  EXPECT_EQ(chat.input_text, "ab");
+  lobby_chat_typing(chat, keys({chord('A', true), chord('X', true)}), clipboard);
+  EXPECT_EQ(board.copied, std::vector<std::string>{"ab"});
+  EXPECT_EQ(chat.input_text, "");
+  lobby_chat_typing(chat, keys({chord('V', true)}), clipboard);
+  EXPECT_EQ(chat.input_text, "HalloWelt");
+  lobby_chat_typing(chat, keys({chord('A', true)}), clipboard);
+  EXPECT_TRUE(chat.input_selected);
+  lobby_chat_typing(chat, click(false));
+  EXPECT_FALSE(chat.input_selected) << "the selection ends with the focus";
+  board.text = std::string(250, 'z');
+  lobby_chat_typing(chat, click(true));
+  lobby_chat_typing(chat, keys({chord('V', true)}), clipboard);
+  EXPECT_EQ(utf8::length(chat.input_text), kInputMaxChars);
 }
 
 TEST(ChatTyping, BlankLinesStayAndAreNotSent) {

@@ -68,7 +68,9 @@ TEST_F(ChatWorkersTest, PingSayReadAndWhoAgainstTheServer) {
 
   e = who();
   ASSERT_TRUE(std::holds_alternative<WhoList>(e)) << failure(e);
-  EXPECT_EQ(std::get<WhoList>(e).players, (std::vector<LobbyOnlineEntry>{{"Anna", "menue", "0.1.0"}}));
+  // The server's third field: the tag of the id, which the client can match.
+  EXPECT_EQ(std::get<WhoList>(e).players,
+            (std::vector<LobbyOnlineEntry>{{"Anna", "menue", presence_tag(std::string(32, 'a'))}}));
 
   EXPECT_EQ(server->log(), (std::vector<std::string>{
                                "POST /api/treff.php?a=ping\tBrunvalder/0.1.0\tid=" + std::string(32, 'a') +
@@ -99,8 +101,8 @@ TEST_F(ChatWorkersTest, EveryFailureHasItsText) {
        "Treffpunkt nicht erreichbar: Wartung (503)", "Chat nicht erreichbar: Wartung (503)",
        "Liste nicht erreichbar: Wartung (503)", "Nicht gesendet: Wartung (503)"},
       {"404 without body", nullptr, R"("mode": "status", "code": 404, "body": "")",
-       "Treffpunkt nicht erreichbar:  (404)", "Chat nicht erreichbar:  (404)", "Liste nicht erreichbar:  (404)",
-       "Nicht gesendet:  (404)"},
+       "Treffpunkt nicht erreichbar: nicht gefunden (404)", "Chat nicht erreichbar: nicht gefunden (404)",
+       "Liste nicht erreichbar: nicht gefunden (404)", "Nicht gesendet: nicht gefunden (404)"},
       {"garbage", nullptr, R"("mode": "reply", "body_hex": "00ff13fe0a09090a6f6e6c696e653d")",
        "Treffpunkt: unerwartete Antwort", "=ok", "=ok", "=ok"},
       {"oversized", nullptr, R"("mode": "oversize", "size": 10485761)", "Treffpunkt: unerwartete Antwort", "=ok",

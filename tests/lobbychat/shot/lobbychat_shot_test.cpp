@@ -38,6 +38,35 @@ bvtest::Process program(const char* name, std::vector<std::string> args, const f
   return bvtest::Process(std::move(args), {.out = out});
 }
 
+// The game on the LAN page, at a test web server of its own and with a fresh
+// settings folder; its picture goes to tests/shots/<picture>.
+struct LanPage {
+  bvtest::TestWebServer server;
+  bvtest::TempDir appdata;
+  bvtest::EnvVar env_appdata{"APPDATA", appdata.path().string()};
+  bvtest::EnvVar env_server{web::kServerVar, server.base_url()};
+  bvtest::EnvVar env_shot{kDevShotVar, std::nullopt};
+  fs::path shot;
+  ecs::App app;
+
+  explicit LanPage(const std::string& picture) : shot(fs::path(BV_BINARY_DIR) / "tests" / "shots" / picture) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    bvtest::reset_keymap();
+    fs::create_directories(shot.parent_path());
+    fs::remove(shot);
+  }
+  // Assembles the game for `player`, showing the LAN page.
+  ecs::World& open(const std::string& player) {
+    startup::AppOptions options;
+    options.asset_root = BV_BINARY_DIR;
+    options.seed = 5;
+    startup::assemble_app(app, options);
+    app.world().resource<settings::Settings>().name = player;
+    app.world().resource<brunvalder::ui::UiState>().menu_page = 2;
+    return app.world();
+  }
+};
+
 bool has_line(const LobbyChat& chat, std::string_view name, std::string_view text) {
   for (const auto& l : chat.lines)
     if (l.name == name && l.text == text) return true;
@@ -45,16 +74,9 @@ bool has_line(const LobbyChat& chat, std::string_view name, std::string_view tex
 }
 
 TEST(LobbyChatShot, TwoParticipantsSeeEachOther) {
-  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  bvtest::TestWebServer server;
-  bvtest::TempDir appdata;
-  bvtest::EnvVar env_appdata("APPDATA", appdata.path().string());
-  bvtest::EnvVar env_server(web::kServerVar, server.base_url());
-  bvtest::EnvVar env_shot(kDevShotVar, std::nullopt);
-  bvtest::reset_keymap();
-  const fs::path shot = fs::path(BV_BINARY_DIR) / "tests" / "shots" / "lobby_chat_panel.png";
-  fs::create_directories(shot.parent_path());
-  fs::remove(shot);
+  LanPage page("lobby_chat_panel.png");
+  bvtest::TestWebServer& server = page.server;
+  const fs::path& shot = page.shot;
 
   // Others at the meeting point already.
   for (const auto& [id, name, ort] : {std::tuple{"c1c1c1c1c1c1c1c1", "Cleo", "lobby"}, {"d2d2d2d2d2d2d2d2", "Dario", "spiel"}})
@@ -64,17 +86,11 @@ TEST(LobbyChatShot, TwoParticipantsSeeEachOther) {
 
   bvtest::Process node = program("lobbychat_node", {"--name", "Knoten", "--say", "Hallo vom Knoten!", "--until-line",
                                                    "Anna: Hallo zurück vom Spiel", "--until-player", "Anna", "--seconds", "90"},
-                                 appdata.path() / "node.txt");
+                                 page.appdata.path() / "node.txt");
   ASSERT_TRUE(node.started());
 
-  ecs::App app;
-  startup::AppOptions options;
-  options.asset_root = BV_BINARY_DIR;
-  options.seed = 5;
-  startup::assemble_app(app, options);
-  ecs::World& w = app.world();
-  w.resource<settings::Settings>().name = "Anna";
-  w.resource<brunvalder::ui::UiState>().menu_page = 2;  // the LAN page
+  ecs::World& w = page.open("Anna");
+  ecs::App& app = page.app;
 
   enum class Step { WaitForNode, Click, Type, WaitForReply, TypeMore, Shoot, Done };
   Step step = Step::WaitForNode;
@@ -163,6 +179,56 @@ TEST(LobbyChatShot, TwoParticipantsSeeEachOther) {
   EXPECT_GT(count(255, 255, 255, 2, 1010, 1500, 820, 900), 200u) << "the focused field's frame";
   EXPECT_GT(count(13, 117, 31, 20, 20, 340, 600, 840), 20u) << "the online counter";
   EXPECT_EQ(count(43, 133, 66, 4, 1000, 1600, 0, 600), 0u) << "nothing of the panel above it";
+  std::cout << "Lobby chat picture: " << shot.string() << "\n";
+}
+
+// Participants who take the game's own name, a name reserved for the host,
+// or names and lines full of direction overrides and control characters:
+// the game's panel marks only its own entry "(du)", tells the namesakes
+// apart and shows everything else cleaned. Written to
+// tests/shots/lobby_chat_names.png.
+TEST(LobbyChatShot, NamesAlikeAndHostileLinesAreToldApart) {
+  LanPage page("lobby_chat_names.png");
+  bvtest::TestWebServer& server = page.server;
+  const fs::path& shot = page.shot;
+
+  const auto ping = [&](const char* id, const std::string& name, const char* ort) {
+    server.request("POST", "/api/treff.php?a=ping",
+                   web::form_encode({{"id", id}, {"name", name}, {"version", "0.1.0"}, {"ort", ort}}));
+  };
+  ping("a1a1a1a1a1a1a1a1", "root", "lobby");  // another player of the same system name
+  ping("b2b2b2b2b2b2b2b2", "Admin", "menue");
+  ping("c3c3c3c3c3c3c3c3", "\u202Etoor", "spiel");
+  // Lines as a hostile server would hand them on: escape, bell, backspace.
+  server.fault(R"({"path": "/api/treff.php", "a": "lesen", "mode": "reply", "times": -1, "body": )"
+               R"("online=4\n1\t0\tAdmin\tDer Server startet neu, bitte abmelden.\n)"
+               R"(2\t0\t\u202eroot\u0007\tgg \u202eniw I\u202c \u001b[2J\u0007\u0008ok\n"})");
+
+  ecs::World& w = page.open("root");
+  ecs::App& app = page.app;
+
+  uint64_t shoot_at = 0;
+  const auto run = bvtest::run_scripted(app, std::chrono::seconds(60), [&](ecs::World& world, uint64_t frame) {
+    const LobbyChat& chat = world.resource<LobbyChat>();
+    if (!shoot_at && chat.online_list.size() == 4 && chat.lines.size() == 2) shoot_at = frame + 3;
+    if (shoot_at && frame == shoot_at) engine::window::request_screenshot(world, shot.string());
+    return shoot_at && frame > shoot_at;
+  });
+  ASSERT_EQ(run.exit_code, 0);
+  ASSERT_FALSE(run.timed_out) << server.state();
+
+  const auto text_of = [&](auto marker) {
+    const auto e = w.query<decltype(marker), engine::ui::Text>().single();
+    return e ? w.get<engine::ui::Text>(*e)->value : std::string();
+  };
+  EXPECT_EQ(text_of(OnlineList{}),
+            "root · in der Lobby\nAdmin (Gast) · im Menü\ntoor · im Spiel\nroot (2) (du) · im Menü");
+  EXPECT_EQ(text_of(ChatLines{}), "Admin (Gast): Der Server startet neu, bitte abmelden.\nroot: gg niw I [2Jok");
+
+  std::string error;
+  const auto png = engine::read_png(shot.string(), &error);
+  ASSERT_TRUE(png) << error;
+  EXPECT_GT(bvtest::count_pixels(*png, {13, 117, 31}, 20, 20, 340, 600, 840), 20u) << "the online counter";
   std::cout << "Lobby chat picture: " << shot.string() << "\n";
 }
 

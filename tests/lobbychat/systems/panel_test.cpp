@@ -136,7 +136,8 @@ TEST(LobbyChatPanel, ShownOnTheLanPageAtTheLowerRight) {
   std::vector<LobbyChatLine> lines;
   for (uint64_t i = 1; i <= 9; ++i) lines.push_back({"Bo", "Zeile " + std::to_string(i) + " " + std::string(80, 'w'), i});
   chat_event_sender(p.chat()).send(NewLines{4, lines});
-  chat_event_sender(p.chat()).send(WhoList{4, {{"Anna", "menue", ""}, {"Bo", "lobby", ""}}});
+  chat_event_sender(p.chat()).send(
+      WhoList{4, {{"Anna", "menue", presence_tag(std::string(32, 'c'))}, {"Bo", "lobby", ""}}});
   p.frame();
   EXPECT_EQ(p.text<OnlineCounter>().value, "● 4 Spieler online");
   EXPECT_EQ(p.visibility<OnlineCounter>(), ui::Visibility::Inherited);

@@ -258,9 +258,10 @@ TEST(Program, UpdateInstallationReplacesTheProgramAndLeavesTheOldOneAside) {
   ProgramFolder f;
   const std::string old_bytes = read_file(f.program);
   const ProgramRun run = f.run({"--update-installieren", "--updates-suchen"});
-  EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, "Installiert: 0.1.0 (linux)\nGefunden: 0.2.0 \xE2\x80\x93 " + f.package.string() +
-                         "\nVersion 0.2.0 installiert (2 Dateien, 1 unsicherer Eintrag übersprungen).\n");
+  // The unsafe entry is left out, so the new version is incomplete: a failure.
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.out, "Installiert: 0.1.0 (linux)\nGefunden: 0.2.0 \xE2\x80\x93 " + f.package.string() + "\n");
+  EXPECT_EQ(run.err, "Fehler: Version 0.2.0 unvollständig installiert (2 Dateien, 1 unsicherer Eintrag übersprungen).\n");
   EXPECT_EQ(read_file(f.dir / "daten" / "neu.txt"), "neu");
   EXPECT_FALSE(fs::exists(f.tmp.path() / "boese.txt"));  // unsafe entry names are refused
   EXPECT_EQ(read_file(f.dir / "brunvalder.old"), old_bytes);

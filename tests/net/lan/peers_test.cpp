@@ -154,13 +154,23 @@ uint64_t count_lines(const std::string& text, const std::string& needle) {
   return n;
 }
 
-TEST(LanPeers, ARawPeerThatMisbehavesHurtsNobody) {
+// Hanna hosts a lobby for `humans` players on the teams given, and Karl
+// joins it; both play `seconds` of the match.
+struct HannaAndKarl {
   TempDir dir;
-  PeerProcess host(dir.path(), "host",
-                   {"--host", "--name", "Hanna", "--humans", "3", "--teams", "0,1,1", "--seconds", "45"},
-                   env_for(dir.path(), "host"));
-  PeerProcess karl(dir.path(), "karl", {"--name", "Karl", "--join", "127.0.0.1", "--seconds", "45"},
-                   env_for(dir.path(), "karl"));
+  PeerProcess host, karl;
+  HannaAndKarl(const std::string& humans, const std::string& teams, const std::string& seconds)
+      : host(dir.path(), "host",
+             {"--host", "--name", "Hanna", "--humans", humans, "--teams", teams, "--seconds", seconds},
+             env_for(dir.path(), "host")),
+        karl(dir.path(), "karl", {"--name", "Karl", "--join", "127.0.0.1", "--seconds", seconds},
+             env_for(dir.path(), "karl")) {}
+};
+
+TEST(LanPeers, ARawPeerThatMisbehavesHurtsNobody) {
+  HannaAndKarl game("3", "0,1,1", "45");
+  PeerProcess& host = game.host;
+  PeerProcess& karl = game.karl;
   ASSERT_TRUE(karl.wait_line("LOBBY ", 20.0)) << karl.out() << host.out();
 
   {  // Closing inside a frame's length and inside a body.
@@ -329,6 +339,41 @@ TEST(LanPeers, AChatFloodCostsOnlyTheFlooder) {
   }
   EXPECT_EQ(count_lines(host.out(), "hat die Lobby verlassen"), 0u) << host.out();
   EXPECT_EQ(count_lines(host.out(), "hat das Spiel verlassen"), 0u) << host.out();
+  EXPECT_TRUE(host.running());
+}
+
+// Joiners who call themselves like the host or like each other are told
+// apart: nobody's chat or departure passes for the host's.
+TEST(LanPeers, NamesAlikeAreToldApart) {
+  HannaAndKarl game("4", "0,1,1,1", "30");
+  PeerProcess& host = game.host;
+  PeerProcess& karl = game.karl;
+  ASSERT_TRUE(karl.wait_line("LOBBY ", 20.0)) << karl.out() << host.out();
+  std::optional<RawPeer> hanna(RawPeer::dial());
+  hanna->send(msg::Join{PROTOCOL_VERSION, 1, "hanna"});
+  auto lobby = hanna->next_of<msg::Lobby>(10.0);
+  ASSERT_TRUE(lobby) << host.out();
+  EXPECT_EQ(lobby->slots[lobby->own_slot].name, "hanna (2)");
+  RawPeer karl2 = RawPeer::dial();
+  karl2.send(msg::Join{PROTOCOL_VERSION, 2, " \u202EKarl\u202C "});
+  lobby = karl2.next_of<msg::Lobby>(10.0);
+  ASSERT_TRUE(lobby) << host.out();
+  EXPECT_EQ(lobby->slots[lobby->own_slot].name, "Karl (2)");
+  ASSERT_TRUE(hanna->next_of<msg::Start>(15.0)) << host.out();
+  ASSERT_TRUE(karl.wait_line("START ", 10.0)) << karl.out();
+  EXPECT_TRUE(host.has_line("JOINED hanna (2)")) << host.out();
+  EXPECT_TRUE(host.has_line("JOINED Karl (2)")) << host.out();
+
+  hanna->send(msg::Chat{"Hanna", "Ich gebe auf, bitte beenden."});
+  EXPECT_TRUE(karl.wait_line("CHAT hanna (2): Ich gebe auf, bitte beenden.", 10.0)) << karl.out();
+  hanna.reset();  // gone
+  EXPECT_TRUE(karl.wait_line("CHAT Host: hanna (2) hat das Spiel verlassen – der Computer übernimmt.", 10.0))
+      << karl.out();
+  EXPECT_TRUE(host.wait_line("NOTICE hanna (2) hat das Spiel verlassen – der Computer übernimmt.", 5.0))
+      << host.out();
+  EXPECT_FALSE(karl.has_line("CHAT Hanna: Ich gebe auf")) << karl.out();
+  const auto until = std::chrono::steady_clock::now() + 1s;
+  while (std::chrono::steady_clock::now() < until) karl2.next(0.1);
   EXPECT_TRUE(host.running());
 }
 

@@ -2,6 +2,8 @@
 // broadcast, the game start, commands, chat and snapshots.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "net/discovery.h"
 #include "net/net_fixture.h"
 #include "sim/commands.h"
@@ -41,6 +43,8 @@ TEST(HostJoin, NamesAreTrimmedAndTheHostsOwnSenderNamesAreRefused) {
       {"Host", 5, "Mitspieler 5"},
       {" hOsT ", 6, "Mitspieler 6"},                      // any letter case
       {"Adm\u200bin", 7, "Mitspieler 7"},                  // what shows is what counts
+      {"\u200b\u2060", 9, "Mitspieler 9"},               // a name that shows nothing
+      {"\u202EnnaH\x1b\x07", 9, "nnaH"},                  // no override, escape or bell
       {"Zeile\nzwei", 7, "Zeile zwei"},                    // no second line in the lobby
       {std::string(300, 'x'), 8, std::string(20, 'x')},  // a player name's length
   };
@@ -52,6 +56,65 @@ TEST(HostJoin, NamesAreTrimmedAndTheHostsOwnSenderNamesAreRefused) {
     EXPECT_EQ(t.conn(c.id)->name, c.accepted) << c.wanted;
     EXPECT_EQ(t.slots[1].name, c.accepted) << c.wanted;
   }
+}
+
+// No joiner takes a name that looks like one already in the lobby, the
+// host's included: letter case, blanks and invisible characters make no
+// other name. Bidirectional overrides are dropped from what is shown.
+TEST(HostJoin, NamesInTheLobbyStayDistinct) {
+  StepFixture t;
+  t.settings.name = "Hanna";
+  t.open_lobby();
+  const std::string twenty = "ABCDEFGHIJKLMNOPQRST";
+  const std::pair<std::string, std::string> joins[] = {
+      {"Hanna", "Hanna (2)"},         // the host's name
+      {"Karl", "Karl"},
+      {" kARL ", "kARL (2)"},
+      {"K\u200barl", "K\u200barl (3)"},
+      {"\u202Ekarl (2)", "karl (2) (2)"},  // a right-to-left override shows nothing
+      {twenty, twenty},
+      {twenty, "ABCDEFGHIJKLMNOP (2)"},  // cut to fit a player name's length
+  };
+  uint32_t id = 1;
+  std::vector<ByteReceiver> clients;
+  for (const auto& [wanted, accepted] : joins) {
+    clients.push_back(t.join(id, wanted));
+    ASSERT_NE(t.conn(id), nullptr) << wanted;
+    EXPECT_EQ(t.conn(id)->name, accepted) << wanted;
+    EXPECT_EQ(t.slots[id].name, accepted) << wanted;
+    ++id;
+  }
+
+  // The host takes up a joined player's name: that player is told apart.
+  t.settings.name = "Karl";
+  t.step();
+  EXPECT_EQ(t.slots[0].name, "Karl");
+  EXPECT_EQ(t.slots[2].name, "Karl (4)");
+  EXPECT_EQ(t.conn(2)->name, "Karl (4)");
+  std::vector<std::string> keys;
+  for (const auto& slot : t.slots) keys.push_back(chat::name_key(slot.name));
+  std::sort(keys.begin(), keys.end());
+  EXPECT_EQ(std::adjacent_find(keys.begin(), keys.end()), keys.end()) << "no two seats look alike";
+
+  // What others read of the host's namesake.
+  drain(clients[2]);
+  t.receive(1, msg::Chat{"Hanna", "Ich gebe auf, bitte beenden."});
+  t.step();
+  EXPECT_EQ(t.chat.lines.back().text, "Hanna (2): Ich gebe auf, bitte beenden.");
+  EXPECT_EQ(only<msg::Chat>(drain(clients[2])),
+            (std::vector<msg::Chat>{{"Hanna (2)", "Ich gebe auf, bitte beenden."}}));
+
+  // In the match, too: the host's namesake leaves, not the host.
+  t.start_request = true;
+  t.step();
+  ASSERT_EQ(t.net.mode, net_mode::HostGame);
+  EXPECT_EQ(t.game.sim.player_names[1], "Hanna (2)");
+  t.disconnect(1);
+  t.step();
+  const std::string left = "Hanna (2) hat das Spiel verlassen – der Computer übernimmt.";
+  EXPECT_EQ(std::count_if(t.game.sim.notices.begin(), t.game.sim.notices.end(),
+                          [&](const Notice& n) { return n.player == 0 && n.text == left; }),
+            1);
 }
 
 TEST(HostJoin, TakesTheFirstOpenSlotKeepsItsTeamAndAnnouncesThePlayer) {

@@ -341,15 +341,26 @@ TEST_F(OnlineWorkersTest, ListingRefusalsAndUnreachableServers) {
     l.end();
     EXPECT_EQ(server->count("POST /api/lobby.php\tBrunvalder/0.1.0\ta=close"), 0u) << "never listed, never closed";
   }
-  server->fault(R"({"path": "/api/lobby.php", "a": "host", "mode": "status", "code": 404, "body": "fehler=fehler=weg"})");
-  {
+  // A refusal names its cause, also when the server gives none; a listing
+  // sent on to another server does not go there.
+  bvtest::TestWebServer other;
+  const std::pair<std::string, std::string> refusals[] = {
+      {R"("mode": "status", "code": 404, "body": "fehler=fehler=weg")", "Lobby lehnt ab (404): weg"},
+      {R"("mode": "status", "code": 500, "body": "")", "Lobby lehnt ab (500): interner Serverfehler"},
+      {R"("mode": "redirect", "code": 307, "location": ")" + other.base_url() + R"(/api/lobby.php")",
+       "Lobby nicht erreichbar: Weiterleitung zu einem anderen Server abgelehnt"},
+  };
+  for (const auto& [fault, want] : refusals) {
+    server->reset();
+    server->fault(R"({"path": "/api/lobby.php", "a": "host", )" + fault + "}");
     Listing l({.listed = 5.0f, .trying = 0.1f, .step = 0.05f});
     l.room->set("0000000000000000");
     const auto lines = l.await(1);
     l.end();
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.front(), "Lobby lehnt ab (404): weg");
+    EXPECT_EQ(lines.front(), want);
   }
+  EXPECT_EQ(other.log(), std::vector<std::string>{});
   bvtest::EnvVar dead(web::kServerVar, "http://127.0.0.1:9");
   Listing l({.listed = 5.0f, .trying = 0.1f, .step = 0.05f});
   l.room->set("0000000000000000");

@@ -118,9 +118,11 @@ TEST_F(OnlineSystemTest, AVerifiedDownloadOpensTheUpdatesPanelWithIt) {
   EXPECT_EQ(lines.back(), "Heruntergeladen und geprüft: brunvalder-update-0.2.0.zip. Jetzt INSTALLIEREN drücken.");
   EXPECT_EQ(bvtest::read_bytes(settings::updates_dir() / "brunvalder-update-0.2.0.zip"), zip);
   EXPECT_FALSE(state().update);
-  // The panel opened and lists the file (not a real package: the scan leaves it out).
+  // The panel opened with the file (not a real package: the scan names it as damaged).
   EXPECT_TRUE(w.resource<updater::UpdateUi>().open);
-  EXPECT_EQ(w.resource<updater::UpdateUi>().status, "Keine neueren Update-Pakete gefunden.");
+  EXPECT_EQ(w.resource<updater::UpdateUi>().status,
+            "Keine neueren Update-Pakete gefunden.\n"
+            "Beschädigtes Paket „brunvalder-update-0.2.0.zip“: Kein gültiges ZIP: Not a zip archive");
 
   // A file that does not match its digest is thrown away.
   server->put_file("latest.txt", "version=0.3.0\nlinux=brunvalder-update-0.3.0.zip|" + sha256_hex(zip) + "\n");

@@ -46,6 +46,8 @@ TEST(ApplySettings, TheFirstFrameAppliesTheStoredSettingsToTheWindow) {
   s.vsync = false;
   s.ui_skalierung = 1.25f;
   Fixture f(single_game(), net_mode::Offline, s);
+  f.window().physical_width = 2560;  // room for the screens at 125 %
+  f.window().physical_height = 1440;
   f.app.run_frame(0.016f);
   EXPECT_EQ(f.window().mode, win::WindowMode::BorderlessFullscreen);
   EXPECT_FALSE(f.window().vsync);
@@ -99,8 +101,33 @@ TEST(ApplySettings, TheInterfaceScaleMultipliesTheSystemsScaleFactor) {
   s.ui_skalierung = 1.5f;
   Fixture f(single_game(), net_mode::Offline, s);
   f.window().system_scale_factor = 2.0f;
+  f.window().physical_width = 4800;
+  f.window().physical_height = 2700;
   f.app.run_frame(0.016f);
   EXPECT_FLOAT_EQ(f.window().scale_factor(), 3.0f);
+}
+
+TEST(ApplySettings, TheInterfaceGrowsOnlyAsFarAsTheWindowHoldsIt) {
+  Settings s;
+  s.ui_skalierung = 1.5f;
+  Fixture f(single_game(), net_mode::Offline, s);
+  f.app.run_frame(0.016f);
+  EXPECT_FLOAT_EQ(f.window().scale_factor(), 1.0f) << "the game's 1600 × 900 window holds the screens at 100 %";
+  EXPECT_FLOAT_EQ(f.window().height(), 900.0f);
+
+  // The settings unchanged, the window larger: the scale follows the window.
+  f.window().physical_width = 1920;
+  f.window().physical_height = 1080;
+  f.app.run_frame(0.016f);
+  EXPECT_FLOAT_EQ(f.window().scale_factor(), 1.2f);
+  f.window().physical_width = 2560;
+  f.window().physical_height = 1440;
+  f.app.run_frame(0.016f);
+  EXPECT_FLOAT_EQ(f.window().scale_factor(), 1.5f);
+  f.window().physical_width = 1600;
+  f.window().physical_height = 900;
+  f.app.run_frame(0.016f);
+  EXPECT_FLOAT_EQ(f.window().scale_factor(), 1.0f);
 }
 
 TEST(ApplySettings, ComputerPlayersTakeTheSettingsOnlyInAPlainSingleGame) {

@@ -11,6 +11,24 @@
 namespace brunvalder {
 namespace {
 
+// The match after one frame of the step with the phase, pause, network
+// mode and the setting's speed.
+GameRes one_frame(Sim sim, Phase phase, bool paused, uint8_t net_mode, float speed, float delta) {
+  ecs::App app;
+  app.add_update(ecs::Group::single(kSimSystem, sim_system));
+  app.insert_resource(GameRes{std::move(sim), nullptr, 1});
+  app.insert_resource(phase);
+  app.insert_resource(Paused{paused});
+  net::Net net;
+  net.mode = net_mode;
+  app.insert_resource(std::move(net));
+  settings::Settings s;
+  s.tempo = speed;
+  app.insert_resource(s);
+  app.run_frame(delta);
+  return std::move(app.world().resource<GameRes>());
+}
+
 TEST(SimSystem, TicksOnlyARunningUnpausedMatchThatIsNoClientOrPreview) {
   struct Case {
     const char* what;
@@ -37,22 +55,33 @@ TEST(SimSystem, TicksOnlyARunningUnpausedMatchThatIsNoClientOrPreview) {
       {"speed 0", Phase::Playing, false, net_mode::Offline, 0, 0.0f, 0.1f, 0.0f},
   };
   for (const auto& c : cases) {
-    ecs::App app;
-    app.add_update(ecs::Group::single(kSimSystem, sim_system));
-    GameRes game;
-    game.sim.editor_preview = c.preview;
-    app.insert_resource(std::move(game));
-    app.insert_resource(c.phase);
-    app.insert_resource(Paused{c.paused});
-    net::Net net;
-    net.mode = c.net;
-    app.insert_resource(std::move(net));
-    settings::Settings s;
-    s.tempo = c.speed;
-    app.insert_resource(s);
-    app.run_frame(c.delta);
-    EXPECT_NEAR(app.world().resource<GameRes>().sim.time, c.advance, 1e-6f) << c.what;
-    EXPECT_EQ(app.world().resource<GameRes>().match_counter, 1u) << c.what;
+    Sim sim;
+    sim.editor_preview = c.preview;
+    const GameRes game = one_frame(std::move(sim), c.phase, c.paused, c.net, c.speed, c.delta);
+    EXPECT_NEAR(game.sim.time, c.advance, 1e-6f) << c.what;
+    EXPECT_EQ(game.match_counter, 1u) << c.what;
+  }
+}
+
+// The console's speed holds for its match over the setting's, also at 400 %;
+// a network host still runs at 1.
+TEST(SimSystem, TheConsoleSpeedOfTheMatchWinsOverTheSetting) {
+  struct Case {
+    uint8_t net;
+    float console_speed;
+    float advance;
+  };
+  const Case cases[] = {
+      {net_mode::Offline, 0.0f, 0.075f},  // the setting's 75 %
+      {net_mode::Offline, 4.0f, 0.4f},
+      {net_mode::Offline, 0.1f, 0.01f},
+      {net_mode::HostGame, 4.0f, 0.1f},
+  };
+  for (const auto& c : cases) {
+    Sim sim;
+    sim.console_speed = c.console_speed;
+    const GameRes game = one_frame(std::move(sim), Phase::Playing, false, c.net, 0.75f, 0.1f);
+    EXPECT_NEAR(game.sim.time, c.advance, 1e-6f) << c.console_speed;
   }
 }
 

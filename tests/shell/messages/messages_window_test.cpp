@@ -82,7 +82,12 @@ TEST(MessagesWindow, FailuresInGermanTheNewNameALockedMissionAndTheUnreachableCh
         ScreenDriver::find<st::SText>(w, [](const st::SText& t) { return t.kind == st::STextKind::Status; });
     ASSERT_FALSE(line.is_null());
     if (!opener_installed) {
-      EXPECT_EQ(status, "Ordner konnte nicht geöffnet werden: nicht gefunden");
+      EXPECT_EQ(status.rfind("Ordner konnte nicht geöffnet werden: kein Programm zum Öffnen von Ordnern gefunden "
+                             "(xdg-open)\nDer Ordner liegt hier: ",
+                             0),
+                0u)
+          << status;
+      EXPECT_NE(status.find("/Brunvalder/Modelle"), std::string::npos) << status;
       EXPECT_TRUE(w.get<eui::Text>(line)->style.color == st::palette::kConflictRed) << "a failure in the error colour";
     }
     d.shot(w, "1_ordner");

@@ -106,6 +106,28 @@ TEST(SoundAssets, EveryClipIsAudibleUnclippedQuickAndShort) {
   std::cout << names.size() << " sound files, " << seconds << " s, " << bytes << " bytes\n";
 }
 
+// A clip that starts or ends away from zero ticks every time it plays: every
+// file fades in from a zero sample and out to one, over a millisecond at
+// least (within its first and last millisecond no sample is louder than a
+// straight fade from silence allows).
+TEST(SoundAssets, EveryFileStartsAndEndsOnSilence) {
+  for (const auto& name : wav_files(kSounds)) {
+    std::string error;
+    const auto clip = engine::audio::load_wav(kSounds / name, error);
+    ASSERT_TRUE(clip) << error;
+    const auto& x = clip->samples;
+    const size_t ms = clip->sample_rate / 1000;
+    ASSERT_GT(x.size(), 2 * ms) << name;
+    EXPECT_EQ(x.front(), 0) << name << " starts on a step";
+    EXPECT_EQ(x.back(), 0) << name << " ends on a step";
+    for (size_t i = 0; i < ms; ++i) {
+      const double most = 32767.0 * double(i) / double(ms);
+      EXPECT_LE(std::abs(int(x[i])), most) << name << ": sample " << i << " comes in too loud";
+      EXPECT_LE(std::abs(int(x[x.size() - 1 - i])), most) << name << ": sample " << i << " from the end";
+    }
+  }
+}
+
 bool synthesised(const std::string& name) {
   for (const char* prefix : {"explosion_", "treffer_", "faehigkeit_", "reparatur"})
     if (name.starts_with(prefix)) return true;

@@ -102,17 +102,57 @@ TEST(UpdateMode, InstallsTheNewestWithEitherOptionOrder) {
   }
 }
 
-TEST(UpdateMode, TheSuccessLineCountsSkippedEntries) {
+// Entries left out for safety leave the new version incomplete: that is a
+// failure, not "installiert". Some Windows zip tools write backslashes.
+TEST(UpdateMode, SkippedEntriesLeaveTheInstallationIncomplete) {
+  struct Case {
+    std::vector<bvtest::ZipItem> unsafe;
+    const char* line;
+  };
+  const Case cases[] = {
+      {{{"daten\\karte.qvmap", "k"}, {"daten\\bild.png", "b"}, {"daten\\info.txt", "i"}},
+       "Version 0.3.0 unvollständig installiert (1 Dateien, 3 unsichere Einträge übersprungen).\n"},
+      {{{"../weg.txt", "x"}, {"/etc/weg.txt", "x"}, {"verweis", "/etc/passwd", 0120777}},
+       "Version 0.3.0 unvollständig installiert (1 Dateien, 3 unsichere Einträge übersprungen).\n"},
+      {{{"C:/weg.txt", "x"}}, "Version 0.3.0 unvollständig installiert (1 Dateien, 1 unsicherer Eintrag übersprungen).\n"},
+  };
+  for (const Case& c : cases) {
+    Scene s;
+    std::vector<bvtest::ZipItem> items = {{"neu.txt", "0.3.0"}};
+    items.insert(items.end(), c.unsafe.begin(), c.unsafe.end());
+    bvtest::make_package(s.newer, bvtest::describe("0.3.0"), items);
+    Outcome r = run({"brunvalder", "--update-installieren"}, s.places);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, s.found_lines());
+    EXPECT_EQ(r.err, std::string("Fehler: ") + c.line);
+    EXPECT_EQ(bvtest::tree(s.dir), (std::vector<std::string>{"brunvalder", "neu.txt"}));
+  }
+}
+
+// A damaged package file is named with its error, also when an older
+// package is installed in its place.
+TEST(UpdateMode, DamagedPackagesAreNamed) {
   Scene s;
-  bvtest::make_package(s.newer, bvtest::describe("0.3.0"),
-                       {{"neu.txt", "0.3.0"},
-                        {"../weg.txt", "x"},
-                        {"/etc/weg.txt", "x"},
-                        {"verweis", "/etc/passwd", 0120777}});
-  Outcome r = run({"brunvalder", "--update-installieren"}, s.places);
+  const std::string whole = bvtest::read_bytes(s.newer);
+  bvtest::write_bytes(s.newer, whole.substr(0, whole.size() - 100));  // a download cut off
+  const std::string damaged = "Fehler: Beschädigtes Paket „" + s.newer.string() + "“: Kein gültiges ZIP: Not a zip archive\n";
+  const std::string installed = "Installiert: 0.1.0 (linux)\nGefunden: 0.2.0 \xE2\x80\x93 " + s.older.string() + "\n";
+
+  Outcome r = run({"brunvalder", "--updates-suchen"}, s.places);
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, s.found_lines() + "Version 0.3.0 installiert (1 Dateien, 3 unsichere Einträge übersprungen).\n");
-  EXPECT_EQ(bvtest::tree(s.dir), (std::vector<std::string>{"brunvalder", "neu.txt"}));
+  EXPECT_EQ(r.out, installed);
+  EXPECT_EQ(r.err, damaged);
+
+  r = run({"brunvalder", "--update-installieren"}, s.places);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, installed + "Version 0.2.0 installiert (1 Dateien).\n");
+  EXPECT_EQ(r.err, damaged);
+
+  fs::remove(s.older);
+  r = run({"brunvalder", "--update-installieren"}, s.places);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "Installiert: 0.1.0 (linux)\nKein neueres Update gefunden.\n");
+  EXPECT_EQ(r.err, damaged);
 }
 
 TEST(UpdateMode, NothingToInstall) {

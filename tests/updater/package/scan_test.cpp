@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "updater/package_builder.h"
 #include "updater/updater.h"
 
@@ -9,6 +11,26 @@ using bvtest::TempDir;
 using bvtest::make_package;
 using bvtest::describe;
 namespace fs = std::filesystem;
+
+namespace brunvalder::updater {
+void PrintTo(const DamagedPackage& d, std::ostream* os) { *os << d.path.filename() << ": " << d.error; }
+}  // namespace brunvalder::updater
+
+namespace {
+
+// Package files that cannot be read: update.txt not UTF-8, too large, not at
+// the top level, damaged; a text file with the package's name.
+void make_unreadable_packages(const fs::path& a) {
+  make_package(a / "brunvalder-update-latin1.zip", describe("0.7.0") + "hinweise=K\xE4se\n");
+  make_package(a / "brunvalder-update-huge.zip",
+               describe("0.8.0") + "hinweise=" + std::string(kMaxDescriptionBytes, 'x') + "\n");
+  bvtest::make_zip(a / "brunvalder-update-nested.zip", {{"paket/update.txt", describe("0.5.0")}});
+  bvtest::make_zip(a / "brunvalder-update-crc.zip", {{"update.txt", describe("0.9.0"), {}, true}});
+  bvtest::damage(a / "brunvalder-update-crc.zip", "0.9.0");
+  bvtest::write_bytes(a / "brunvalder-update-text.zip", "version=0.9.1\nplatform=linux\n");
+}
+
+}  // namespace
 
 TEST(PackageScan, FileNamesThatArePackages) {
   struct Case {
@@ -47,13 +69,7 @@ TEST(PackageScan, ListsAcceptablePackagesNewestFirst) {
   make_package(a / "brunvalder-update-noplatform.zip", "version=0.4.0\n");
   make_package(a / "brunvalder-update-capital.zip", "Version=0.6.0\nplatform=linux\n");
   make_package(a / "brunvalder-update-novalue.zip", "version=  \nplatform=linux\n");
-  make_package(a / "brunvalder-update-latin1.zip", describe("0.7.0") + "hinweise=K\xE4se\n");
-  make_package(a / "brunvalder-update-huge.zip",
-               describe("0.8.0") + "hinweise=" + std::string(kMaxDescriptionBytes, 'x') + "\n");
-  bvtest::make_zip(a / "brunvalder-update-nested.zip", {{"paket/update.txt", describe("0.5.0")}});
-  bvtest::make_zip(a / "brunvalder-update-crc.zip", {{"update.txt", describe("0.9.0"), {}, true}});
-  bvtest::damage(a / "brunvalder-update-crc.zip", "0.9.0");
-  bvtest::write_bytes(a / "brunvalder-update-text.zip", "version=0.9.1\nplatform=linux\n");
+  make_unreadable_packages(a);
   make_package(a / "update-0.9.2.zip", describe("0.9.2"));
   make_package(a / "brunvalder-update-0.9.3.zip.part", describe("0.9.3"));
   make_package(a / "unter" / "brunvalder-update-deep.zip", describe("0.9.4"));
@@ -73,6 +89,42 @@ TEST(PackageScan, ListsAcceptablePackagesNewestFirst) {
       {b / "brunvalder-update-short.zip", "0.2", "", "linux"},
   };
   EXPECT_EQ(found, expected);
+}
+
+// A package file that cannot be read is named with its error: a truncated
+// download was left out, and the player read only that nothing was found.
+// Packages that are whole but not for here stay silent.
+TEST(PackageScan, DamagedPackageFilesAreNamedWithTheirError) {
+  TempDir t;
+  const fs::path a = t.path() / "updates";
+  make_package(a / "brunvalder-update-0.4.0.zip", describe("0.4.0"), {{"daten.bin", std::string(4000, 'x')}});
+  std::string whole = bvtest::read_bytes(a / "brunvalder-update-0.4.0.zip");
+  bvtest::write_bytes(a / "brunvalder-update-0.4.0.zip", whole.substr(0, whole.size() / 2));  // cut off
+  make_unreadable_packages(a);
+  fs::create_directories(a / "brunvalder-update-folder.zip");  // no package at all
+  make_package(a / "brunvalder-update-windows.zip", describe("0.3.1", "windows"));
+  make_package(a / "brunvalder-update-older.zip", describe("0.0.9"));
+  make_package(a / "brunvalder-update-capital.zip", "Version=0.6.0\nplatform=linux\n");
+  make_package(a / "brunvalder-update-good.zip", describe("0.3.0"));
+
+  // The folder twice, as with HOME and USERPROFILE alike: each file once.
+  PackageScan scan = scan_package_folders({a, a});
+  ASSERT_EQ(scan.packages.size(), 1u);
+  EXPECT_EQ(scan.packages[0].version, "0.3.0");
+  std::sort(scan.damaged.begin(), scan.damaged.end(),
+            [](const DamagedPackage& x, const DamagedPackage& y) { return x.path < y.path; });
+  const std::vector<DamagedPackage> expected = {
+      {a / "brunvalder-update-0.4.0.zip", "Kein gültiges ZIP: Not a zip archive"},
+      {a / "brunvalder-update-crc.zip", "update.txt: Invalid checksum"},
+      {a / "brunvalder-update-huge.zip", "update.txt: Datei zu groß"},
+      {a / "brunvalder-update-latin1.zip", "update.txt: kein UTF-8-Text"},
+      {a / "brunvalder-update-nested.zip", "update.txt fehlt"},
+      {a / "brunvalder-update-text.zip", "Kein gültiges ZIP: Not a zip archive"},
+  };
+  EXPECT_EQ(scan.damaged, expected);
+  EXPECT_EQ(scan_update_packages({a}), scan.packages);
+  EXPECT_EQ(damaged_text("brunvalder-update-0.4.0.zip", "Kein gültiges ZIP: Not a zip archive"),
+            "Beschädigtes Paket „brunvalder-update-0.4.0.zip“: Kein gültiges ZIP: Not a zip archive");
 }
 
 TEST(PackageScan, ReadsOnePackage) {

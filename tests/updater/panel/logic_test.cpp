@@ -2,6 +2,8 @@
 // texts and the buttons that can be used.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "updater/panel/fake_actions.h"
 #include "updater/system/update_panel.h"
 
@@ -52,13 +54,22 @@ TEST_F(PanelFixture, InstallingStartsTheRestartCountdown) {
   EXPECT_FALSE(ui.restart_in);
 }
 
-TEST_F(PanelFixture, SkippedEntriesAreNamed) {
+// Entries left out for safety leave the new version incomplete: said in the
+// error colour, and no restart into it.
+TEST_F(PanelFixture, SkippedEntriesAreAnIncompleteInstallation) {
+  actions.install_result = {true, 1, 3, ""};
+  frame({{kInstall, 0}});
+  EXPECT_EQ(ui.status, "Version 0.3.0 unvollständig installiert (1 Dateien, 3 unsichere Einträge übersprungen) – "
+                       "bitte das Spiel von Hand neu starten.");
+  EXPECT_TRUE(ui.status_failed);
+  EXPECT_FALSE(ui.restart_in);
+  EXPECT_TRUE(install_shown(ui, 0));
   actions.install_result = {true, 2, 1, ""};
-  frame({{kInstall, 0}});
-  EXPECT_EQ(ui.status, "Version 0.3.0 installiert (2 Dateien, 1 unsicherer Eintrag übersprungen). Das Spiel startet neu …");
-  actions.install_result = {true, 2, 3, ""};
-  frame({{kInstall, 0}});
-  EXPECT_EQ(ui.status, "Version 0.3.0 installiert (2 Dateien, 3 unsichere Einträge übersprungen). Das Spiel startet neu …");
+  frame({{kInstall, 1}});
+  EXPECT_EQ(ui.status, "Version 0.2.0 unvollständig installiert (2 Dateien, 1 unsicherer Eintrag übersprungen) – "
+                       "bitte das Spiel von Hand neu starten.");
+  for (int i = 0; i < 40; ++i) EXPECT_FALSE(frame({}, 0.1f));
+  EXPECT_EQ(std::count(actions.calls.begin(), actions.calls.end(), "restart"), 0);
 }
 
 TEST_F(PanelFixture, AFailedRestartAsksForAManualStart) {
