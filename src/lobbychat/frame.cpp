@@ -141,7 +141,7 @@ ChatView lobby_chat_frame(LobbyChat& chat, settings::Settings& s, const ChatFram
   view.counter_visible = in_menu && chat.online_count.has_value();
   view.counter_text = counter_text(chat.online_count);
   view.list_visible = in_menu && !chat.online_list.empty();
-  view.list_text = online_list_text(chat.online_list, presence_tag(s.online_id));
+  view.list_text = online_list_text(chat.online_list, presence_tag(s.online_id), s.name);
   if (view.panel_shown) {
     view.lines_text = chat_lines_text(chat.lines, chat.error_text);
     view.input_text = input_field_text(chat.input_text, chat.typing);
@@ -156,7 +156,21 @@ std::string counter_text(std::optional<uint32_t> online) {
   return "● " + std::to_string(*online) + " Spieler online";
 }
 
-std::string online_list_text(const std::vector<LobbyOnlineEntry>& list, std::string_view own_tag) {
+namespace {
+
+bool is_presence_tag(std::string_view field) {
+  return field.size() == 64 &&
+         std::all_of(field.begin(), field.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+}  // namespace
+
+std::string online_list_text(const std::vector<LobbyOnlineEntry>& list, std::string_view own_tag,
+                             std::string_view own_name) {
+  const bool tagged = std::any_of(list.begin(), list.end(), [](const LobbyOnlineEntry& e) { return is_presence_tag(e.info); });
+  const auto own = [&](const LobbyOnlineEntry& e) {
+    return tagged ? !own_tag.empty() && e.info == own_tag : e.name == own_name;
+  };
   std::string out;
   const size_t shown = std::min(list.size(), kShownPlayers);
   std::vector<std::string> names;
@@ -165,7 +179,7 @@ std::string online_list_text(const std::vector<LobbyOnlineEntry>& list, std::str
     if (i > 0) out += '\n';
     names.push_back(chat::distinct_name(chat::peer_name(e.name, kGuestName), names));
     out += names.back();
-    if (!own_tag.empty() && e.info == own_tag) out += " (du)";
+    if (own(e)) out += " (du)";
     out += " · ";
     out += e.ort == "spiel" ? "im Spiel" : e.ort == "lobby" ? "in der Lobby" : "im Menü";
   }

@@ -209,9 +209,11 @@ std::string presence_tag(std::string_view client_id);
 // Panel texts. Names from the server are shown as the in-match chat shows a
 // peer's (cleaned, "Host" and "Admin" told apart, an empty one "Gast"), and
 // no two names in the list look alike; " (du)" marks the entry that carries
-// `own_tag`.
+// `own_tag`. A server that sends no tags at all is read as before: every
+// entry named exactly `own_name` is marked.
 std::string counter_text(std::optional<uint32_t> online);
-std::string online_list_text(const std::vector<LobbyOnlineEntry>& list, std::string_view own_tag);
+std::string online_list_text(const std::vector<LobbyOnlineEntry>& list, std::string_view own_tag,
+                             std::string_view own_name);
 std::string chat_lines_text(const std::vector<LobbyChatLine>& lines, std::string_view error);
 std::string input_field_text(std::string_view input, bool typing);
 

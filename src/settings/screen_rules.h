@@ -28,6 +28,9 @@ std::string_view option_label(uint8_t id);
 uint64_t option_page(uint8_t id);
 // The value text of the row ("Normal", "125 %", "An", "☑ An", ...).
 std::string value_text(uint8_t id, const Settings& s);
+// The "Größe der Oberfläche" row when the window holds less than the chosen
+// size: "125 % (im Fenster 100 %)"; the plain percent when both agree.
+std::string ui_scale_text(float chosen, float shown);
 
 // ---- Key rows --------------------------------------------------------------
 

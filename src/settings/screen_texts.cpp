@@ -1,6 +1,7 @@
 // The texts of the settings screen: option labels and values, key-row labels,
 // key conflicts and the hints.
 #include <algorithm>
+#include <cmath>
 
 #include "settings/screen_rules.h"
 #include "sim/tables.h"
@@ -98,6 +99,11 @@ std::string value_text(uint8_t id, const Settings& s) {
     case kOptVoice: return on_off(s.ton_sprache);
     default: return {};
   }
+}
+
+std::string ui_scale_text(float chosen, float shown) {
+  if (!(std::fabs(chosen - shown) > 0.001f)) return percent(chosen);
+  return percent(chosen) + " (im Fenster " + percent(shown) + ")";
 }
 
 std::string key_row_label(KeyAction a) {

@@ -8,6 +8,7 @@
 #include "engine/window/window.h"
 #include "net/net.h"
 #include "phase/phase.h"
+#include "settings/interface_scale.h"
 #include "settings_ui/nodes.h"
 #include "settings_ui/settings_ui.h"
 #include "stl/model_files.h"
@@ -123,7 +124,17 @@ void colour_buttons(ecs::World& world, const SettingsUi& st) {
       });
 }
 
+// The interface size the window really shows (it may hold less than the
+// chosen one).
+float shown_interface_size(ecs::World& world, const Settings& s) {
+  const auto* w = world.try_resource<win::Window>();
+  if (!w || !(w->system_scale_factor > 0.0f)) return s.ui_skalierung;
+  const float scale = interface_scale(s.ui_skalierung, w->system_scale_factor, w->physical_width, w->physical_height);
+  return scale > 0.0f ? scale / w->system_scale_factor : s.ui_skalierung;
+}
+
 void write_texts(ecs::World& world, const Settings& s, const SettingsUi& st) {
+  const float shown_ui_scale = shown_interface_size(world, s);
   const auto conflicts = key_conflicts(KEYMAP);
   bool any_conflict = false;
   for (const bool c : conflicts) any_conflict |= c;
@@ -132,7 +143,10 @@ void write_texts(ecs::World& world, const Settings& s, const SettingsUi& st) {
     std::string value;
     ui::Color colour = kAccent;
     switch (tag.kind) {
-      case STextKind::Value: value = value_text(static_cast<uint8_t>(tag.param), s); break;
+      case STextKind::Value:
+        value = tag.param == kOptUiScale ? ui_scale_text(s.ui_skalierung, shown_ui_scale)
+                                         : value_text(static_cast<uint8_t>(tag.param), s);
+        break;
       case STextKind::KeyLetter: {
         if (tag.param >= kBindableCount) break;
         const KeyAction a = BINDABLE_ACTIONS[tag.param];

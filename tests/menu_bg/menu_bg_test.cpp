@@ -9,29 +9,20 @@
 
 #include "maps/maps.h"
 #include "menu_bg/menu_bg.h"
+#include "sim/digest.h"
 #include "sim/new_game.h"
 #include "sim/spawn.h"
 
 namespace brunvalder::menu_bg {
 namespace {
 
-// A fingerprint of everything the battle changes.
+// A fingerprint of everything the battle changes: the match digest and the
+// map the battle is fought on.
 uint64_t digest(const Sim& sim) {
-  uint64_t h = 1469598103934665603ull;
-  auto mix = [&](const void* p, size_t n) {
-    const auto* b = static_cast<const unsigned char*>(p);
-    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
-  };
-  auto mixv = [&](auto v) { mix(&v, sizeof v); };
-  mixv(sim.time);
-  mixv(sim.winner.value_or(999));
-  mix(sim.map_name.data(), sim.map_name.size());
-  for (const auto& u : sim.units) {
-    mixv(u.x), mixv(u.z), mixv(u.hp), mixv(u.alive), mixv(u.kind), mixv(u.owner);
-    mixv(u.order.index());
-  }
-  for (const auto& p : sim.players) mixv(p.gold), mixv(p.oil), mixv(p.defeated), mixv(p.upgrades);
-  return h;
+  Digest d;
+  d.add(match_digest(sim));
+  for (const char c : sim.map_name) d.add(static_cast<uint64_t>(static_cast<unsigned char>(c)));
+  return d.value();
 }
 
 size_t alive_units(const Sim& sim) {

@@ -59,6 +59,14 @@ TEST(SettingsValueText, EveryKindOfRowAsTheScreenWritesIt) {
   }
 }
 
+// A size the window cannot hold says what it shows instead.
+TEST(SettingsRows, TheInterfaceSizeSaysWhatTheWindowShows) {
+  EXPECT_EQ(ui_scale_text(1.25f, 1.25f), "125 %");
+  EXPECT_EQ(ui_scale_text(1.1f, 1.1f + 0.0005f), "110 %");
+  EXPECT_EQ(ui_scale_text(1.5f, 1.0f), "150 % (im Fenster 100 %)");
+  EXPECT_EQ(ui_scale_text(1.25f, 1.2f), "125 % (im Fenster 120 %)");
+}
+
 TEST(SettingsRows, EveryOptionHasALabelOnItsPage) {
   size_t per_page[kPageCount] = {};
   for (uint8_t id = 0; id < kOptionCount; ++id) {

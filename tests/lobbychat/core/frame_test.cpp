@@ -318,7 +318,7 @@ TEST(ChatTexts, WhoIsWhoAndWhatPeersCannotFake) {
       {"\u202Eniw\x1b\x07\x08", "menue", ""},
       {"\u200b", "menue", ""},
   };
-  EXPECT_EQ(online_list_text(list, own),
+  EXPECT_EQ(online_list_text(list, own, "root"),
             "root · in der Lobby\nroot (2) (du) · im Menü\nRoot\u200b (3) · im Spiel\nAdmin (Gast) · im Menü\n"
             "host (Gast) · im Menü\nniw · im Menü\nGast · im Menü");
 
@@ -343,16 +343,22 @@ TEST(ChatTexts, CounterListLinesAndInput) {
   std::vector<LobbyOnlineEntry> list = {{"Anna", "menue", own},  {"Bo", "lobby", ""}, {"Cleo", "spiel", "x"},
                                         {"Dan", "", ""},          {"Eve", "x", ""},    {"Fritz", "spiel", ""},
                                         {"Gül", "lobby", ""},     {"Hans", "menue", ""}};
-  EXPECT_EQ(online_list_text(list, own),
+  EXPECT_EQ(online_list_text(list, own, "root"),
             "Anna (du) · im Menü\nBo · in der Lobby\nCleo · im Spiel\nDan · im Menü\nEve · im Menü\n"
             "Fritz · im Spiel\nGül · in der Lobby\nHans · im Menü");
   list.push_back({"Ida", "menue", ""});
   list.push_back({"Jan", "menue", ""});
-  const std::string ten = online_list_text(list, presence_tag("someone else"));
+  const std::string ten = online_list_text(list, presence_tag("someone else"), "Zora");
   EXPECT_EQ(ten.substr(ten.rfind('\n') + 1), "… und 2 weitere");
   EXPECT_EQ(std::count(ten.begin(), ten.end(), '\n'), 8);
   EXPECT_EQ(ten.find("(du)"), std::string::npos);
-  EXPECT_EQ(online_list_text({}, own), "");
+  EXPECT_EQ(online_list_text({}, own, "Anna"), "");
+
+  // A server that sends no tags (its third field holds something else) marks
+  // every entry of the player's own name, as it always did.
+  const std::vector<LobbyOnlineEntry> untagged = {{"Anna", "menue", "0.1.0"}, {"Bo", "lobby", "0.1.0"}};
+  EXPECT_EQ(online_list_text(untagged, own, "Anna"), "Anna (du) · im Menü\nBo · in der Lobby");
+  EXPECT_EQ(online_list_text(untagged, own, "anna"), "Anna · im Menü\nBo · in der Lobby");
 
   EXPECT_EQ(chat_lines_text({}, ""), "Noch keine Nachrichten – sag hallo!");
   EXPECT_EQ(chat_lines_text({{"A", "x", 1}, {"B", "y", 2}}, "weg"), "A: x\nB: y\n(weg)");
