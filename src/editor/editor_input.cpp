@@ -2,14 +2,14 @@
 #include <cmath>
 
 #include "editor/panel.h"
+#include "hud_geometry/hud_geometry.h"
 #include "util/utf8.h"
 
 namespace brunvalder::editor {
 
 bool click_reaches_map(float x, float y, float logical_width) {
   if (x < kPanelZoneWidth && y < kPanelZoneHeight) return false;
-  if (y < kTopBarHeight) return false;
-  return !(x > logical_width - kRightHudWidth);
+  return !over_hud({x, y}, logical_width);
 }
 
 bool is_map_name_char(char32_t c) {

@@ -123,9 +123,8 @@ std::vector<uint8_t> icon_bytes(const IconPaint& canvas);
 
 // ---- Input ---------------------------------------------------------------------
 
-// Panel column, top bar and right-hand HUD: clicks there never reach the map.
+// Panel column: clicks there never reach the map, nor do clicks on the HUD.
 inline constexpr float kPanelZoneWidth = 324.0f, kPanelZoneHeight = 890.0f;
-inline constexpr float kTopBarHeight = 40.0f, kRightHudWidth = 414.0f;
 
 // Whether a click at a logical window position may reach the map.
 bool click_reaches_map(float x, float y, float logical_width);

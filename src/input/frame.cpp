@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "hud_geometry/hud_geometry.h"
 #include "input/camera.h"
 #include "input/card.h"
 #include "input/orders.h"
@@ -78,7 +79,7 @@ void mouse_event(FrameState& f, const Devices& d, const View& view, MouseButton 
   InputState& in = f.input;
   const glm::vec2 p = at.position;
   in.cursor_ground = cursor_ground_point(view.to_ray(p));
-  in.over_hud = p.x > d.width - kSidePanelWidth || p.y < kTopBarHeight;
+  in.over_hud = over_hud(p, d.width);
   if (b == MouseButton::Left && !down && in.minimap_drag) {
     in.minimap_drag = false;
     return;
@@ -144,7 +145,7 @@ void input_frame(FrameState& f, const Devices& d, const View& view) {
       mouse_event(f, d, view, e.button, e.down, e.info);
   const glm::vec2 cursor = *d.cursor;
   in.cursor_ground = cursor_ground_point(view.to_ray(cursor));
-  in.over_hud = cursor.x > d.width - kSidePanelWidth || cursor.y < kTopBarHeight;
+  in.over_hud = over_hud(cursor, d.width);
   if (in.minimap_drag) {
     if (d.mouse.pressed(MouseButton::Left))
       follow_minimap(f, d, cursor);

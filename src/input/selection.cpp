@@ -7,6 +7,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "hud_geometry/hud_geometry.h"
 #include "sim/fog.h"
 #include "sim/formation.h"
 

@@ -84,9 +84,6 @@ UnitList own_units_in_box(const Sim& sim, const View& view, Box box);
 inline constexpr float kClickSlop = 7.0f;
 inline constexpr float kDoubleClickTime = 0.35f;
 inline constexpr float kGroupRecallTime = 0.4f;
-// The HUD's side panel width and top bar height, logical pixels.
-inline constexpr float kSidePanelWidth = 414.0f;
-inline constexpr float kTopBarHeight = 40.0f;
 
 // The left button came up after a drag from `start`: click or box selection.
 void release_selection(Sim& sim, InputState& input, const View& view, glm::vec2 start, glm::vec2 end,

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <set>
 
+#include "hud_geometry/hud_geometry.h"
 #include "sim/fog.h"
 #include "sound/sound.h"
 
@@ -11,9 +12,6 @@ namespace brunvalder::sound {
 
 namespace {
 
-// The 3-D view is the window without the side panel on the right and the bar
-// at the top.
-constexpr float kSidePanel = 414.0f, kTopBar = 40.0f;
 // The camera distance at which sounds are heard at full level, and the least
 // level zooming out leaves.
 constexpr float kFullLevelDistance = 260.0f, kFarLevel = 0.4f;
@@ -47,8 +45,9 @@ struct WeaponCandidate {
 
 std::optional<float> attenuation(std::optional<glm::vec2> screen, glm::vec2 window, float camera_distance) {
   if (!screen) return std::nullopt;
-  const float cx = (window.x - kSidePanel) / 2.0f, cy = (window.y + kTopBar) / 2.0f;
-  const float hx = (window.x - kSidePanel) / 2.0f, hy = (window.y - kTopBar) / 2.0f;
+  // The 3-D view is the window without the side panel on the right and the bar at the top.
+  const float cx = (window.x - kSidePanelWidth) / 2.0f, cy = (window.y + kTopBarHeight) / 2.0f;
+  const float hx = (window.x - kSidePanelWidth) / 2.0f, hy = (window.y - kTopBarHeight) / 2.0f;
   const auto d = max_number(std::fabs(screen->x - cx) / hx, std::fabs(screen->y - cy) / hy);
   if (!d || *d > 1.0f) return std::nullopt;
   const float a = std::clamp(kFullLevelDistance / std::max(camera_distance, 1.0f), kFarLevel, 1.0f);

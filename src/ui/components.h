@@ -103,7 +103,6 @@ struct MapPreviewImg {
   engine::ui::ImageHandle image;
 };
 
-inline constexpr uint32_t kMinimapSide = 200;
 inline constexpr uint32_t kPreviewSide = 176;
 
 // UiButton codes.

@@ -4,11 +4,11 @@
 // drag box and the right-hand side panel (hud_side_panel.cpp).
 #include "ui/hud.h"
 
+#include "hud_geometry/hud_geometry.h"
 #include "ui/components.h"
 #include "ui/players_overlay.h"
 #include "ui/palette.h"
 #include "ui/screens.h"
-#include "ui/viewport.h"
 
 namespace brunvalder::ui {
 
@@ -20,7 +20,7 @@ void build_top_bar(const Spawner& root, ScreenFonts fonts) {
   bar.left = eui::px(0);
   bar.top = eui::px(0);
   bar.width = eui::pct(100);
-  bar.height = eui::px(40);
+  bar.height = eui::px(kTopBarHeight);
   bar.align_items = eui::Align::Center;
   bar.justify_content = eui::Justify::Center;
   bar.border = eui::Sides::only_bottom(eui::px(1));
@@ -119,7 +119,7 @@ void build_hud(ScreenFonts fonts, eui::ImageHandle minimap, const Spawner& root)
 
   eui::Node help = hidden({});
   help.position = eui::PositionType::Absolute;
-  help.right = eui::px(424);
+  help.right = eui::px(kSidePanelWidth + 10.0f);  // 10 px left of the side panel
   help.top = eui::px(48);
   help.width = eui::px(380);
   help.padding = all_sides(14);

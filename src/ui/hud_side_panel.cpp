@@ -1,6 +1,7 @@
 // The HUD's right-hand side panel: the minimap, the information area of the
 // selection (portrait, name, bars, statistics, the selection card and the
 // production row) and the command card with its tooltip line.
+#include "hud_geometry/hud_geometry.h"
 #include "ui/card_display.h"
 #include "ui/components.h"
 #include "ui/palette.h"
@@ -177,14 +178,14 @@ void build_side_panel(const Spawner& root, ScreenFonts fonts, eui::ImageHandle m
   eui::Node panel = column();
   panel.position = eui::PositionType::Absolute;
   panel.right = eui::px(0);
-  panel.top = eui::px(40);
+  panel.top = eui::px(kTopBarHeight);
   panel.bottom = eui::px(0);
-  panel.width = eui::px(414);
-  panel.border = eui::Sides::only_left(eui::px(1));
+  panel.width = eui::px(kSidePanelWidth);
+  panel.border = eui::Sides::only_left(eui::px(kSidePanelBorder));
   const Spawner p = root.under(root.node(panel, eui::BackgroundColor{kPanelBg}, eui::BorderColor{accent(0.5f)}));
-  eui::Node map = sized(eui::px(kMinimapSide), eui::px(kMinimapSide));
-  map.min_height = eui::px(kMinimapSide);
-  map.margin = eui::Sides::only_top(eui::px(10));
+  eui::Node map = sized(eui::px(kMinimapPx), eui::px(kMinimapPx));
+  map.min_height = eui::px(kMinimapPx);
+  map.margin = eui::Sides::only_top(eui::px(kMinimapMargin));
   map.flex_shrink = 0;
   map.align_self = eui::Align::Center;
   p.node(map, eui::ImageNode{minimap, Color::white()});

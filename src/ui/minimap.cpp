@@ -232,7 +232,8 @@ std::array<glm::vec2, 4> view_outline(ecs::World& world, glm::vec3 focus) {
   const auto cam = world.query<world::MainCam, engine::render::Camera>().single();
   if (!window || !cam) return out;
   const float w = window->width(), h = window->height();
-  const glm::vec2 corners[4] = {{0.0f, 40.0f}, {w - 414.0f, 40.0f}, {w - 414.0f, h}, {0.0f, h}};
+  const float top = kTopBarHeight, right = w - kSidePanelWidth;
+  const glm::vec2 corners[4] = {{0.0f, top}, {right, top}, {right, h}, {0.0f, h}};
   for (size_t k = 0; k < 4; ++k) {
     std::optional<ScreenRay> ray;
     if (const auto r = engine::render::viewport_to_world(world, *cam, corners[k])) ray = ScreenRay{r->origin, r->direction};

@@ -15,11 +15,11 @@
 #include <glm/vec3.hpp>
 
 #include "engine/ecs/world.h"
+#include "hud_geometry/hud_geometry.h"
 #include "sim/sim.h"
 
 namespace brunvalder::ui {
 
-inline constexpr int kMinimapPx = 200;
 // Steps of one wall or water segment, and sample points of one outline line.
 inline constexpr uint64_t kMaxSegmentSteps = 600;
 inline constexpr uint64_t kMaxLineSteps = 600;

@@ -1,6 +1,7 @@
 // The start-up system that builds the whole 2D interface once: fonts, the two
 // pictures drawn at run time, and the five root layers (health-bar pool, HUD,
 // end-of-match overlay, network leave dialog, main menu).
+#include "hud_geometry/hud_geometry.h"
 #include "ui/palette.h"
 #include "ui/screens.h"
 #include "ui/systems.h"
@@ -109,7 +110,7 @@ void setup_ui(ecs::World& world) {
 
   const UiFonts ui_fonts{fonts.load("fonts/DejaVuSans.ttf"), fonts.load("fonts/DejaVuSans-Bold.ttf")};
   const eui::ImageHandle minimap =
-      images.add(eui::ImageData::filled(kMinimapSide, kMinimapSide, 0, 0, 0, 0));
+      images.add(eui::ImageData::filled(kMinimapPx, kMinimapPx, 0, 0, 0, 0));
   world.insert_resource(MinimapImg{minimap});
   const eui::ImageHandle preview =
       images.add(eui::ImageData::filled(kPreviewSide, kPreviewSide, 0, 0, 0, 255));

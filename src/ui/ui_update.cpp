@@ -9,6 +9,7 @@
 
 #include "engine/ecs/app.h"
 #include "engine/ui/ui.h"
+#include "hud_geometry/hud_geometry.h"
 #include "icon_images/icon_images.h"
 #include "input/input.h"
 #include "net/net.h"
@@ -19,7 +20,6 @@
 #include "ui/menu_display.h"
 #include "ui/systems.h"
 #include "ui/ui_state.h"
-#include "ui/viewport.h"
 
 namespace brunvalder::ui {
 

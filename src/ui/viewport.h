@@ -5,13 +5,12 @@
 #include <optional>
 
 #include "engine/render/camera.h"
+#include "hud_geometry/hud_geometry.h"
 
 namespace brunvalder::ui {
 
-inline constexpr float kSidePanelWidth = 414.0f;
-
-// The side panel's width in physical pixels: 414 × scale, rounded half away
-// from zero, converted with saturation.
+// The side panel's width in physical pixels: `kSidePanelWidth` (414) × scale,
+// rounded half away from zero, converted with saturation.
 uint32_t side_panel_pixels(float scale);
 
 // The main camera's viewport: the window left of the side panel while the HUD
