@@ -26,9 +26,6 @@ namespace brunvalder::ui {
 namespace {
 
 constexpr float kRedraw = 0.12f;
-constexpr float kCentre = kMinimapPx / 2.0f;
-// Larger than √2: the whole map square stays inside the picture at every turn.
-constexpr float kTurnMargin = 1.45f;
 constexpr float kBorderBand = 2.5f;  // pixels
 
 constexpr uint32_t kFog[3] = {pixel_word(3, 3, 5, 250), pixel_word(20, 27, 42, 245), pixel_word(44, 72, 115, 245)};
@@ -171,24 +168,9 @@ void paint_units(Canvas& canvas, const Sim& sim, const MinimapFrame& f, Index lo
 
 }  // namespace
 
-MinimapFrame MinimapFrame::of(const Sim& sim, float yaw) {
-  MinimapFrame f;
-  f.h = sim.half_size > 1.0f ? sim.half_size : 300.0f;
-  f.s = float(kMinimapPx) / (2.0f * f.h * kTurnMargin);
-  f.c = std::cos(yaw);
-  f.n = std::sin(yaw);
-  return f;
-}
+MinimapFrame MinimapFrame::of(const Sim& sim, float yaw) { return {MinimapProjection::of(sim.half_size, yaw)}; }
 
-glm::vec2 MinimapFrame::to_picture(float x, float z) const {
-  return {kCentre + (x * c - z * n) * s, kCentre + (x * n + z * c) * s};
-}
-
-glm::vec2 MinimapFrame::pixel_world(int i, int j) const {
-  const float u = (float(i) + 0.5f - kCentre) / s;
-  const float v = -(float(j) + 0.5f - kCentre) / s;
-  return {u * c - v * n, -v * c - u * n};
-}
+glm::vec2 MinimapFrame::pixel_world(int i, int j) const { return to_world({float(i) + 0.5f, float(j) + 0.5f}); }
 
 glm::vec2 ground_point(const std::optional<ScreenRay>& ray, glm::vec3 focus) {
   constexpr float kEps = 1.1920929e-7f;

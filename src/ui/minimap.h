@@ -30,16 +30,10 @@ constexpr uint32_t pixel_word(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
   return uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16 | uint32_t(a) << 24;
 }
 
-// The map square turned by the camera's yaw: picture points of world points
-// and world points of pixel centres.
-struct MinimapFrame {
-  float h = 300.0f;  // map half size
-  float s = 0.0f;    // pixels per world unit
-  float c = 1.0f, n = 0.0f;  // cos and sin of the yaw
-
+// The game's map square in the picture, by the projection that clicks on the
+// minimap take back to the ground.
+struct MinimapFrame : MinimapProjection {
   static MinimapFrame of(const Sim& sim, float yaw);
-  // (column, row) of the world point (x, z).
-  glm::vec2 to_picture(float x, float z) const;
   // (x, z) of the centre of pixel (column i, row j).
   glm::vec2 pixel_world(int i, int j) const;
 };
