@@ -1,4 +1,4 @@
-// The minimap's projection.
+// The minimap's projection and its click area.
 #include "hud_geometry/hud_geometry.h"
 
 #include <cmath>
@@ -11,6 +11,8 @@ constexpr float kCentre = kMinimapPx / 2.0f;
 // Larger than √2: the whole map square stays inside the picture at every turn.
 constexpr float kTurnMargin = 1.45f;
 constexpr float kNoSizeHalfSize = 300.0f;
+
+glm::vec2 minimap_corner(float width) { return {width - kMinimapLeftFromRight, kMinimapTop}; }
 
 }  // namespace
 
@@ -31,6 +33,19 @@ glm::vec2 MinimapProjection::to_world(glm::vec2 picture) const {
   const float u = (picture.x - kCentre) / s;
   const float v = -(picture.y - kCentre) / s;
   return {u * c - v * n, -v * c - u * n};
+}
+
+bool in_minimap(glm::vec2 c, float width) {
+  return c.x >= width - kMinimapLeftFromRight && c.x <= width - kMinimapRightFromRight && c.y >= kMinimapTop &&
+         c.y <= kMinimapBottom;
+}
+
+glm::vec2 minimap_to_world(glm::vec2 cursor, float width, float half_size, float yaw) {
+  return MinimapProjection::of(half_size, yaw).to_world(cursor - minimap_corner(width));
+}
+
+glm::vec2 minimap_to_screen(glm::vec2 world, float width, float half_size, float yaw) {
+  return minimap_corner(width) + MinimapProjection::of(half_size, yaw).to_picture(world.x, world.y);
 }
 
 }  // namespace brunvalder

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <string_view>
 
 #include "sim/commands.h"
@@ -203,17 +202,6 @@ void disarm(const Sim& sim, InputState& input) {
                      sim.players[sim.local_player].gold <
                          gold_cost(sim.players[sim.local_player].faction, input.build_kind);
   if (!any_worker(sim, units) || broke) input.build_kind = kNoPlacement;
-}
-
-bool in_minimap(glm::vec2 c, float width) {
-  return c.x >= width - 307.0f && c.x <= width - 107.0f && c.y >= 50.0f && c.y <= 250.0f;
-}
-
-glm::vec2 minimap_to_world(glm::vec2 c, float width, float half_size, float yaw) {
-  const float s = half_size > 1.0f ? 200.0f / (2.0f * half_size * 1.45f) : 200.0f / 870.0f;
-  const float dx = c.x - (width - 207.0f), dy = c.y - 150.0f;
-  const float cy = std::cos(yaw), sy = std::sin(yaw);
-  return {(dx * cy + dy * sy) / s, (dy * cy - dx * sy) / s};
 }
 
 }  // namespace brunvalder::input

@@ -1,8 +1,10 @@
 // Orders by mouse: right-click orders (`smart_order`), building placement (a
-// refused place says what blocks it), armed attack-move and patrol clicks,
-// the disarming of modes, and the minimap's mapping from pixels to the
-// ground. Each order appends `Command`s to the pending list and usually a
-// ground marker event to the game state.
+// refused place says what blocks it), armed attack-move and patrol clicks and
+// the disarming of modes. Each order appends `Command`s to the pending list
+// and usually a ground marker event to the game state. A click on the
+// minimap finds its ground point through the minimap's click area and
+// projection (hud_geometry/hud_geometry.h), the projection its painter draws
+// with.
 #pragma once
 
 #include <optional>
@@ -11,6 +13,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include "hud_geometry/hud_geometry.h"
 #include "input/input.h"
 #include "input/selection.h"
 #include "sim/sim.h"
@@ -47,10 +50,5 @@ void right_click(Sim& sim, InputState& input, const View& view, glm::vec2 cursor
 // Drops armed modes without units to order, and a placement without a worker
 // or without the gold for it.
 void disarm(const Sim& sim, InputState& input);
-
-// The minimap in the side panel: 200 × 200 px at x W − 307 .. W − 107 and
-// y 50 .. 250, turned with the camera's yaw.
-bool in_minimap(glm::vec2 cursor, float width);
-glm::vec2 minimap_to_world(glm::vec2 cursor, float width, float half_size, float yaw);
 
 }  // namespace brunvalder::input
