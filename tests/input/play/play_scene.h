@@ -13,6 +13,7 @@
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
 
+#include "hud_geometry/hud_geometry.h"
 #include "input/selection.h"
 #include "maps/maps.h"
 #include "match_driver.h"
@@ -133,12 +134,10 @@ inline std::optional<Index> lone_unit(MatchDriver& d, ecs::World& w, const std::
   return std::nullopt;
 }
 
-// The minimap pixel of a world point (the camera is not turned).
+// The minimap pixel of a world point, as the camera turns the minimap now.
 inline glm::vec2 minimap_pixel(ecs::World& w, float x, float z) {
   const float width = w.resource<bv::engine::window::Window>().width();
-  const float half = sim_of(w).effective_half_size();
-  const float k = 200.0f / (2.0f * half * 1.45f);
-  return {width - 207.0f + k * x, 150.0f + k * z};
+  return bv::minimap_to_screen({x, z}, width, sim_of(w).half_size, w.resource<bv::input::CamState>().yaw);
 }
 
 inline glm::vec2 unit_on_screen(MatchDriver& d, ecs::World& w, Index i) {
