@@ -2,7 +2,8 @@
 // game runs: the typing step with the keys and clicks of each frame, the
 // chat system's frame that starts the say worker, and the line coming back
 // from the meeting point into the panel. Against a model of the typing
-// rules: at most 200 characters, no control characters, Backspace takes one
+// rules: at most 200 characters, no control characters, bytes that are no
+// UTF-8 type nothing (as in every text field), Backspace takes one
 // whole character, Escape only drops the focus, a line is sent trimmed and
 // never empty and leaves the field empty. What the panel shows of the
 // lines (the player's own, and others' under any name) is one line per
@@ -54,7 +55,7 @@ struct Model {
     switch (k.kind) {
       case ChatKey::Kind::Text:
         for (char32_t c : utf8::decode(k.text))
-          if (!control(c) && text.size() < kInputMaxChars) text.push_back(c);
+          if (!control(c) && c != U'\uFFFD' && text.size() < kInputMaxChars) text.push_back(c);
         break;
       case ChatKey::Kind::Space:
         if (text.size() < kInputMaxChars) text.push_back(U' ');
