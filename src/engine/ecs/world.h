@@ -12,14 +12,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -28,6 +26,8 @@
 #include <numeric>
 #include <utility>
 #include <vector>
+
+#include "util/check.h"
 
 namespace brunvalder::ecs {
 
@@ -222,6 +222,10 @@ class Pool final : public PoolBase {
 struct ResourceBase {
   virtual ~ResourceBase() = default;
 };
+
+// The loud end of World::resource: names the type ("brunvalder::GameRes")
+// and the call's place, through the same path as a failed BV_CHECK.
+[[noreturn]] void missing_resource(const std::type_info& type, const char* file, int line);
 template <class T>
 struct ResourceBox final : ResourceBase {
   explicit ResourceBox(T v) : value(std::move(v)) {}
@@ -424,10 +428,13 @@ class World {
     if (it == resources_.end()) return nullptr;
     return &static_cast<detail::ResourceBox<T>*>(it->second.get())->value;
   }
+  // A resource that must be there (set up at start-up): its absence is a
+  // wiring bug, which aborts with the type's name and the caller's place.
+  // Where absence is a normal state, use try_resource.
   template <class T>
-  T& resource() {
+  T& resource(const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
     T* r = try_resource<T>();
-    if (!r) throw std::logic_error(std::string("missing resource ") + typeid(T).name());
+    if (!r) detail::missing_resource(typeid(T), file, line);
     return *r;
   }
   template <class T>
@@ -546,7 +553,7 @@ class World {
   // --- components ---
   template <class C>
   C& insert(Entity e, C component) {
-    assert(alive(e) && "insert on a dead entity");
+    BV_CHECK(alive(e), "insert on a dead entity");
     return pool<C>().put(e.index, std::move(component));
   }
   template <class C>
@@ -563,7 +570,10 @@ class World {
     return alive(e) && pool<C>().contains(e.index);
   }
   // The live entity handle for an index (for pools, which store indices).
-  Entity entity_at(uint32_t index) const { return Entity{index, generations_[index]}; }
+  Entity entity_at(uint32_t index) const {
+    BV_CHECK(index < generations_.size(), "entity index of an entity never spawned");
+    return Entity{index, generations_[index]};
+  }
 
   // --- queries ---
   template <class... Ts>
@@ -604,7 +614,7 @@ class World {
     return list;
   }
   void release_entity_list() {
-    assert(lists_in_use_ > 0 && "entity list released twice");
+    BV_CHECK(lists_in_use_ > 0, "entity list released twice");
     --lists_in_use_;
   }
 
@@ -677,7 +687,7 @@ class Query {
     size_t count = 0;
   };
   static void add_filter(Filters& f, size_t id) {
-    if (f.count == kMaxFilters) throw std::logic_error("a query takes at most four with / without filters");
+    BV_CHECK(f.count < kMaxFilters, "a query takes at most four with / without filters");
     f.ids[f.count++] = id;
   }
   void collect(std::vector<Entity>& out) {

@@ -26,7 +26,31 @@ TEST(World, ResourcesHoldOneValuePerType) {
   EXPECT_EQ(w.resource<Counter>().n, 5);
   w.remove_resource<Counter>();
   EXPECT_FALSE(w.has_resource<Counter>());
-  EXPECT_THROW(w.resource<Counter>(), std::logic_error);
+}
+
+// A resource that must be there and is not: the type by its readable name
+// and the caller's place, then the same abort as a failed check.
+TEST(WorldDeathTest, AMissingResourceNamesItsTypeAndTheCaller) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  World w;
+  EXPECT_DEATH(w.resource<Counter>(),
+               "check failed at tests/engine/ecs/world_test.cpp:[0-9]+: "
+               "has_resource<\\(anonymous namespace\\)::Counter>\\(\\) "
+               "\\(missing resource \\(anonymous namespace\\)::Counter\\)");
+  EXPECT_DEATH(w.resource<std::vector<int>>(), "missing resource std::vector<int");
+}
+
+// Internal misuse of the world stops at the call in every build type.
+TEST(WorldDeathTest, MisuseOfTheWorldIsCaughtInEveryBuild) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  World w;
+  const Entity gone = w.spawn();
+  w.despawn(gone);
+  EXPECT_DEATH(w.insert(gone, Pos{1}), "alive\\(e\\) \\(insert on a dead entity\\)");
+  EXPECT_DEATH(w.release_entity_list(), "entity list released twice");
+  EXPECT_DEATH(w.entity_at(5), "entity index of an entity never spawned");
+  EXPECT_DEATH(w.query<Pos>().with<Vel>().with<Tag>().with<Counter>().with<Entity>().with<int>(),
+               "at most four with / without filters");
 }
 
 TEST(World, QueriesFilterAndVisitInEntityOrder) {
