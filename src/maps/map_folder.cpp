@@ -90,11 +90,11 @@ std::optional<fs::path> choose_file(const fs::path& folder, const std::string& s
 
 }  // namespace
 
-Result<MapDef> load_map_file(const fs::path& path) {
+util::Result<MapDef> load_map_file(const fs::path& path) {
   std::string error;
   auto text = read_user_file(path, kMaxMapFileBytes, &error);
-  if (!text) return Result<MapDef>::fail(error);
-  if (!utf8::valid(*text)) return Result<MapDef>::fail("kein UTF-8-Text");
+  if (!text) return util::Result<MapDef>::fail(error);
+  if (!utf8::valid(*text)) return util::Result<MapDef>::fail("kein UTF-8-Text");
   std::string_view body = *text;
   if (body.starts_with(kByteOrderMark)) body.remove_prefix(kByteOrderMark.size());
   return parse_map(body);
@@ -174,8 +174,8 @@ std::string file_stem(std::string_view name) {
   return stem.substr(first, stem.find_last_not_of('_') - first + 1);
 }
 
-Result<fs::path> save_map(const MapDef& map, const fs::path& folder) {
-  using R = Result<fs::path>;
+util::Result<fs::path> save_map(const MapDef& map, const fs::path& folder) {
+  using R = util::Result<fs::path>;
   if (auto problem = validate_map(map)) return R::fail(*problem);
   const std::string stem = file_stem(map.name);
   if (stem.empty()) return R::fail("Der Kartenname braucht mindestens einen Buchstaben oder eine Ziffer.");

@@ -249,7 +249,7 @@ std::string map_to_text(const MapDef& map) {
   return out;
 }
 
-Result<MapDef> parse_map(std::string_view input) {
+util::Result<MapDef> parse_map(std::string_view input) {
   // Map text comes from files and the network: bytes that are not UTF-8 are
   // read as U+FFFD so that names stay valid text.
   std::string repaired;
@@ -271,7 +271,7 @@ Result<MapDef> parse_map(std::string_view input) {
     if (line.empty() || line[0] == '#') continue;
 
     const size_t eq = line.find('=');
-    if (eq == std::string_view::npos) return Result<MapDef>::fail(line_error(line_no, "'=' fehlt"));
+    if (eq == std::string_view::npos) return util::Result<MapDef>::fail(line_error(line_no, "'=' fehlt"));
     const std::string_view key = utf8::trim(line.substr(0, eq));
     const std::string_view value = line.substr(eq + 1);
 
@@ -283,7 +283,7 @@ Result<MapDef> parse_map(std::string_view input) {
     std::vector<std::string_view> pieces;
     if (rule->min_pieces > 0) {
       pieces = split_commas(value);
-      if (pieces.size() < rule->min_pieces) return Result<MapDef>::fail(line_error(line_no, "zu wenige Werte"));
+      if (pieces.size() < rule->min_pieces) return util::Result<MapDef>::fail(line_error(line_no, "zu wenige Werte"));
     }
     // Reads the first n pieces as numbers, left to right.
     float num[5] = {};
@@ -301,7 +301,7 @@ Result<MapDef> parse_map(std::string_view input) {
     };
 
     if (const char* what = over_cap(map, rule->key))
-      return Result<MapDef>::fail(line_error(line_no, what));
+      return util::Result<MapDef>::fail(line_error(line_no, what));
 
     switch (rule->key) {
       case Key::Name:
@@ -311,46 +311,46 @@ Result<MapDef> parse_map(std::string_view input) {
         map.description = utf8::prefix(utf8::trim(value), kMaxDescriptionChars);
         break;
       case Key::Start:
-        if (!numbers(2)) return Result<MapDef>::fail(bad);
+        if (!numbers(2)) return util::Result<MapDef>::fail(bad);
         map.starts.push_back({num[0], num[1]});
         break;
       case Key::Gold: {
-        if (!numbers(4)) return Result<MapDef>::fail(bad);
+        if (!numbers(4)) return util::Result<MapDef>::fail(bad);
         const bool circular = pieces.size() >= 5 && utf8::trim(pieces[4]) == "1";
         map.gold_fields.push_back({num[0], num[1], veins_from(num[2]), std::clamp(num[3], 100.0f, 10000.0f), circular});
         break;
       }
       case Key::Oil: {
         const size_t n = pieces.size() >= 3 ? 3 : 2;
-        if (!numbers(n)) return Result<MapDef>::fail(bad);
+        if (!numbers(n)) return util::Result<MapDef>::fail(bad);
         const float amount = n == 3 ? num[2] : 2400.0f;
         map.oil_sources.push_back({num[0], num[1], std::clamp(amount, 100.0f, 20000.0f)});
         break;
       }
       case Key::Size: {
         const auto v = read_number(value);
-        if (!v) return Result<MapDef>::fail(number_error(value));
+        if (!v) return util::Result<MapDef>::fail(number_error(value));
         map.half_size = std::clamp(*v, 150.0f, 700.0f);
         break;
       }
       case Key::Wall:
-        if (!numbers(5)) return Result<MapDef>::fail(bad);
+        if (!numbers(5)) return util::Result<MapDef>::fail(bad);
         map.walls.push_back({num[0], num[1], num[2], num[3], std::clamp(num[4], 2.0f, 60.0f)});
         break;
       case Key::Swamp:
-        if (!numbers(3)) return Result<MapDef>::fail(bad);
+        if (!numbers(3)) return util::Result<MapDef>::fail(bad);
         map.swamps.push_back({num[0], num[1], std::clamp(num[2], 5.0f, 200.0f)});
         break;
       case Key::River:
-        if (!numbers(5)) return Result<MapDef>::fail(bad);
+        if (!numbers(5)) return util::Result<MapDef>::fail(bad);
         map.water.push_back({num[0], num[1], num[2], num[3], std::clamp(num[4], 3.0f, 60.0f)});
         break;
       case Key::Lake:
-        if (!numbers(3)) return Result<MapDef>::fail(bad);
+        if (!numbers(3)) return util::Result<MapDef>::fail(bad);
         map.water.push_back({num[0], num[1], num[0], num[1], std::clamp(num[2], 4.0f, 150.0f)});
         break;
       case Key::Moor:
-        if (!numbers(3)) return Result<MapDef>::fail(bad);
+        if (!numbers(3)) return util::Result<MapDef>::fail(bad);
         map.moors.push_back({num[0], num[1], std::clamp(num[2], 5.0f, 200.0f)});
         break;
       case Key::Backdrop: {
@@ -369,7 +369,7 @@ Result<MapDef> parse_map(std::string_view input) {
   for (auto& p : map.starts) p = {std::clamp(p.x, lo, hi), std::clamp(p.z, lo, hi)};
   for (auto& g : map.gold_fields) g.x = std::clamp(g.x, lo, hi), g.z = std::clamp(g.z, lo, hi);
   for (auto& o : map.oil_sources) o.x = std::clamp(o.x, lo, hi), o.z = std::clamp(o.z, lo, hi);
-  return Result<MapDef>::ok(std::move(map));
+  return util::Result<MapDef>::ok(std::move(map));
 }
 
 std::vector<std::string> map_lines(const MapDef& map) {

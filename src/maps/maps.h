@@ -12,22 +12,12 @@
 #include <vector>
 
 #include "maps/map_def.h"
+#include "util/result.h"
 
 namespace brunvalder::maps {
 
 // A point on the ground plane (river polylines, lake centres).
 using Point = StartPoint;
-
-// A value or the German message that explains why there is none.
-template <class T>
-struct Result {
-  std::optional<T> value;
-  std::string error;
-
-  static Result ok(T v) { return {std::move(v), {}}; }
-  static Result fail(std::string e) { return {std::nullopt, std::move(e)}; }
-  explicit operator bool() const { return value.has_value(); }
-};
 
 // ---- Map-file text -------------------------------------------------------
 
@@ -64,7 +54,7 @@ std::string map_to_text(const MapDef& map);
 // Reads map-file text. Stops at the first bad line with its message; the
 // result obeys the reader's limits (the caps above included: the line past a
 // cap is refused) and holds finite numbers only.
-Result<MapDef> parse_map(std::string_view text);
+util::Result<MapDef> parse_map(std::string_view text);
 // Sorted map-file lines with negative zeros made positive.
 std::vector<std::string> map_lines(const MapDef& map);
 // Whether two maps write the same lines, in any order.
@@ -132,7 +122,7 @@ std::vector<std::filesystem::path> map_files(const std::filesystem::path& folder
 // system's reason), is implausibly big, is not UTF-8 ("kein UTF-8-Text") or
 // does not parse (the reader's message naming the line). A byte-order mark
 // at the start, as some editors write one, is skipped.
-Result<MapDef> load_map_file(const std::filesystem::path& path);
+util::Result<MapDef> load_map_file(const std::filesystem::path& path);
 // The same without the reason.
 std::optional<MapDef> read_map(const std::filesystem::path& path);
 
@@ -163,6 +153,6 @@ std::string file_stem(std::string_view name);
 // Validates and writes the map into `folder` (made when missing; atomically);
 // returns the written path. A file holding a map of another name is never
 // replaced: the stem then gets "_2", "_3", ...
-Result<std::filesystem::path> save_map(const MapDef& map, const std::filesystem::path& folder);
+util::Result<std::filesystem::path> save_map(const MapDef& map, const std::filesystem::path& folder);
 
 }  // namespace brunvalder::maps

@@ -14,7 +14,7 @@ using namespace brunvalder::simrun;
 
 namespace {
 
-maps::Result<Options> parse(std::vector<std::string_view> args) { return parse_options(args); }
+util::Result<Options> parse(std::vector<std::string_view> args) { return parse_options(args); }
 
 std::vector<std::string> digest_lines(const std::vector<std::string_view>& args, Summary* out = nullptr) {
   auto o = parse_options(args);

@@ -19,7 +19,7 @@ namespace brunvalder::simrun {
 
 namespace {
 
-using Fail = maps::Result<Options>;
+using Fail = util::Result<Options>;
 
 constexpr float kSubStep = 0.05f;
 constexpr uint64_t kTicksPerMinute = 1200;
@@ -83,7 +83,7 @@ uint64_t alive_units(const Sim& sim) {
 
 }  // namespace
 
-maps::Result<Options> parse_options(const std::vector<std::string_view>& args) {
+util::Result<Options> parse_options(const std::vector<std::string_view>& args) {
   Options o;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string_view opt = args[i];
@@ -171,8 +171,8 @@ maps::Result<Options> parse_options(const std::vector<std::string_view>& args) {
   return Fail::ok(std::move(o));
 }
 
-maps::Result<Sim> setup_match(const Options& o) {
-  using R = maps::Result<Sim>;
+util::Result<Sim> setup_match(const Options& o) {
+  using R = util::Result<Sim>;
   maps::MapDef map;
   if (!o.map_file.empty()) {
     std::ifstream in(o.map_file, std::ios::binary);

@@ -15,6 +15,7 @@
 #include "maps/maps.h"
 #include "sim/new_game.h"
 #include "sim/sim.h"
+#include "util/result.h"
 
 namespace brunvalder::simrun {
 
@@ -51,10 +52,10 @@ inline constexpr std::string_view kUsage =
     "  --steps N          stop after N sub-steps of 0.05 s instead of after the minutes\n";
 
 // Reads the arguments (without the program name); the error names the bad option.
-maps::Result<Options> parse_options(const std::vector<std::string_view>& args);
+util::Result<Options> parse_options(const std::vector<std::string_view>& args);
 
 // The match of the options: every player a computer player.
-maps::Result<Sim> setup_match(const Options& o);
+util::Result<Sim> setup_match(const Options& o);
 
 // Gives every player `per_player` units of a mixed army around a camp a
 // quarter of the way from its start to the middle of all starts, all sent
