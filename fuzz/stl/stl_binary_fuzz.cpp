@@ -3,7 +3,6 @@
 // the exporter and read again: same corners and slots, and the second export
 // gives the same bytes.
 #include <cstring>
-#include <variant>
 
 #include "fuzz_check.h"
 #include "stl/stl_format.h"
@@ -14,11 +13,10 @@ using namespace brunvalder::stl;
 namespace {
 
 std::vector<StlTriangle> triangles_of(const std::string& bytes, uint8_t faction) {
-  ParseResult r = parse_stl(bytes);
-  auto* parsed = std::get_if<ParsedStl>(&r);
-  if (!parsed) return {};
-  map_colours(parsed->triangles, faction);
-  return std::move(parsed->triangles);
+  brunvalder::util::Result<ParsedStl> r = parse_stl(bytes);
+  if (!r) return {};
+  map_colours(r->triangles, faction);
+  return std::move(r->triangles);
 }
 
 }  // namespace

@@ -96,15 +96,16 @@ std::optional<fs::path> next_stl_file(fs::directory_iterator& it) {
   return std::nullopt;
 }
 
-ParseResult read_stl_file(const fs::path& path) {
+util::Result<ParsedStl> read_stl_file(const fs::path& path) {
+  using Parsed = util::Result<ParsedStl>;
   // Non-blocking, so a pipe in the folder cannot stall the frame.
   Fd f{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
-  if (f.fd < 0) return system_error_text(errno);
+  if (f.fd < 0) return Parsed::fail(system_error_text(errno));
   struct stat st {};
-  if (::fstat(f.fd, &st) != 0) return system_error_text(errno);
+  if (::fstat(f.fd, &st) != 0) return Parsed::fail(system_error_text(errno));
 
   std::vector<uint8_t> bytes;
-  if (int e = read_until(f.fd, bytes, kHeaderBytes)) return system_error_text(e);
+  if (int e = read_until(f.fd, bytes, kHeaderBytes)) return Parsed::fail(system_error_text(e));
   const uint64_t reported = st.st_size > 0 ? static_cast<uint64_t>(st.st_size) : 0;
   const uint64_t size = bytes.size() < kHeaderBytes ? bytes.size() : std::max<uint64_t>(reported, kHeaderBytes);
 
@@ -115,18 +116,18 @@ ParseResult read_stl_file(const fs::path& path) {
     case StlKind::TooShort:
       return parse_stl(bytes);
     case StlKind::Binary:
-      if (auto error = binary_count_error(bytes, size)) return *error;
+      if (auto error = binary_count_error(bytes, size)) return Parsed::fail(std::move(*error));
       limit = kHeaderBytes + kTriangleBytes * uint64_t{stl_count(bytes)};  // trailing bytes are ignored
       break;
     case StlKind::Ascii:
-      if (size > kMaxTextFileBytes) return std::string(kTooLarge);
+      if (size > kMaxTextFileBytes) return Parsed::fail(std::string(kTooLarge));
       limit = kMaxTextFileBytes + 1;
       break;
   }
   // The whole file in one block: growing by doubling could take twice its size.
   bytes.reserve(static_cast<size_t>(std::min(size, limit)));
-  if (int e = read_until(f.fd, bytes, limit)) return system_error_text(e);
-  if (bytes.size() > kMaxTextFileBytes) return std::string(kTooLarge);
+  if (int e = read_until(f.fd, bytes, limit)) return Parsed::fail(system_error_text(e));
+  if (bytes.size() > kMaxTextFileBytes) return Parsed::fail(std::string(kTooLarge));
   return parse_stl(bytes);
 }
 
@@ -156,12 +157,12 @@ ImportResult import_models_from(const fs::path& import_dir) {
       skipped.push_back(name + " (unbekannter Name)");
       continue;
     }
-    ParseResult parsed = read_stl_file(path);
-    if (auto* reason = std::get_if<std::string>(&parsed)) {
-      skipped.push_back(name + " (" + *reason + ")");
+    util::Result<ParsedStl> parsed = read_stl_file(path);
+    if (!parsed) {
+      skipped.push_back(name + " (" + parsed.error + ")");
       continue;
     }
-    ParsedStl& file = std::get<ParsedStl>(parsed);
+    ParsedStl& file = *parsed;
     map_colours(file.triangles, key->faction);
     std::string entry = std::string(detail::faction_display_name(key->faction)) + " " +
                         std::string(detail::unit_name(key->faction, key->kind));

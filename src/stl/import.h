@@ -40,7 +40,7 @@ std::optional<std::filesystem::path> next_stl_file(std::filesystem::directory_it
 // of those dropped, or the reason it is skipped (a parse reason of
 // `parse_stl`, "Datei zu groß", or the system's error text when it cannot be
 // read).
-ParseResult read_stl_file(const std::filesystem::path& path);
+util::Result<ParsedStl> read_stl_file(const std::filesystem::path& path);
 
 // The import from the given folder (report "Importordner leer: {}" when it
 // cannot be listed).

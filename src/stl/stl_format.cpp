@@ -306,12 +306,13 @@ std::optional<std::string> binary_count_error(std::span<const uint8_t> head, uin
   return std::string(kIncomplete);
 }
 
-ParseResult parse_stl(std::span<const uint8_t> bytes) {
+util::Result<ParsedStl> parse_stl(std::span<const uint8_t> bytes) {
+  using Parsed = util::Result<ParsedStl>;
   std::vector<StlTriangle> tris;
   std::string error;
   switch (stl_kind(bytes, bytes.size())) {
     case StlKind::TooShort:
-      return std::string(kTooShort);
+      return Parsed::fail(std::string(kTooShort));
     case StlKind::Binary:
       error = parse_binary(bytes, tris);
       break;
@@ -319,12 +320,12 @@ ParseResult parse_stl(std::span<const uint8_t> bytes) {
       error = parse_ascii(bytes, tris);
       break;
   }
-  if (!error.empty()) return error;
+  if (!error.empty()) return Parsed::fail(std::move(error));
   ParsedStl parsed;
   parsed.dropped = std::erase_if(tris, [](const StlTriangle& t) { return !all_finite(t); });
-  if (tris.empty()) return std::string(kNoTriangles);
+  if (tris.empty()) return Parsed::fail(std::string(kNoTriangles));
   parsed.triangles = std::move(tris);
-  return parsed;
+  return Parsed::ok(std::move(parsed));
 }
 
 void map_colours(std::vector<StlTriangle>& tris, uint8_t faction) {

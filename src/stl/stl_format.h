@@ -9,11 +9,11 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
 #include "geom/vec.h"
 #include "stl/model_imports.h"
+#include "util/result.h"
 
 namespace brunvalder::stl {
 
@@ -77,9 +77,8 @@ struct ParsedStl {
 // "zu viele Dreiecke", "keine Dreiecke gefunden"). An ASCII file that lays
 // out facets but stops before its "endsolid" line is cut off: "Datei
 // unvollständig".
-using ParseResult = std::variant<ParsedStl, std::string>;
-ParseResult parse_stl(std::span<const uint8_t> bytes);
-inline ParseResult parse_stl(std::string_view bytes) {
+util::Result<ParsedStl> parse_stl(std::span<const uint8_t> bytes);
+inline util::Result<ParsedStl> parse_stl(std::string_view bytes) {
   return parse_stl(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
 }
 

@@ -14,6 +14,7 @@ using namespace brunvalder::stl;
 using namespace brunvalder::stl::testing;
 using brunvalder::geom::ModelKey;
 using brunvalder::geom::Vec3;
+namespace util = brunvalder::util;
 namespace fs = std::filesystem;
 
 namespace {
@@ -200,14 +201,14 @@ TEST(StlImport, ReadStlFileReadsOnlyTheTrianglesOfABinaryFile) {
   std::string bytes = binary_stl({kPlain});
   bytes += std::string(1000, 'z');
   write_file(p, bytes);
-  const ParseResult r = read_stl_file(p);
-  ASSERT_TRUE(std::holds_alternative<ParsedStl>(r));
-  EXPECT_EQ(std::get<0>(r).triangles.size(), 1u);
+  const util::Result<ParsedStl> r = read_stl_file(p);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->triangles.size(), 1u);
   // A text-like file of exactly 84 + 50 n bytes is binary.
   write_file(p, binary_stl({kPlain, kPlain}, "solid x"));
-  EXPECT_EQ(std::get<0>(read_stl_file(p)).triangles.size(), 2u);
+  EXPECT_EQ(read_stl_file(p)->triangles.size(), 2u);
   // Count 2,000,001 in a "solid" file of exactly 84 + 50 · 2,000,001 bytes would be
   // binary; with 84 bytes it is ASCII without vertices.
   write_file(p, binary_stl({}, "solid x", 2000001));
-  EXPECT_EQ(std::get<1>(read_stl_file(p)), "keine Dreiecke gefunden");
+  EXPECT_EQ(read_stl_file(p).error, "keine Dreiecke gefunden");
 }

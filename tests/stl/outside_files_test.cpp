@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <string>
-#include <variant>
 
 #include "engine/png/png.h"
 #include "stl/import.h"
@@ -16,6 +15,7 @@
 using namespace brunvalder::stl;
 using namespace brunvalder::stl::testing;
 using brunvalder::geom::Vec3;
+namespace util = brunvalder::util;
 namespace fs = std::filesystem;
 
 namespace {
@@ -64,9 +64,9 @@ std::string utf16le(std::string_view ascii) {
   return s;
 }
 
-std::string outcome(const ParseResult& r) {
-  if (const auto* e = std::get_if<std::string>(&r)) return *e;
-  const ParsedStl& p = std::get<ParsedStl>(r);
+std::string outcome(const util::Result<ParsedStl>& r) {
+  if (!r) return r.error;
+  const ParsedStl& p = *r;
   return std::to_string(p.triangles.size()) + " triangles, " + std::to_string(p.dropped) + " dropped";
 }
 

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <limits>
 #include <string>
-#include <variant>
 
 #include "stl/stl_format.h"
 #include "stl/stl_test_util.h"
@@ -13,22 +12,23 @@
 using namespace brunvalder::stl;
 using namespace brunvalder::stl::testing;
 using brunvalder::geom::Vec3;
+namespace util = brunvalder::util;
 
 namespace {
 
 const FileTriangle kTri{{1, 2, 3}, {4, 5, 6}, {7, 8, 10}, 0};
 
-std::vector<StlTriangle> ok(const ParseResult& r) {
-  if (auto* e = std::get_if<std::string>(&r)) {
-    ADD_FAILURE() << "parse failed: " << *e;
+std::vector<StlTriangle> ok(const util::Result<ParsedStl>& r) {
+  if (!r) {
+    ADD_FAILURE() << "parse failed: " << r.error;
     return {};
   }
-  return std::get<ParsedStl>(r).triangles;
+  return r->triangles;
 }
 
-std::string reason(const ParseResult& r) {
-  if (auto* e = std::get_if<std::string>(&r)) return *e;
-  return "(parsed " + std::to_string(std::get<0>(r).triangles.size()) + " triangles)";
+std::string reason(const util::Result<ParsedStl>& r) {
+  if (!r) return r.error;
+  return "(parsed " + std::to_string(r->triangles.size()) + " triangles)";
 }
 
 uint16_t colour_word(int r, int g, int b) { return static_cast<uint16_t>(0x8000 | r << 10 | g << 5 | b); }

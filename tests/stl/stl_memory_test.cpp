@@ -51,8 +51,8 @@ TEST(StlAsciiMemory, ALongNonAsciiLineIsNotWidened) {
   const auto parsed = brunvalder::stl::parse_stl(text);
   const int64_t extra = g_peak.load() - before;
 
-  ASSERT_TRUE(std::holds_alternative<brunvalder::stl::ParsedStl>(parsed));
-  const auto& tris = std::get<0>(parsed).triangles;
+  ASSERT_TRUE(parsed);
+  const auto& tris = parsed->triangles;
   ASSERT_EQ(tris.size(), 1u);
   EXPECT_EQ(tris[0].b, (brunvalder::geom::Vec3{4, 6, -5}));
   // Before, the line was decoded into 32-bit characters: four times its size.

@@ -5,13 +5,13 @@
 #include <bit>
 #include <cstring>
 #include <string>
-#include <variant>
 
 #include "stl/stl_format.h"
 #include "stl/stl_writer.h"
 
 using namespace brunvalder::stl;
 using brunvalder::geom::Vec3;
+namespace util = brunvalder::util;
 
 namespace {
 
@@ -107,9 +107,9 @@ TEST(StlWriter, WrittenFilesReadBackWithTheirSlotsAndCorners) {
       tris.push_back(tri({s, 0.5f, -1.25f}, {s + 1.0f, 0.0f, 0.1f}, {s, 2.0f, -0.0f}, slot));
     }
     const std::string bytes = stl_file_bytes(tris, faction, "Elfen Mondhain");
-    ParseResult parsed = parse_stl(bytes);
-    ASSERT_TRUE(std::holds_alternative<ParsedStl>(parsed));
-    auto back = std::get<ParsedStl>(parsed).triangles;
+    util::Result<ParsedStl> parsed = parse_stl(bytes);
+    ASSERT_TRUE(parsed);
+    auto back = parsed->triangles;
     map_colours(back, faction);
     ASSERT_EQ(back.size(), tris.size());
     for (size_t i = 0; i < tris.size(); ++i) {
@@ -143,9 +143,9 @@ TEST(StlWriter, DamagedWrittenFilesGiveTheirReasons) {
       {good.substr(0, 80) + std::string(4, '\0'), "keine Dreiecke gefunden"},
   };
   for (const Case& c : cases) {
-    const ParseResult r = parse_stl(c.bytes);
-    ASSERT_TRUE(std::holds_alternative<std::string>(r)) << c.reason;
-    EXPECT_EQ(std::get<std::string>(r), c.reason);
+    const util::Result<ParsedStl> r = parse_stl(c.bytes);
+    ASSERT_FALSE(r) << c.reason;
+    EXPECT_EQ(r.error, c.reason);
   }
-  EXPECT_TRUE(std::holds_alternative<ParsedStl>(parse_stl(good + "trailing")));
+  EXPECT_TRUE(parse_stl(good + "trailing"));
 }

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <map>
 #include <thread>
-#include <variant>
 #include <vector>
 
 #include "designs/buildup.h"
@@ -161,8 +160,8 @@ TEST(ModelExport, EveryFileIsAClosedSolidButWhereItsModelIsOpen) {
     for (uint8_t k = 0; k < 21; ++k) {
       const std::string name = stl::model_file_name(f, k);
       const auto parsed = stl::parse_stl(bvtest::read_bytes(bench.export_dir() / name));
-      const auto* file = std::get_if<stl::ParsedStl>(&parsed);
-      ASSERT_NE(file, nullptr) << name;
+      ASSERT_TRUE(parsed) << name;
+      const stl::ParsedStl* file = &*parsed;
       std::vector<bvtest::Corners> corners;
       for (const stl::StlTriangle& t : file->triangles) corners.push_back({t.a, t.b, t.c});
       const bvtest::EdgeCheck c = bvtest::check_edges(corners);
