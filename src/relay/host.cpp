@@ -55,17 +55,17 @@ class HostSession {
       const auto start = std::chrono::steady_clock::now();
       Bytes body;
       send_pass(body);
-      ExchangeResult r = relay_exchange(agent_, room_, 0, 0, token_, body);
-      if (auto* error = std::get_if<std::string>(&r)) {
+      util::Result<std::vector<RelayFrame>> r = relay_exchange(agent_, room_, 0, 0, token_, body);
+      if (!r) {
         ++failures_;
-        if (failures_ == pace_.failures_to_warn) status(retrying_text(*error));
+        if (failures_ == pace_.failures_to_warn) status(retrying_text(r.error));
         if (failures_ >= pace_.failures_to_lose) {
-          status(lost_text(*error));
+          status(lost_text(r.error));
           for (const auto& [p, peer] : peers_) events_tx_.send(net::event::Disconnected{p + kRelayIdOffset});
           return;
         }
       } else {
-        for (RelayFrame& f : std::get<std::vector<RelayFrame>>(r))
+        for (RelayFrame& f : *r)
           if (!handle(f)) return;
         // The warning no longer holds once the relay answers again.
         if (failures_ >= pace_.failures_to_warn) status(std::string(kRoomOpened));

@@ -58,17 +58,17 @@ class JoinSession {
         }
         push_data_frame(body, 0, m.message);
       }
-      ExchangeResult r = relay_exchange(agent_, room_, peer_, kJoinWaitMs, token_, body);
+      util::Result<std::vector<RelayFrame>> r = relay_exchange(agent_, room_, peer_, kJoinWaitMs, token_, body);
       bool quick = false;
-      if (auto* error = std::get_if<std::string>(&r)) {
+      if (!r) {
         if (++failures_ >= pace_.failures_to_lose) {
-          events_tx_.send(net::event::Failed{lost_text(*error)});
+          events_tx_.send(net::event::Failed{lost_text(r.error)});
           events_tx_.send(net::event::Disconnected{0});
           return;
         }
         quick = true;
       } else {
-        auto& frames = std::get<std::vector<RelayFrame>>(r);
+        std::vector<RelayFrame>& frames = *r;
         quick = frames.empty() && std::chrono::steady_clock::now() - start < pace_.quick;
         failures_ = 0;
         JoinReply reply = frames_.take(frames);

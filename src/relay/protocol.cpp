@@ -87,17 +87,18 @@ std::optional<uint16_t> parse_peer_number(std::string_view text) {
   return static_cast<uint16_t>(v);
 }
 
-ExchangeResult relay_exchange(web::HttpAgent& agent, std::string_view room, uint16_t peer, uint32_t wait,
-                              std::string_view token, const Bytes& body) {
+util::Result<std::vector<RelayFrame>> relay_exchange(web::HttpAgent& agent, std::string_view room, uint16_t peer,
+                                                     uint32_t wait, std::string_view token, const Bytes& body) {
+  using Exchanged = util::Result<std::vector<RelayFrame>>;
   web::HttpRequest r;
   r.method = "POST";
   r.url = relay_url(exchange_query(room, peer, wait));
   r.headers = {{"X-Token", std::string(token)}, {"Content-Type", "application/octet-stream"}};
   r.body.assign(body.begin(), body.end());
   const web::HttpResult reply = agent.fetch(r, web::BodyLimit::cut_at(kMaxReplyBytes));
-  if (!reply.ok()) return web::http_error_text(*reply.failure);
+  if (!reply.ok()) return Exchanged::fail(web::http_error_text(*reply.failure));
   const std::string& b = reply.reply.body;
-  return split_frames(ByteView(reinterpret_cast<const uint8_t*>(b.data()), b.size()));
+  return Exchanged::ok(split_frames(ByteView(reinterpret_cast<const uint8_t*>(b.data()), b.size())));
 }
 
 std::string unreachable_text(std::string_view error) { return "Webserver nicht erreichbar: " + std::string(error); }

@@ -27,11 +27,11 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include "net_event/event.h"
 #include "util/channel.h"
+#include "util/result.h"
 #include "util/shared.h"
 #include "web/web.h"
 
@@ -177,11 +177,9 @@ std::optional<std::string> reply_value(std::string_view text, std::string_view k
 // A peer number: an optional "+", then digits, at most 65535.
 std::optional<uint16_t> parse_peer_number(std::string_view text);
 
-// The frames a participant received, or the error text of a failed exchange.
-using ExchangeResult = std::variant<std::vector<RelayFrame>, std::string>;
-
 // One exchange: POST the body with the token, read at most 32 MiB of reply.
-ExchangeResult relay_exchange(web::HttpAgent& agent, std::string_view room, uint16_t peer, uint32_t wait,
+// The frames a participant received, or the error text of a failed exchange.
+util::Result<std::vector<RelayFrame>> relay_exchange(web::HttpAgent& agent, std::string_view room, uint16_t peer, uint32_t wait,
                               std::string_view token, const Bytes& body);
 
 // ---- Sessions ---------------------------------------------------------------------

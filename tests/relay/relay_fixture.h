@@ -126,9 +126,9 @@ struct RawPeer {
     return p;
   }
   std::vector<RelayFrame> io(const Bytes& body = {}, uint32_t wait = 0) {
-    ExchangeResult r = relay_exchange(agent, room, peer, wait, token, body);
-    EXPECT_TRUE(std::holds_alternative<std::vector<RelayFrame>>(r)) << std::get<std::string>(r);
-    return std::holds_alternative<std::string>(r) ? std::vector<RelayFrame>{} : std::get<0>(r);
+    util::Result<std::vector<RelayFrame>> r = relay_exchange(agent, room, peer, wait, token, body);
+    EXPECT_TRUE(r) << r.error;
+    return r ? std::move(*r) : std::vector<RelayFrame>{};
   }
   // Exchanges until `want` frames (of those `keep` accepts) arrived.
   std::vector<RelayFrame> collect(size_t want, const std::function<bool(const RelayFrame&)>& keep = nullptr,
