@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "util/result.h"
+
 namespace brunvalder::updater::detail {
 
 struct ZipDiscard {
@@ -22,9 +24,9 @@ using ZipEntry = std::unique_ptr<zip_file_t, ZipFileClose>;
 
 // The reader's text for an error code of zip_open/zip_fdopen.
 std::string zip_code_text(int code);
-// Opens a package file as a zip archive, or sets `error` to "Paket nicht
-// lesbar: {}" (the file cannot be opened) or "Kein gültiges ZIP: {}".
-ZipArchive open_package(const std::filesystem::path& file, std::string& error);
+// Opens a package file as a zip archive, or fails with "Paket nicht lesbar:
+// {}" (the file cannot be opened) or "Kein gültiges ZIP: {}".
+util::Result<ZipArchive> open_package(const std::filesystem::path& file);
 // The archive's last error.
 std::string zip_archive_text(zip_t* archive);
 // An entry's read error; a CRC-32 mismatch reads "Invalid checksum".

@@ -339,8 +339,12 @@ std::string path_error(const fs::path& path, const std::error_code& error) {
 
 InstallResult install_update_package(const fs::path& package, const InstallTarget& target) {
   InstallResult result;
-  detail::ZipArchive archive = detail::open_package(package, result.error);
-  if (!archive) return result;
+  util::Result<detail::ZipArchive> opened = detail::open_package(package);
+  if (!opened) {
+    result.error = std::move(opened.error);
+    return result;
+  }
+  const detail::ZipArchive archive = *std::move(opened);
   if (target.program_file.empty()) {
     result.error = describe(ENOENT);
     return result;

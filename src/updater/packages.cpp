@@ -14,17 +14,11 @@ namespace fs = std::filesystem;
 namespace {
 
 // The whole description entry, or the error that stops reading it.
-std::optional<std::string> read_description(zip_t* archive, std::string& error) {
+util::Result<std::string> read_description(zip_t* archive) {
   const std::string name(kDescriptionName);
-  auto fail = [&](std::string_view why) -> std::optional<std::string> {
-    error = name + ": " + std::string(why);
-    return std::nullopt;
-  };
+  auto fail = [&](std::string_view why) { return util::Result<std::string>::fail(name + ": " + std::string(why)); };
   zip_int64_t index = zip_name_locate(archive, name.c_str(), 0);
-  if (index < 0) {
-    error = name + " fehlt";
-    return std::nullopt;
-  }
+  if (index < 0) return util::Result<std::string>::fail(name + " fehlt");
   zip_stat_t st;
   zip_stat_init(&st);
   if (zip_stat_index(archive, static_cast<zip_uint64_t>(index), 0, &st) != 0)
@@ -43,7 +37,7 @@ std::optional<std::string> read_description(zip_t* archive, std::string& error) 
     if (text.size() > kMaxDescriptionBytes) return fail("Datei zu groß");
   }
   if (!utf8::valid(text)) return fail("kein UTF-8-Text");
-  return text;
+  return util::Result<std::string>::ok(std::move(text));
 }
 
 // Only neighbours are compared: the same folder further apart is searched twice.
@@ -60,18 +54,19 @@ bool is_package_file_name(std::string_view name) {
 }
 
 PackageRead read_package_file(const fs::path& file) {
-  PackageRead read;
-  detail::ZipArchive archive = detail::open_package(file, read.error);
-  if (!archive) return read;
-  std::optional<std::string> text = read_description(archive.get(), read.error);
-  if (!text) return read;
+  const util::Result<detail::ZipArchive> archive = detail::open_package(file);
+  if (!archive) return PackageRead::fail(archive.error);
+  const util::Result<std::string> text = read_description(archive->get());
+  if (!text) return PackageRead::fail(text.error);
   UpdateDescription d = parse_update_description(*text);
-  if (!d.version.empty())
-    read.package = UpdatePackage{file, std::move(d.version), std::move(d.notes), std::move(d.platform)};
-  return read;
+  if (d.version.empty()) return PackageRead::ok(std::nullopt);
+  return PackageRead::ok(UpdatePackage{file, std::move(d.version), std::move(d.notes), std::move(d.platform)});
 }
 
-std::optional<UpdatePackage> read_update_package(const fs::path& file) { return read_package_file(file).package; }
+std::optional<UpdatePackage> read_update_package(const fs::path& file) {
+  PackageRead read = read_package_file(file);
+  return read ? *std::move(read) : std::nullopt;
+}
 
 std::string damaged_text(const fs::path& file, std::string_view error) {
   std::string name = file.string();
@@ -118,14 +113,14 @@ PackageScan scan_package_folders(const std::vector<fs::path>& folders) {
       // A folder of such a name is no package, and not a damaged one.
       if (std::error_code dir_ec; it->is_directory(dir_ec)) continue;
       PackageRead read = read_package_file(file);
-      if (!read.error.empty()) {
+      if (!read) {
         // The same folder searched twice names its damaged file once.
         const DamagedPackage damaged{file, std::move(read.error)};
         if (std::find(scan.damaged.begin(), scan.damaged.end(), damaged) == scan.damaged.end())
           scan.damaged.push_back(damaged);
         continue;
       }
-      std::optional<UpdatePackage>& p = read.package;
+      std::optional<UpdatePackage>& p = *read;
       if (!p || p->platform != PLATFORM || !is_newer(p->version, VERSION)) continue;
       bool duplicate = std::any_of(found.begin(), found.end(), [&](const UpdatePackage& q) {
         return q.version == p->version;

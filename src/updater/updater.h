@@ -24,6 +24,7 @@
 #include <system_error>
 #include <vector>
 
+#include "util/result.h"
 #include "util/version.h"
 
 namespace brunvalder::updater {
@@ -104,16 +105,13 @@ struct UpdatePackage {
 // "brunvalder-update" and end with ".zip".
 bool is_package_file_name(std::string_view name);
 
-// What reading a package file gives: the package, or nothing with the error
-// that makes the file unusable (it cannot be opened: "Paket nicht lesbar:
-// {}"; it is no zip archive, a truncated one included: "Kein gültiges ZIP:
-// {}"; its top-level "update.txt" is missing, damaged, too large or not
-// UTF-8), or nothing and no error when the description names no version.
+// What reading a package file gives: the package, or the error that makes
+// the file unusable (it cannot be opened: "Paket nicht lesbar: {}"; it is no
+// zip archive, a truncated one included: "Kein gültiges ZIP: {}"; its
+// top-level "update.txt" is missing, damaged, too large or not UTF-8), or
+// no package and no error when the description names no version.
 // Platform and version are not judged.
-struct PackageRead {
-  std::optional<UpdatePackage> package;
-  std::string error;  // not empty: the file is damaged
-};
+using PackageRead = util::Result<std::optional<UpdatePackage>>;
 PackageRead read_package_file(const std::filesystem::path& file);
 // The package of read_package_file.
 std::optional<UpdatePackage> read_update_package(const std::filesystem::path& file);

@@ -18,19 +18,17 @@ std::string zip_code_text(int code) {
   return text;
 }
 
-ZipArchive open_package(const std::filesystem::path& file, std::string& error) {
+util::Result<ZipArchive> open_package(const std::filesystem::path& file) {
+  using Opened = util::Result<ZipArchive>;
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    error = "Paket nicht lesbar: " + system_error_text(errno);
-    return nullptr;
-  }
+  if (fd < 0) return Opened::fail("Paket nicht lesbar: " + system_error_text(errno));
   int code = 0;
   ZipArchive archive(zip_fdopen(fd, ZIP_RDONLY, &code));
   if (!archive) {
     ::close(fd);  // zip_fdopen keeps the descriptor only on success
-    error = "Kein gültiges ZIP: " + zip_code_text(code);
+    return Opened::fail("Kein gültiges ZIP: " + zip_code_text(code));
   }
-  return archive;
+  return Opened::ok(std::move(archive));
 }
 
 std::string zip_archive_text(zip_t* archive) { return zip_strerror(archive); }
