@@ -229,25 +229,23 @@ GLuint Renderer::texture(const Handle<Image>& h) {
 }
 
 void Renderer::release(ecs::World& world) {
-  if (auto* s = world.try_resource<Assets<Mesh>>())
-    for (uint64_t id : s->take_released()) {
-      auto it = meshes_.find(id);
-      if (it == meshes_.end()) continue;
-      glDeleteVertexArrays(1, &it->second.vao);
-      glDeleteBuffers(1, &it->second.vbo);
-      if (it->second.ibo) glDeleteBuffers(1, &it->second.ibo);
-      meshes_.erase(it);
-      if (id < mesh_index_.size()) mesh_index_[id] = nullptr;
-    }
-  if (auto* s = world.try_resource<Assets<Image>>())
-    for (uint64_t id : s->take_released()) {
-      auto it = images_.find(id);
-      if (it == images_.end()) continue;
-      glDeleteTextures(1, &it->second.tex);
-      if (it->second.fbo) glDeleteFramebuffers(1, &it->second.fbo);
-      images_.erase(it);
-    }
-  if (auto* s = world.try_resource<Assets<StandardMaterial>>()) s->take_released();
+  for (uint64_t id : world.resource<Assets<Mesh>>().take_released()) {
+    auto it = meshes_.find(id);
+    if (it == meshes_.end()) continue;
+    glDeleteVertexArrays(1, &it->second.vao);
+    glDeleteBuffers(1, &it->second.vbo);
+    if (it->second.ibo) glDeleteBuffers(1, &it->second.ibo);
+    meshes_.erase(it);
+    if (id < mesh_index_.size()) mesh_index_[id] = nullptr;
+  }
+  for (uint64_t id : world.resource<Assets<Image>>().take_released()) {
+    auto it = images_.find(id);
+    if (it == images_.end()) continue;
+    glDeleteTextures(1, &it->second.tex);
+    if (it->second.fbo) glDeleteFramebuffers(1, &it->second.fbo);
+    images_.erase(it);
+  }
+  world.resource<Assets<StandardMaterial>>().take_released();
 }
 
 const MainProgram& Renderer::main_program(uint32_t features) {

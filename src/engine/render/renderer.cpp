@@ -124,9 +124,7 @@ void set_cull(CullMode m) {
 
 // Whether there are marker lines to draw this frame.
 bool gizmos_wanted(ecs::World& world) {
-  const auto* gz = world.try_resource<Gizmos>();
-  const auto* cfg = world.try_resource<GizmoConfig>();
-  return gz && gz->segments.size() >= 2 && (!cfg || cfg->enabled);
+  return world.resource<Gizmos>().segments.size() >= 2 && world.resource<GizmoConfig>().enabled;
 }
 
 }  // namespace
@@ -140,12 +138,10 @@ void Renderer::render_frame(ecs::World& world) {
   for (auto& [key, t] : targets_) t.used = false;
 
   // --- scene ---
-  const StandardMaterial* default_material = nullptr;
-  uint64_t default_material_id = 0;
-  if (auto* d = world.try_resource<DefaultAssets>()) {
-    default_material = d->material.get();
-    default_material_id = d->material.id();
-  }
+  // The render resources came with the renderer (add_render_resources).
+  const DefaultAssets& defaults = world.resource<DefaultAssets>();
+  const StandardMaterial* default_material = defaults.material.get();
+  const uint64_t default_material_id = defaults.material.id();
   static const StandardMaterial kFallback;
   if (!default_material) default_material = &kFallback;
 
@@ -243,16 +239,17 @@ void Renderer::render_frame(ecs::World& world) {
     lights.points.push_back({g.translation(), l.range,
                              l.color.rgb() * (l.intensity / (4.0f * std::numbers::pi_v<float>)), l.radius});
   });
-  if (auto* a = world.try_resource<AmbientLight>()) lights.ambient = *a;
+  lights.ambient = world.resource<AmbientLight>();
   if (!lights.dirs.empty() && lights.dirs[0].shadows) {
     const glm::vec3 dir = glm::normalize(-lights.dirs[0].to_light);
     lights.sweeps.resize(items.size());
     for (size_t i = 0; i < items.size(); ++i)
       lights.sweeps[i] = items[i].casts ? shadow_sweep(lights.scene, items[i].center, dir) : 0.0f;
   }
-  if (auto* s = world.try_resource<ShadowMapSettings>()) {
-    lights.shadow_map_size = std::clamp(s->size, 256u, 8192u);
-    lights.min_caster_texels = std::isfinite(s->min_caster_texels) ? std::max(s->min_caster_texels, 0.0f) : 1.0f;
+  {
+    const ShadowMapSettings& s = world.resource<ShadowMapSettings>();
+    lights.shadow_map_size = std::clamp(s.size, 256u, 8192u);
+    lights.min_caster_texels = std::isfinite(s.min_caster_texels) ? std::max(s.min_caster_texels, 0.0f) : 1.0f;
   }
   lights.shadow_map_size = std::min(lights.shadow_map_size, std::max(limits_.max_shadow_map, 256u));
 
@@ -261,8 +258,7 @@ void Renderer::render_frame(ecs::World& world) {
   // --- cameras ---
   std::vector<CameraJob> jobs;
   const auto* win = world.try_resource<window::Window>();
-  const Color clear_default = world.try_resource<ClearColor>() ? world.resource<ClearColor>().color
-                                                               : ClearColor{}.color;
+  const Color clear_default = world.resource<ClearColor>().color;
   world.each<Camera, GlobalTransform>([&](ecs::Entity e, Camera& cam, GlobalTransform& g) {
     if (!cam.active || world.has<UiCamera>(e)) return;
     CameraJob j;
@@ -304,7 +300,7 @@ void Renderer::render_frame(ecs::World& world) {
   stats.cameras = static_cast<uint32_t>(jobs.size());
   stats.invalid_assets += invalid_levels_;
 
-  if (auto* gz = world.try_resource<Gizmos>()) gz->clear();
+  world.resource<Gizmos>().clear();
   for (auto it = targets_.begin(); it != targets_.end();) {
     if (!it->second.used) {
       free_targets(it->second);
@@ -798,9 +794,8 @@ void Renderer::draw_shadows(const ShadowPlan& plan, RenderStats& stats) {
 void Renderer::draw_gizmos(ecs::World& world, const CameraJob& job, const ViewTargets& t, GLint vp_y,
                            RenderStats& stats) {
   if (!gizmos_wanted(world)) return;
-  auto* gz = world.try_resource<Gizmos>();
-  const auto* cfg = world.try_resource<GizmoConfig>();
-  const GizmoConfig c = cfg ? *cfg : GizmoConfig{};
+  auto* gz = &world.resource<Gizmos>();
+  const GizmoConfig c = world.resource<GizmoConfig>();
   // Six vertices a segment: from, to, colour, corner.
   struct V {
     glm::vec3 from, to;
