@@ -22,15 +22,13 @@ using namespace palette;
 namespace win = engine::window;
 
 bool editor_open(ecs::World& world) {
-  const auto* phase = world.try_resource<Phase>();
-  const auto* game = world.try_resource<GameRes>();
-  return phase && game && *phase == Phase::Playing && game->sim.editor_preview != 0;
+  return world.resource<Phase>() == Phase::Playing && world.resource<GameRes>().sim.editor_preview != 0;
 }
 
 void EditorKeys::operator()(ecs::World& world) {
   auto* events = world.try_resource<ecs::Events<win::KeyboardInput>>();
-  auto* state = world.try_resource<EditorState>();
-  if (!events || !state) return;
+  if (!events) return;  // no keyboard without a window
+  auto* state = &world.resource<EditorState>();
   auto* keys = world.try_resource<win::Keys>();
   const bool open = editor_open(world);
   if (!open) state->naming = false;
@@ -46,14 +44,13 @@ void EditorKeys::operator()(ecs::World& world) {
 }
 
 void editor_buttons(ecs::World& world) {
-  auto* state = world.try_resource<EditorState>();
-  auto* game = world.try_resource<GameRes>();
-  auto* list = world.try_resource<maps::MapList>();
-  auto* ui_state = world.try_resource<brunvalder::ui::UiState>();
-  auto* cam = world.try_resource<input::CamState>();
-  auto* input = world.try_resource<input::InputState>();
-  const auto* s = world.try_resource<settings::Settings>();
-  if (!state || !game || !list || !ui_state || !cam || !input || !s) return;
+  auto* state = &world.resource<EditorState>();
+  auto* game = &world.resource<GameRes>();
+  auto* list = &world.resource<maps::MapList>();
+  auto* ui_state = &world.resource<brunvalder::ui::UiState>();
+  auto* cam = &world.resource<input::CamState>();
+  auto* input = &world.resource<input::InputState>();
+  const auto* s = &world.resource<settings::Settings>();
   const bool open = editor_open(world);
   for (const ecs::Entity e : engine::ui::changed_buttons(world)) {
     const auto* tag = world.get<EBtn>(e);
@@ -65,7 +62,7 @@ void editor_buttons(ecs::World& world) {
     if (!brunvalder::ui::click_admitted(world, e, meaning)) continue;
     // A test game started by an earlier press of this frame closes the editor.
     if (!open || game->sim.editor_preview == 0) continue;
-    const auto* time = world.try_resource<ecs::Time>();
+    const ecs::Time& time = world.resource<ecs::Time>();
     EditorContext ctx{*game,
                       list->maps,
                       ui_state->map_index,
@@ -74,19 +71,19 @@ void editor_buttons(ecs::World& world) {
                       *s,
                       *cam,
                       *input,
-                      time ? time->elapsed : 0.0,
+                      time.elapsed,
                       list->folders};
     editor_press(tag->kind, tag->param, *state, ctx);
   }
 }
 
 void editor_mouse(ecs::World& world) {
-  auto* state = world.try_resource<EditorState>();
-  auto* game = world.try_resource<GameRes>();
+  // No mouse without a window.
   const auto* mouse = world.try_resource<win::MouseButtons>();
   const auto* window = world.try_resource<win::Window>();
-  const auto* open = world.try_resource<settings::SettingsOpen>();
-  if (!state || !game || !mouse || !window || !editor_open(world) || (open && open->open)) return;
+  if (!mouse || !window || !editor_open(world) || world.resource<settings::SettingsOpen>().open) return;
+  EditorState& state = world.resource<EditorState>();
+  GameRes& game = world.resource<GameRes>();
   const bool right = mouse->just_pressed(win::MouseButton::Right);
   const auto press = mouse->last_press(right ? win::MouseButton::Right : win::MouseButton::Left);
   if (!press) return;
@@ -98,7 +95,7 @@ void editor_mouse(ecs::World& world) {
   if (!camera) return;
   const auto ground = input::cursor_ground_point(world, *camera, logical);
   if (!ground) return;
-  if (editor_click(*state, right, ground->x, ground->y)) rebuild_preview(*state, *game);
+  if (editor_click(state, right, ground->x, ground->y)) rebuild_preview(state, game);
 }
 
 namespace {
@@ -121,8 +118,7 @@ void colour_buttons(ecs::World& world, const EditorState& st) {
 }  // namespace
 
 void editor_ui(ecs::World& world) {
-  const auto* state = world.try_resource<EditorState>();
-  if (!state) return;
+  const auto* state = &world.resource<EditorState>();
   const bool open = editor_open(world);
   world.query<ERoot, engine::ui::Node>().each([&](ecs::Entity, ERoot&, engine::ui::Node& node) {
     const auto want = open ? engine::ui::Display::Flex : engine::ui::Display::None;

@@ -241,12 +241,9 @@ FrameReport step_menu_battle(GameRes& game, input::CamState& cam, BgState& state
 }
 
 void MenuBgSystem::operator()(ecs::World& world) {
-  auto* game = world.try_resource<GameRes>();
-  auto* cam = world.try_resource<input::CamState>();
-  const auto* phase = world.try_resource<Phase>();
-  if (!game || !cam || !phase) return;
   const auto& time = world.resource<ecs::Time>();
-  step_menu_battle(*game, *cam, state_, *phase, time.delta, time.elapsed);
+  step_menu_battle(world.resource<GameRes>(), world.resource<input::CamState>(), state_, world.resource<Phase>(),
+                   time.delta, time.elapsed);
 }
 
 }  // namespace brunvalder::menu_bg

@@ -60,29 +60,30 @@ Clipboard system_clipboard() {
 }
 
 void SettingsKeys::operator()(ecs::World& world) {
+  // No keyboard without a window.
   auto* events = world.try_resource<ecs::Events<win::KeyboardInput>>();
-  auto* open = world.try_resource<SettingsOpen>();
-  auto* ui_state = world.try_resource<SettingsUi>();
-  auto* s = world.try_resource<Settings>();
   auto* keys = world.try_resource<win::Keys>();
   if (!events) return;
+  SettingsOpen& open = world.resource<SettingsOpen>();
+  SettingsUi& ui_state = world.resource<SettingsUi>();
+  Settings& s = world.resource<Settings>();
   bool closed = false;
   // Presses while the panel is closed are read past, never handled later;
   // those it handles are its own, also when a later one closes it.
   events->read(cursor_, [&](const win::KeyboardInput& ev) {
-    if (!ev.pressed || !open || !ui_state || !s || !open->open) return;
+    if (!ev.pressed || !open.open) return;
     if (keys) keys->take(ev.serial);
-    closed |= settings_key(key_press(ev), *open, *ui_state, *s, KEYMAP, default_name(), clipboard_).closed;
+    closed |= settings_key(key_press(ev), open, ui_state, s, KEYMAP, default_name(), clipboard_).closed;
   });
-  if (keys && open && open->open) keys->hold_for_text();
-  if (closed) save_settings(*s);
+  if (keys && open.open) keys->hold_for_text();
+  if (closed) save_settings(s);
 }
 
 void settings_buttons(ecs::World& world) {
-  auto* open = world.try_resource<SettingsOpen>();
-  auto* ui_state = world.try_resource<SettingsUi>();
-  auto* s = world.try_resource<Settings>();
-  if (!open || !ui_state || !s || !open->open) return;
+  auto* open = &world.resource<SettingsOpen>();
+  auto* ui_state = &world.resource<SettingsUi>();
+  auto* s = &world.resource<Settings>();
+  if (!open->open) return;
   bool closed = false;
   for (const ecs::Entity e : ui::changed_buttons(world)) {
     const auto* tag = world.get<SBtn>(e);
@@ -218,15 +219,13 @@ void hold_frame_height(ecs::World& world, const SettingsUi& st) {
 }  // namespace
 
 void settings_ui_update(ecs::World& world) {
-  auto* open = world.try_resource<SettingsOpen>();
-  auto* st = world.try_resource<SettingsUi>();
-  auto* s = world.try_resource<Settings>();
-  if (!open || !st || !s) return;
-  if (auto* paused = world.try_resource<Paused>()) {
-    const auto* phase = world.try_resource<Phase>();
-    const auto* net = world.try_resource<net::Net>();
-    follow_panel_pause(open->open, phase && *phase == Phase::Playing, net && net->in_game(), *st, paused->value);
-  }
+  auto* open = &world.resource<SettingsOpen>();
+  auto* st = &world.resource<SettingsUi>();
+  auto* s = &world.resource<Settings>();
+  // The screen is also shown without a match to pause (its own tests).
+  if (auto* paused = world.try_resource<Paused>())
+    follow_panel_pause(open->open, world.resource<Phase>() == Phase::Playing, world.resource<net::Net>().in_game(),
+                       *st, paused->value);
   world.query<SNode, ui::Node>().each([&](ecs::Entity, SNode& tag, ui::Node& node) {
     set_display(node, tag.kind == SNodeKind::Root ? open->open : tag.page == st->tab);
   });

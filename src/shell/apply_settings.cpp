@@ -59,8 +59,8 @@ void apply_to_renderer(const Settings& s, ecs::World& world) {
 }  // namespace
 
 void ApplySettings::operator()(ecs::World& world) {
-  const auto* s = world.try_resource<Settings>();
-  if (!s) return;
+  const auto* s = &world.resource<Settings>();
+  // No window to apply to in a run without one.
   auto* w = world.try_resource<win::Window>();
   // Every frame: the window may have been resized or gone full screen.
   if (w) apply_interface_scale(*s, *w);
@@ -68,9 +68,8 @@ void ApplySettings::operator()(ecs::World& world) {
   applied_ = *s;
   if (w) apply_to_window(*s, *w);
   apply_to_renderer(*s, world);
-  auto* game = world.try_resource<GameRes>();
-  const auto* net = world.try_resource<net::Net>();
-  if (game && net && match_takes_ai_settings(game->sim, *net)) copy_ai_settings(*s, game->sim);
+  Sim& sim = world.resource<GameRes>().sim;
+  if (match_takes_ai_settings(sim, world.resource<net::Net>())) copy_ai_settings(*s, sim);
 }
 
 }  // namespace brunvalder::settings

@@ -6,7 +6,7 @@
 namespace brunvalder {
 
 void setup_gizmos(ecs::World& world) {
-  if (auto* config = world.try_resource<engine::render::GizmoConfig>()) config->depth_bias = -1.0f;
+  world.resource<engine::render::GizmoConfig>().depth_bias = -1.0f;
 }
 
 }  // namespace brunvalder

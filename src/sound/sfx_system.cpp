@@ -114,16 +114,16 @@ Ear make_ear(ecs::World& world, ecs::Entity camera, const engine::window::Window
 
 void SfxSystem::operator()(ecs::World& world) {
   auto cameras = world.query<world::MainCam, render::Camera, render::GlobalTransform>().entities();
+  // Nobody hears a run without a window or its camera.
   auto* window = world.try_resource<engine::window::Window>();
-  auto* sfx = world.try_resource<Sfx>();
-  auto* game = world.try_resource<GameRes>();
-  auto* phase = world.try_resource<Phase>();
-  auto* settings = world.try_resource<settings::Settings>();
-  auto* input = world.try_resource<input::InputState>();
-  auto* cam_state = world.try_resource<input::CamState>();
-  auto* time = world.try_resource<ecs::Time>();
-  if (cameras.size() != 1 || !window || !sfx || !game || !phase || !settings || !input || !cam_state || !time)
-    return;
+  if (cameras.size() != 1 || !window) return;
+  auto* sfx = &world.resource<Sfx>();
+  auto* game = &world.resource<GameRes>();
+  auto* phase = &world.resource<Phase>();
+  auto* settings = &world.resource<settings::Settings>();
+  auto* input = &world.resource<input::InputState>();
+  auto* cam_state = &world.resource<input::CamState>();
+  auto* time = &world.resource<ecs::Time>();
 
   const float now = static_cast<float>(time->elapsed);
   if (state.rng_state == 0) state.rng_state = kRngSeed;

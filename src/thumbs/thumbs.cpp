@@ -38,9 +38,7 @@ void make_thumbnails(ecs::World& world, ThumbState& state, const world::SceneMod
                      const models::Mats& mats, icons::Icons& icons) {
   auto& images = world.resource<render::Assets<render::Image>>();
   auto& commands = world.commands();
-  static const models::MaterialHandle kNoMaterial;
-  const auto* defaults = world.try_resource<render::DefaultAssets>();
-  const models::MaterialHandle& fallback = defaults ? defaults->material : kNoMaterial;
+  const models::MaterialHandle& fallback = world.resource<render::DefaultAssets>().material;
   const std::optional<render::EnvironmentMapLight> lighting = main_lighting(world);
 
   uint32_t n = 0;
@@ -94,6 +92,7 @@ std::optional<ThumbFraming> thumb_framing(uint8_t kind, uint32_t n) {
 }
 
 void thumbnail_frame(ecs::World& world, ThumbState& state) {
+  // Waits for the scene's models and the icon set; frames before them do not count.
   const auto* models = world.try_resource<world::SceneModels>();
   const auto* mats = world.try_resource<models::Mats>();
   auto* icons = world.try_resource<icons::Icons>();

@@ -185,10 +185,8 @@ void fill_row(const BarEntry& bar, uint8_t row, eui::Node& node, Color& colour) 
 
 void bars_system(ecs::World& world) {
   std::vector<BarEntry> bars;
-  const auto* phase = world.try_resource<Phase>();
-  const auto* game = world.try_resource<GameRes>();
-  if (phase && *phase != Phase::Menu && game)
-    if (const auto cam = main_bar_camera(world)) bars = collect_bars(game->sim, *cam);
+  if (world.resource<Phase>() != Phase::Menu)
+    if (const auto cam = main_bar_camera(world)) bars = collect_bars(world.resource<GameRes>().sim, *cam);
   const auto bar_of = [&](uint64_t slot) { return slot < bars.size() ? &bars[slot] : nullptr; };
   const std::vector<BarPlace> places = place_bars(bars);
   world.each<BarSlot, eui::Node>([&](ecs::Entity, BarSlot& s, eui::Node& node) {

@@ -25,7 +25,8 @@ namespace brunvalder::ui {
 namespace {
 
 bool panel_open(ecs::World& world) {
-  if (const auto* s = world.try_resource<settings::SettingsOpen>(); s && s->open) return true;
+  if (world.resource<settings::SettingsOpen>().open) return true;
+  // Only an assembly with the UPDATES panel has its hooks.
   const auto* panels = world.try_resource<PanelHooks>();
   return panels && panels->updates_open && panels->updates_open(world);
 }

@@ -127,8 +127,7 @@ CardTextSizes card_text_sizes(eui::Fonts& fonts, eui::FontHandle label_font, std
 }
 
 void fit_card_texts(ecs::World& world) {
-  auto* fonts = world.try_resource<eui::Fonts>();
-  if (!fonts) return;
+  auto* fonts = &world.resource<eui::Fonts>();
   if (!world.try_resource<CardFit>()) world.insert_resource(CardFit{});
   auto& fit = world.resource<CardFit>();
   if (!fit.found) {
@@ -155,7 +154,7 @@ void fit_card_texts(ecs::World& world) {
 }
 
 void draw_card_slots(ecs::World& world, const std::vector<input::CardSlot>& card, Faction local) {
-  const auto* set = world.try_resource<icons::Icons>();
+  const icons::Icons& set = world.resource<icons::Icons>();
   for (ecs::Entity e : world.query<UiButton>().entities()) {
     const UiButton b = *world.get<UiButton>(e);
     if (b.code != act::CardEntry) continue;
@@ -168,11 +167,10 @@ void draw_card_slots(ecs::World& world, const std::vector<input::CardSlot>& card
     if (auto* bg = world.get<eui::BackgroundColor>(e)) bg->color = look.background;
     if (auto* border = world.get<eui::BorderColor>(e)) border->color = look.border;
   }
-  if (!set) return;
   world.each<UiImg, eui::ImageNode>([&](ecs::Entity, UiImg& tag, eui::ImageNode& img) {
     if (tag.kind != img::CardIcon || tag.idx >= card.size() || !card[tag.idx]) return;
-    const CardIcon icon = card_icon(*card[tag.idx], *set, local);
-    const icons::ImageHandle* picture = set->find(icon.key);
+    const CardIcon icon = card_icon(*card[tag.idx], set, local);
+    const icons::ImageHandle* picture = set.find(icon.key);
     img.external = picture ? eui::ui_image_key(world, *picture) : 0;
     img.tint = icon.tint;
   });

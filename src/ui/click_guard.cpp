@@ -23,12 +23,12 @@ bool ClickGuard::admits(double now, float at_x, float at_y, ecs::Entity pressed,
 bool click_admitted(ecs::World& world, ecs::Entity pressed, uint64_t meaning) {
   const auto* pointer = world.try_resource<engine::ui::UiPointer>();
   if (!pointer || !pointer->left_just_pressed) return true;
-  const auto* clock = world.try_resource<ecs::Time>();
+  const double now = world.resource<ecs::Time>().elapsed;
   auto* guard = world.try_resource<ClickGuard>();
   if (!guard) guard = &world.insert_resource(ClickGuard{});
   const float x = pointer->has_press_at ? pointer->press_x : pointer->x;
   const float y = pointer->has_press_at ? pointer->press_y : pointer->y;
-  return guard->admits(clock ? clock->elapsed : 0.0, x, y, pressed, meaning);
+  return guard->admits(now, x, y, pressed, meaning);
 }
 
 }  // namespace brunvalder::ui

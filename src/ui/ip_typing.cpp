@@ -36,11 +36,11 @@ void IpTyping::operator()(ecs::World& world) {
   auto* events = world.try_resource<ecs::Events<engine::window::KeyboardInput>>();
   if (!events) return;
   auto& ui = world.resource<UiState>();
-  const auto* settings_open = world.try_resource<settings::SettingsOpen>();
-  // The lobby chat's input line takes the keys while it has the focus.
+  // The lobby chat's input line takes the keys while it has the focus; an
+  // assembly without the lobby chat has none.
   const auto* chat = world.try_resource<lobbychat::LobbyChat>();
   const bool active = world.resource<Phase>() == Phase::Menu && ui.lobby_role == 2 &&
-                      !(settings_open && settings_open->open) && !(chat && chat->typing);
+                      !world.resource<settings::SettingsOpen>().open && !(chat && chat->typing);
   auto* keys = world.try_resource<engine::window::Keys>();
   if (!active) ui.host_ip_selected = false;
   reader_.read(*events, [&](const engine::window::KeyboardInput& key) {

@@ -55,14 +55,15 @@ std::string preview_key(const std::optional<maps::MapDef>& map) {
 }
 
 void map_preview_system(ecs::World& world) {
-  auto* preview = world.try_resource<MapPreviewImg>();
-  if (!preview || world.resource<Phase>() != Phase::Menu) return;
+  if (world.resource<Phase>() != Phase::Menu) return;
+  auto* preview = &world.resource<MapPreviewImg>();
   const auto& maps = world.resource<maps::MapList>().maps;
   const auto map = shown_map(world.resource<UiState>(), world.resource<net::Net>(), maps);
   std::string key = preview_key(map);
   if (key == preview->key) return;
-  auto* images = world.try_resource<eui::Images>();
-  eui::ImageData* image = images ? images->get_mut(preview->image) : nullptr;
+  // The image store and the picture come from the interface's set-up.
+  auto* images = &world.resource<eui::Images>();
+  eui::ImageData* image = images->get_mut(preview->image);
   if (!image) return;
   image->width = image->height = kPreviewSide;
   image->rgba = maps::preview_bytes(maps::render_map_preview(map ? &*map : nullptr, kPreviewSide));

@@ -21,7 +21,7 @@ void phase_system(ecs::World& world) {
   auto& game = world.resource<GameRes>();
   if (phase != Phase::Playing || !game.sim.winner) return;
   phase = Phase::Over;
-  if (const auto* net = world.try_resource<net::Net>(); net && net->in_game()) return;
+  if (world.resource<net::Net>().in_game()) return;
   const auto key = won_mission_key(game.sim);
   if (!key) return;
   // The file is re-read and only rewritten when the key is new; a failed

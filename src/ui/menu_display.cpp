@@ -52,10 +52,9 @@ void set_colour(eui::Text& t, Color c) {
 // The faction emblems of the set-up and campaign cards, from the icon set,
 // tinted in the faction's colour.
 void emblems(ecs::World& w) {
-  const auto* set = w.try_resource<icons::Icons>();
-  if (!set) return;
+  const icons::Icons& set = w.resource<icons::Icons>();
   w.each<CardEmblem, eui::ImageNode>([&](ecs::Entity, CardEmblem& emblem, eui::ImageNode& img) {
-    const icons::ImageHandle* picture = set->find(icons::IconKey::emblem(emblem.faction));
+    const icons::ImageHandle* picture = set.find(icons::IconKey::emblem(emblem.faction));
     const uint64_t key = picture ? eui::ui_image_key(w, *picture) : 0;
     if (img.external == key) return;
     img.external = key;

@@ -55,8 +55,7 @@ bool set_text(eui::Text& t, const std::string& value, Color colour) {
 }  // namespace
 
 void players_overlay_system(ecs::World& world) {
-  if (const auto* game = world.try_resource<GameRes>())
-    update_player_list(world, game->sim, std::getenv("BRUNVALDER_NOHUD") != nullptr);
+  update_player_list(world, world.resource<GameRes>().sim, std::getenv("BRUNVALDER_NOHUD") != nullptr);
 }
 
 size_t update_player_list(ecs::World& world, const Sim& sim, bool no_hud) {

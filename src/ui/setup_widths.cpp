@@ -41,9 +41,8 @@ std::vector<std::string> map_texts(const std::vector<maps::MapDef>& maps) {
 }  // namespace
 
 void hold_cycle_widths(ecs::World& w) {
-  auto* fonts = w.try_resource<eui::Fonts>();
-  const auto* list = w.try_resource<maps::MapList>();
-  if (!fonts || !list) return;
+  auto* fonts = &w.resource<eui::Fonts>();
+  const auto* list = &w.resource<maps::MapList>();
   size_t key = list->maps.size();
   for (const maps::MapDef& m : list->maps) key = key * 31 + std::hash<std::string>{}(m.name);
   w.each<UiButton, CycleWidth, eui::Node>([&](ecs::Entity e, UiButton& b, CycleWidth& held, eui::Node& node) {

@@ -38,8 +38,7 @@ float fitting_size(eui::Fonts& fonts, const eui::Text& text, float width, float 
 }  // namespace
 
 void fit_statistics(ecs::World& world) {
-  auto* fonts = world.try_resource<eui::Fonts>();
-  if (!fonts) return;
+  auto* fonts = &world.resource<eui::Fonts>();
   if (!world.try_resource<StatsFit>()) world.insert_resource(StatsFit{});
   auto& fit = world.resource<StatsFit>();
   if (fit.text.is_null())

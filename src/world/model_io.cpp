@@ -152,17 +152,22 @@ void run_model_io(ModelIo& io, const fs::path& settings_file) {
 }
 
 void model_io_system(ecs::World& world) {
-  auto* ui = world.try_resource<settings::SettingsUi>();
-  auto* settings = world.try_resource<settings::Settings>();
+  // Waits for the scene's set-up (its model set) and the match.
   auto* models = world.try_resource<ModelSet>();
   auto* imports = world.try_resource<ModelImports>();
   auto* game = world.try_resource<GameRes>();
-  if (!ui || !settings || !models || !imports || !game) return;
+  if (!models || !imports || !game) return;
   auto* state = world.try_resource<ModelIoState>();
   if (!state) state = &world.insert_resource(ModelIoState{});
   static const ModelIoHooks kDefaultHooks;
   const auto* hooks = world.try_resource<ModelIoHooks>();
-  ModelIo io{*ui, *settings, *models, *imports, *game, *state, hooks ? *hooks : kDefaultHooks};
+  ModelIo io{world.resource<settings::SettingsUi>(),
+             world.resource<settings::Settings>(),
+             *models,
+             *imports,
+             *game,
+             *state,
+             hooks ? *hooks : kDefaultHooks};
   run_model_io(io, settings::settings_path());
 }
 

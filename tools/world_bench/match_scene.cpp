@@ -77,8 +77,7 @@ glm::vec3 focus_point(const Sim& sim, uint32_t player) {
 }  // namespace
 
 void set_off_explosion(ecs::World& world, float size, uint32_t player) {
-  auto* game = world.try_resource<GameRes>();
-  if (!game) return;
+  auto* game = &world.resource<GameRes>();
   const glm::vec3 p = focus_point(game->sim, player);
   game->sim.events.push_back(SimEvent::explosion(p.x, p.y + 1.0f, p.z, size, 1.0f, 0.67f, 0.33f));
   for (uint8_t cls = 0; cls < 9; ++cls) {
@@ -89,9 +88,8 @@ void set_off_explosion(ecs::World& world, float size, uint32_t player) {
 }
 
 void start_site(ecs::World& world, uint8_t kind, uint32_t player) {
-  auto* game = world.try_resource<GameRes>();
-  if (!game || !game->sim.valid_player(player)) return;
-  Sim& sim = game->sim;
+  Sim& sim = world.resource<GameRes>().sim;
+  if (!sim.valid_player(player)) return;
   const glm::vec3 p = focus_point(sim, player);
   const Index site = spawn_building(sim, player, sim.players[player].faction, kind, p.x + 22.0f, p.z + 8.0f, false);
   int workers = 0;
@@ -103,9 +101,7 @@ void start_site(ecs::World& world, uint8_t kind, uint32_t player) {
 }
 
 void aim_camera(ecs::World& world, float distance, uint32_t player) {
-  const auto* game = world.try_resource<GameRes>();
-  if (!game) return;
-  const glm::vec3 focus = focus_point(game->sim, player);
+  const glm::vec3 focus = focus_point(world.resource<GameRes>().sim, player);
   world.each<world::MainCam, render::Transform>([&](ecs::Entity, world::MainCam&, render::Transform& t) {
     t.translation = focus + glm::vec3(0.35f, 0.8f, 0.6f) * distance;
     t.look_at(focus, {0, 1, 0});

@@ -236,19 +236,15 @@ void press(KeyContext& k, const KeyboardInput& ev) {
 }  // namespace
 
 void ChatKeys::operator()(ecs::World& world) {
-  auto* chat = world.try_resource<ChatState>();
-  if (!chat) return;
-  if (const auto* time = world.try_resource<ecs::Time>()) chat->clock = static_cast<float>(time->elapsed);
+  auto* chat = &world.resource<ChatState>();
+  chat->clock = static_cast<float>(world.resource<ecs::Time>().elapsed);
 
+  // No keyboard in a run without a window.
   auto* events = world.try_resource<ecs::Events<KeyboardInput>>();
-  const auto* phase = world.try_resource<Phase>();
-  const auto* settings_open = world.try_resource<settings::SettingsOpen>();
-  const auto* editor = world.try_resource<editor::EditorState>();
-  const bool gated = !phase || *phase == Phase::Menu || (settings_open && settings_open->open) ||
-                     (editor && editor->naming);
-  auto* settings = world.try_resource<settings::Settings>();
-  auto* game = world.try_resource<GameRes>();
-  if (gated || !settings || !game) {
+  const Phase phase = world.resource<Phase>();
+  const bool gated = phase == Phase::Menu || world.resource<settings::SettingsOpen>().open ||
+                     world.resource<editor::EditorState>().naming;
+  if (gated) {
     chat->open = false;
     if (events) reader_.read(*events, [](const KeyboardInput&) {});
     return;
@@ -256,16 +252,15 @@ void ChatKeys::operator()(ecs::World& world) {
   if (!events) return;
 
   if (!world.has_resource<ChatOutbox>()) world.insert_resource(ChatOutbox{});
-  const auto* net = world.try_resource<net::Net>();
-  const auto* cam = world.try_resource<input::CamState>();
+  const input::CamState& cam = world.resource<input::CamState>();
   KeyContext k{*chat,
                clipboard_,
-               *settings,
-               *game,
+               world.resource<settings::Settings>(),
+               world.resource<GameRes>(),
                world.resource<ChatOutbox>(),
-               net ? net->mode : net_mode::Offline,
-               cam ? cam->focus.x : 0.0f,
-               cam ? cam->focus.z : 0.0f,
+               world.resource<net::Net>().mode,
+               cam.focus.x,
+               cam.focus.z,
                false,
                false};
   auto* keys = world.try_resource<engine::window::Keys>();

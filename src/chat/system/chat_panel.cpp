@@ -65,10 +65,7 @@ void setup_chat(ecs::World& world) {
 }
 
 void chat_ui(ecs::World& world) {
-  const auto* chat = world.try_resource<ChatState>();
-  if (!chat) return;
-  const auto* phase = world.try_resource<Phase>();
-  const ChatPanelView view = chat_panel_view(*chat, !phase || *phase == Phase::Menu);
+  const ChatPanelView view = chat_panel_view(world.resource<ChatState>(), world.resource<Phase>() == Phase::Menu);
 
   world.each<ChatLineText, ui::Text>([&](ecs::Entity, ChatLineText& slot, ui::Text& text) {
     if (slot.slot >= kPanelLines) return;

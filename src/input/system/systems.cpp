@@ -35,19 +35,16 @@ std::optional<ecs::Entity> main_camera(ecs::World& world) {
 }
 
 CameraMode camera_mode(ecs::World& world) {
-  const auto* phase = world.try_resource<Phase>();
-  if (!phase || *phase == Phase::Menu) return CameraMode::Menu;
-  const auto* settings_open = world.try_resource<settings::SettingsOpen>();
-  const auto* chat = world.try_resource<chat::ChatState>();
-  if ((settings_open && settings_open->open) || (chat && chat->open)) return CameraMode::Frozen;
+  if (world.resource<Phase>() == Phase::Menu) return CameraMode::Menu;
+  if (world.resource<settings::SettingsOpen>().open || world.resource<chat::ChatState>().open)
+    return CameraMode::Frozen;
   return CameraMode::Control;
 }
 
 }  // namespace
 
 void CameraSystem::operator()(ecs::World& world) {
-  auto* cam = world.try_resource<CamState>();
-  if (!cam) return;
+  CamState* cam = &world.resource<CamState>();
   CameraControls c;
   if (auto* wheel = world.try_resource<ecs::Events<win::MouseWheel>>())
     wheel_.read(*wheel, [&](const win::MouseWheel& w) { c.wheel.push_back(w.y); });
@@ -66,19 +63,18 @@ void CameraSystem::operator()(ecs::World& world) {
     c.rot_right = held_letter(*keys, settings::KeyKind::RotRight);
   }
   if (const auto* mouse = world.try_resource<win::MouseButtons>()) c.middle = mouse->pressed(win::MouseButton::Middle);
-  const auto* settings = world.try_resource<settings::Settings>();
-  if (settings) c.speed = settings->kamera_tempo;
+  const settings::Settings& settings = world.resource<settings::Settings>();
+  c.speed = settings.kamera_tempo;
   if (const auto* window = world.try_resource<win::Window>()) {
     c.width = window->width();
     c.height = window->height();
     const auto p = window->cursor_physical;
     const bool inside = p && p->x >= 0.0f && p->y >= 0.0f && p->x < static_cast<float>(window->physical_width) &&
                         p->y < static_cast<float>(window->physical_height);
-    if (inside && (!settings || settings->kamera_rand)) c.edge_cursor = window->cursor_position();
+    if (inside && settings.kamera_rand) c.edge_cursor = window->cursor_position();
   }
-  if (const auto* time = world.try_resource<ecs::Time>()) c.frame_time = time->delta;
-  const auto* game = world.try_resource<GameRes>();
-  step_camera(*cam, c, camera_mode(world), game ? game->sim.half_size : 0.0f);
+  c.frame_time = world.resource<ecs::Time>().delta;
+  step_camera(*cam, c, camera_mode(world), world.resource<GameRes>().sim.half_size);
 
   const glm::vec3 eye = cam->eye();
   if (const auto e = main_camera(world)) {
@@ -123,40 +119,28 @@ std::optional<View> main_view(ecs::World& world) {
 }
 
 void input_system(ecs::World& world) {
-  auto* game = world.try_resource<GameRes>();
-  auto* input = world.try_resource<InputState>();
-  auto* cam = world.try_resource<CamState>();
-  auto* paused = world.try_resource<Paused>();
+  // No keyboard and mouse without a window.
   const auto* keys = world.try_resource<win::Keys>();
   const auto* mouse = world.try_resource<win::MouseButtons>();
   const auto* window = world.try_resource<win::Window>();
-  if (!game || !input || !cam || !paused || !keys || !mouse || !window) return;
-  const auto* phase = world.try_resource<Phase>();
-  const auto* settings_open = world.try_resource<settings::SettingsOpen>();
-  const auto* chat = world.try_resource<chat::ChatState>();
-  const auto* net = world.try_resource<net::Net>();
-  FrameState f{game->sim,
-               *input,
-               *cam,
-               paused->value,
-               net ? net->mode : uint8_t{0},
-               phase && *phase == Phase::Playing,
-               settings_open && settings_open->open,
-               chat && chat->open};
+  if (!keys || !mouse || !window) return;
+  FrameState f{world.resource<GameRes>().sim,
+               world.resource<InputState>(),
+               world.resource<CamState>(),
+               world.resource<Paused>().value,
+               world.resource<net::Net>().mode,
+               world.resource<Phase>() == Phase::Playing,
+               world.resource<settings::SettingsOpen>().open,
+               world.resource<chat::ChatState>().open};
   const Devices d{*keys, *mouse, window->cursor_position(), window->width(), window->height()};
   const std::optional<View> view = main_view(world);
   input_frame(f, d, view ? *view : View{});
 }
 
 void gizmo_system(ecs::World& world) {
-  const auto* phase = world.try_resource<Phase>();
-  const auto* game = world.try_resource<GameRes>();
-  const auto* input = world.try_resource<InputState>();
-  auto* gizmos = world.try_resource<render::Gizmos>();
-  const auto* config = world.try_resource<render::GizmoConfig>();
-  if (!phase || *phase == Phase::Menu || !game || !input || !gizmos) return;
-  if (config && !config->enabled) return;
-  for (const Marker& m : plan_markers(game->sim, *input)) {
+  if (world.resource<Phase>() == Phase::Menu || !world.resource<render::GizmoConfig>().enabled) return;
+  render::Gizmos* gizmos = &world.resource<render::Gizmos>();
+  for (const Marker& m : plan_markers(world.resource<GameRes>().sim, world.resource<InputState>())) {
     const auto colour = render::Color::srgb(m.colour.r, m.colour.g, m.colour.b, m.colour.a);
     if (m.shape == Marker::Line) {
       gizmos->line(m.a, m.b, colour);

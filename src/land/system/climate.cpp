@@ -22,11 +22,11 @@ void recolour(render::Assets<render::StandardMaterial>& store, const MaterialHan
 }  // namespace
 
 void ClimateSystem::operator()(ecs::World& world) {
+  // Waits for the land's and the scene's set-up.
   const LandArt* art = world.try_resource<LandArt>();
   const models::Mats* mats = world.try_resource<models::Mats>();
-  const GameRes* game = world.try_resource<GameRes>();
-  if (!art || !mats || !game) return;
-  const uint8_t climate = game->sim.backdrop;
+  if (!art || !mats) return;
+  const uint8_t climate = world.resource<GameRes>().sim.backdrop;
   if (applied_ == climate) return;
   applied_ = climate;
 
@@ -55,12 +55,11 @@ void ClimateSystem::operator()(ecs::World& world) {
   fog.end = kFogEnd;
   for (const ecs::Entity cam : world.query<world::MainCam>().entities()) commands.insert(cam, fog);
 
-  if (auto* store = world.try_resource<render::Assets<render::StandardMaterial>>()) {
-    recolour(*store, mats->stone_dark, p.wall);
-    recolour(*store, mats->stone, p.stone);
-    recolour(*store, mats->moss, p.moss);
-    recolour(*store, mats->soil, p.soil);
-  }
+  auto& store = world.resource<render::Assets<render::StandardMaterial>>();
+  recolour(store, mats->stone_dark, p.wall);
+  recolour(store, mats->stone, p.stone);
+  recolour(store, mats->moss, p.moss);
+  recolour(store, mats->soil, p.soil);
 }
 
 }  // namespace brunvalder::land

@@ -9,10 +9,11 @@
 namespace brunvalder::land {
 
 void SwampSpawnSystem::operator()(ecs::World& world) {
-  const GameRes* game = world.try_resource<GameRes>();
+  const GameRes* game = &world.resource<GameRes>();
+  // Waits for the scene's and the land's set-up.
   const auto* prims = world.try_resource<models::Prims>();
   const LandArt* art = world.try_resource<LandArt>();
-  if (!game || !prims || !art) return;
+  if (!prims || !art) return;
   const SwampKey key = swamp_key(game->match_counter, game->sim);
   if (key == key_) return;
   key_ = key;
@@ -39,8 +40,7 @@ void SwampSpawnSystem::operator()(ecs::World& world) {
 }
 
 void swamp_anim_system(ecs::World& world) {
-  const ecs::Time* time = world.try_resource<ecs::Time>();
-  if (!time) return;
+  const ecs::Time* time = &world.resource<ecs::Time>();
   const std::optional<ecs::Entity> cam = world.query<world::MainCam, render::GlobalTransform>().single();
   if (!cam) return;
   const glm::quat q = world.get<render::GlobalTransform>(*cam)->rotation();

@@ -108,11 +108,10 @@ void spawn_water_piece(ecs::Commands& commands, const MeshHandle& mesh, const Ma
 }
 
 void WaterSpawnSystem::operator()(ecs::World& world) {
-  const GameRes* game = world.try_resource<GameRes>();
-  auto* images = world.try_resource<render::Assets<render::Image>>();
-  auto* materials = world.try_resource<render::Assets<render::StandardMaterial>>();
-  auto* meshes = world.try_resource<render::Assets<render::Mesh>>();
-  if (!game || !images || !materials || !meshes) return;
+  const GameRes* game = &world.resource<GameRes>();
+  auto* images = &world.resource<render::Assets<render::Image>>();
+  auto* materials = &world.resource<render::Assets<render::StandardMaterial>>();
+  auto* meshes = &world.resource<render::Assets<render::Mesh>>();
   const WaterKey key = water_key(game->match_counter, game->sim);
   if (key == key_) return;
   key_ = key;

@@ -41,14 +41,13 @@ size_t lobby_players(const net::Net& net) {
 
 ChatFrame read_frame(ecs::World& world) {
   ChatFrame f;
-  if (auto* time = world.try_resource<ecs::Time>()) f.dt = time->delta;
-  if (auto* phase = world.try_resource<Phase>()) f.phase = *phase;
-  if (auto* net = world.try_resource<net::Net>()) {
-    f.net_offline = net->mode == net_mode::Offline;
-    f.lobby_players = lobby_players(*net);
-  }
-  if (auto* uis = world.try_resource<brunvalder::ui::UiState>()) f.menu_page = uis->menu_page;
-  if (auto* open = world.try_resource<settings::SettingsOpen>()) f.settings_open = open->open;
+  f.dt = world.resource<ecs::Time>().delta;
+  f.phase = world.resource<Phase>();
+  const net::Net& net = world.resource<net::Net>();
+  f.net_offline = net.mode == net_mode::Offline;
+  f.lobby_players = lobby_players(net);
+  f.menu_page = world.resource<brunvalder::ui::UiState>().menu_page;
+  f.settings_open = world.resource<settings::SettingsOpen>().open;
   f.devshot = web::env_text(kDevShotVar).has_value();
   f.server = web::env_text(web::kServerVar).has_value();
   f.devchat = web::env_text(kDevChatVar);
@@ -168,10 +167,10 @@ void LobbyChatInput::operator()(ecs::World& world) {
   world.each<ChatSendButton, ui::Interaction>([&](ecs::Entity, ChatSendButton&, ui::Interaction& in) {
     if (in.changed && in.state == ui::InteractionState::Pressed) f.send_pressed = true;
   });
-  auto* chat = world.try_resource<LobbyChat>();
+  LobbyChat* chat = &world.resource<LobbyChat>();
   // The field's presses are its own while it has the focus after this
   // frame's click.
-  const bool focused = chat && (f.left_click ? f.pointer_over_field : chat->typing);
+  const bool focused = f.left_click ? f.pointer_over_field : chat->typing;
   auto* keys = world.try_resource<engine::window::Keys>();
   if (auto* events = world.try_resource<ecs::Events<KeyboardInput>>())
     reader_.read(*events, [&](const KeyboardInput& key) {
@@ -180,23 +179,16 @@ void LobbyChatInput::operator()(ecs::World& world) {
       if (focused && keys) keys->take(key.serial);
     });
 
-  if (!chat) return;
   std::optional<std::string> line = lobby_chat_typing(*chat, f, clipboard_);
   if (keys && chat->typing) keys->hold_for_text();
   if (!line) return;
-  std::string id, name;
-  if (auto* s = world.try_resource<settings::Settings>()) {
-    id = s->online_id;
-    name = s->name;
-  }
-  start_chat_send(*chat, std::move(id), std::move(name), std::move(*line), workers_of(world));
+  const settings::Settings& s = world.resource<settings::Settings>();
+  start_chat_send(*chat, s.online_id, s.name, std::move(*line), workers_of(world));
 }
 
 void lobby_chat_system(ecs::World& world) {
-  auto* chat = world.try_resource<LobbyChat>();
-  auto* s = world.try_resource<settings::Settings>();
-  if (!chat || !s) return;
-  ChatView view = lobby_chat_frame(*chat, *s, read_frame(world), workers_of(world),
+  ChatView view = lobby_chat_frame(world.resource<LobbyChat>(), world.resource<settings::Settings>(),
+                                   read_frame(world), workers_of(world),
                                    [](const settings::Settings& saved) { settings::save_settings(saved); });
   if (const auto fit = fit_below_setup(world)) view.lines_text = last_lines(view.lines_text, *fit);
   write_panel(world, view);

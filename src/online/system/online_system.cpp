@@ -11,27 +11,24 @@
 namespace brunvalder::online {
 
 void online_system(ecs::World& world) {
-  auto* state = world.try_resource<OnlineState>();
-  auto* net = world.try_resource<net::Net>();
-  auto* ui = world.try_resource<updater::UpdateUi>();
-  if (!state || !net || !ui) return;
+  OnlineState& state = world.resource<OnlineState>();
+  net::Net& net = world.resource<net::Net>();
+  updater::UpdateUi& ui = world.resource<updater::UpdateUi>();
+  const brunvalder::ui::UiState& uis = world.resource<brunvalder::ui::UiState>();
+  const settings::Settings& s = world.resource<settings::Settings>();
 
   OnlineFrame f;
-  if (auto* time = world.try_resource<ecs::Time>()) f.dt = time->delta;
-  if (auto* phase = world.try_resource<Phase>()) f.phase = *phase;
-  if (auto* uis = world.try_resource<brunvalder::ui::UiState>()) {
-    f.menu_page = uis->menu_page;
-    f.lobby_role = uis->lobby_role;
-  }
-  if (auto* s = world.try_resource<settings::Settings>()) {
-    f.online_updates = s->online_updates;
-    f.online_lobby = s->online_lobby;
-    f.host_name = s->name;
-  }
+  f.dt = world.resource<ecs::Time>().delta;
+  f.phase = world.resource<Phase>();
+  f.menu_page = uis.menu_page;
+  f.lobby_role = uis.lobby_role;
+  f.online_updates = s.online_updates;
+  f.online_lobby = s.online_lobby;
+  f.host_name = s.name;
   // What a listing publishes, only while a lobby is hosted.
-  if (auto* uis = world.try_resource<brunvalder::ui::UiState>(); uis && net->mode == net_mode::HostLobby) {
-    for (const auto& slot : uis->slots) f.slot_states.push_back(slot.state);
-    if (auto* maps = world.try_resource<maps::MapList>()) f.map_name = brunvalder::ui::selected_map(*uis, maps->maps).name;
+  if (net.mode == net_mode::HostLobby) {
+    for (const auto& slot : uis.slots) f.slot_states.push_back(slot.state);
+    f.map_name = brunvalder::ui::selected_map(uis, world.resource<maps::MapList>().maps).name;
   }
   f.devshot = web::env_text(kDevShotVar).has_value();
   f.server = web::env_text(web::kServerVar).has_value();
@@ -39,7 +36,7 @@ void online_system(ecs::World& world) {
 
   OnlineWorkers* workers = &thread_workers();
   if (auto* w = world.try_resource<OnlineWorkersRes>(); w && w->workers) workers = w->workers;
-  online_frame(*state, *net, f, *ui, *workers, [](updater::UpdateUi& u) { updater::refresh_update_list(u); });
+  online_frame(state, net, f, ui, *workers, [](updater::UpdateUi& u) { updater::refresh_update_list(u); });
 }
 
 }  // namespace brunvalder::online

@@ -52,13 +52,8 @@ void setup_update_ui(ecs::World& world) {
   // The menu's UPDATES button opens the panel; its buttons rest while it is shown.
   auto* hooks = world.try_resource<brunvalder::ui::PanelHooks>();
   if (!hooks) hooks = &world.insert_resource(brunvalder::ui::PanelHooks{});
-  hooks->updates_open = [](ecs::World& w) {
-    const auto* u = w.try_resource<UpdateUi>();
-    return u && u->open;
-  };
-  hooks->open_updates = [](ecs::World& w) {
-    if (auto* u = w.try_resource<UpdateUi>()) refresh_update_list(*u);
-  };
+  hooks->updates_open = [](ecs::World& w) { return w.resource<UpdateUi>().open; };
+  hooks->open_updates = [](ecs::World& w) { refresh_update_list(w.resource<UpdateUi>()); };
 
   ui::FontHandle regular, bold;
   if (auto* fonts = world.try_resource<ui::Fonts>()) {

@@ -25,12 +25,12 @@ void set_colour_if_changed(ui::Text& text, ui::Color colour) {
 }  // namespace
 
 void update_ui_system(ecs::World& world) {
-  auto* ui_state = world.try_resource<UpdateUi>();
-  auto* online = world.try_resource<online::OnlineState>();
-  if (!ui_state || !online) return;
-  UpdateUi& u = *ui_state;
-  const Phase phase = world.try_resource<Phase>() ? world.resource<Phase>() : Phase::Menu;
-  const float dt = world.try_resource<ecs::Time>() ? world.resource<ecs::Time>().delta : 0.0f;
+  UpdateUi& u = world.resource<UpdateUi>();
+  auto* online = &world.resource<online::OnlineState>();
+  const Phase phase = world.resource<Phase>();
+  // The panel is also laid out in a bare world, without the application's clock.
+  const auto* time = world.try_resource<ecs::Time>();
+  const float dt = time ? time->delta : 0.0f;
   UpdateActions* actions = &game_actions();
   if (auto* a = world.try_resource<UpdateActionsRes>(); a && a->actions) actions = a->actions;
 

@@ -96,28 +96,25 @@ FlameScale drive_flame(float phase, float elapsed, float drive, float r) {
 }
 
 void limb_system(ecs::World& world) {
-  const auto* visuals = world.try_resource<Visuals>();
+  const Visuals& visuals = world.resource<Visuals>();
   world.each<Limb, render::Transform>([&](ecs::Entity, Limb& l, render::Transform& t) {
     WalkState walk;
-    if (visuals)
-      if (auto it = visuals->walk.find(l.owner); it != visuals->walk.end()) walk = it->second;
+    if (auto it = visuals.walk.find(l.owner); it != visuals.walk.end()) walk = it->second;
     const LimbSwing s = limb_swing(l.kind, walk);
     t.rotation = l.base * axis_angle(s.about_y ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0), s.angle);
   });
 }
 
 void sway_system(ecs::World& world) {
-  const auto* time = world.try_resource<ecs::Time>();
-  const float elapsed = time ? static_cast<float>(time->elapsed) : 0.0f;
+  const float elapsed = static_cast<float>(world.resource<ecs::Time>().elapsed);
   world.each<Sway, render::Transform>([&](ecs::Entity, Sway& s, render::Transform& t) {
     t.rotation = s.base * axis_angle(s.axis, s.amplitude * std::sin(s.rate * elapsed + s.phase));
   });
 }
 
 void spin_system(ecs::World& world) {
-  if (const auto* p = world.try_resource<Paused>(); p && p->value) return;
-  const auto* time = world.try_resource<ecs::Time>();
-  const float dt = time ? time->delta : 0.0f;
+  if (world.resource<Paused>().value) return;
+  const float dt = world.resource<ecs::Time>().delta;
   world.each<Spin, render::Transform>([&](ecs::Entity, Spin& s, render::Transform& t) {
     if (s.speed == 0.0f) return;
     t.rotation = t.rotation * axis_angle(s.axis, s.speed * dt);
@@ -125,13 +122,11 @@ void spin_system(ecs::World& world) {
 }
 
 void partfx_system(ecs::World& world) {
-  const auto* visuals = world.try_resource<Visuals>();
-  const auto* time = world.try_resource<ecs::Time>();
-  const float elapsed = time ? static_cast<float>(time->elapsed) : 0.0f;
+  const Visuals& visuals = world.resource<Visuals>();
+  const float elapsed = static_cast<float>(world.resource<ecs::Time>().elapsed);
   world.each<PartFx, render::Transform>([&](ecs::Entity, PartFx& p, render::Transform& t) {
     float drive = kDefaultDrive;
-    if (visuals)
-      if (auto it = visuals->intensity.find(p.owner); it != visuals->intensity.end()) drive = it->second;
+    if (auto it = visuals.intensity.find(p.owner); it != visuals.intensity.end()) drive = it->second;
     if (p.kind == 5) {
       const FlameScale f = drive_flame(p.phase, elapsed, drive, drive < 0.04f ? 0.0f : rand01());
       t.scale = {p.base_scale.x * f.width, p.base_scale.y * f.width, p.base_scale.z * f.length};

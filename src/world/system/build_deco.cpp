@@ -195,25 +195,27 @@ std::array<PuffRecord, kCloudPuffs> cloud_layout(float r, float sx, float sz) {
 }
 
 void build_deco_system(ecs::World& world) {
+  // Waits for the scene's set-up to make the primitives, materials and sprites.
   const auto* prims = world.try_resource<models::Prims>();
   const auto* mats = world.try_resource<models::Mats>();
   const auto* sprites = world.try_resource<textures::FxTex>();
-  auto* materials = world.try_resource<render::Assets<render::StandardMaterial>>();
-  if (!prims || !mats || !sprites || !materials) return;
-  static const models::MaterialHandle kNoMaterial;
-  const auto* defaults = world.try_resource<render::DefaultAssets>();
-  const auto* time = world.try_resource<ecs::Time>();
-  const auto* paused = world.try_resource<Paused>();
-  DecoCtx c{world, world.commands(), *prims, *mats, *sprites, *materials,
-            defaults ? defaults->material : kNoMaterial};
-  c.dt = time ? time->delta : 0.0f;
-  c.time = time ? static_cast<float>(time->elapsed) : 0.0f;
+  if (!prims || !mats || !sprites) return;
+  DecoCtx c{world,
+            world.commands(),
+            *prims,
+            *mats,
+            *sprites,
+            world.resource<render::Assets<render::StandardMaterial>>(),
+            world.resource<render::DefaultAssets>().material};
+  const ecs::Time& time = world.resource<ecs::Time>();
+  c.dt = time.delta;
+  c.time = static_cast<float>(time.elapsed);
   if (auto cam = world.query<MainCam, render::Transform>().single())
     c.camera = world.get<render::Transform>(*cam)->rotation;
 
   // Passes 1 and 2: new sites are decorated; building Orks sites throw up dust
   // (not while paused: the spurts would pile up frozen).
-  const bool spurts = !(paused && paused->value);
+  const bool spurts = !world.resource<Paused>().value;
   world.each<BuildSite, render::GlobalTransform>([&](ecs::Entity e, BuildSite& site, render::GlobalTransform& g) {
     if (site.decorated || site.complete || site.faction == 0) return;
     site.decorated = true;

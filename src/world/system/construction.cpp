@@ -102,10 +102,8 @@ PartPose assembly_pose(const BuildPart& part, const BuildSite& site) {
 }
 
 void build_site_system(ecs::World& world) {
-  auto* game = world.try_resource<GameRes>();
-  auto* visuals = world.try_resource<Visuals>();
-  if (!game || !visuals) return;
-  const Sim& sim = game->sim;
+  const Sim& sim = world.resource<GameRes>().sim;
+  const Visuals* visuals = &world.resource<Visuals>();
   const size_t n = std::min(sim.units.size(), visuals->slots.size());
   for (size_t i = 0; i < n; ++i) {
     const Unit& u = sim.units[i];

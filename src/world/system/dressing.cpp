@@ -18,21 +18,19 @@ glm::vec3 to_glm(geom::Vec3 v) { return {v.x, v.y, v.z}; }
 }  // namespace
 
 void FogSystem::operator()(ecs::World& world) {
-  const GameRes* game = world.try_resource<GameRes>();
-  const Phase* phase = world.try_resource<Phase>();
-  if (!game || !phase) return;
-  const FogPlaneState state = fog_plane_state(*phase == Phase::Menu, game->sim);
+  const GameRes* game = &world.resource<GameRes>();
+  const FogPlaneState state = fog_plane_state(world.resource<Phase>() == Phase::Menu, game->sim);
   const render::Visibility wanted = state.visible ? render::Visibility::Visible : render::Visibility::Hidden;
   for (const ecs::Entity e : world.query<FogPlane, render::Visibility>().entities()) {
     render::Visibility& v = *world.get<render::Visibility>(e);
     if (v != wanted) v = wanted;
   }
   if (!state.repaint) return;
-  const ecs::Time* time = world.try_resource<ecs::Time>();
-  if (!painter_.due(time ? time->delta : 0.0f)) return;
+  if (!painter_.due(world.resource<ecs::Time>().delta)) return;
+  // Waits for the scene's set-up to make the fog picture.
   const FogTex* fog = world.try_resource<FogTex>();
-  auto* images = world.try_resource<render::Assets<render::Image>>();
-  if (!fog || !images) return;
+  if (!fog) return;
+  auto* images = &world.resource<render::Assets<render::Image>>();
 
   const size_t texels = size_t{FogPainter::side(game->sim)} * FogPainter::side(game->sim);
   const render::Image* image = images->get(fog->fog_image);
@@ -42,15 +40,15 @@ void FogSystem::operator()(ecs::World& world) {
   if (!painter_.paint(game->sim, game->match_counter, pixels->data, unchanged)) return;
   image_id_ = fog->fog_image.id();
   image_version_ = fog->fog_image.version();
-  if (auto* materials = world.try_resource<render::Assets<render::StandardMaterial>>())
-    materials->get_mut(fog->fog_material);
+  world.resource<render::Assets<render::StandardMaterial>>().get_mut(fog->fog_material);
 }
 
 void TerrainSystem::operator()(ecs::World& world) {
-  const GameRes* game = world.try_resource<GameRes>();
+  const GameRes* game = &world.resource<GameRes>();
+  // Waits for the scene's set-up.
   const auto* prims = world.try_resource<models::Prims>();
   const auto* mats = world.try_resource<models::Mats>();
-  if (!game || !prims || !mats) return;
+  if (!prims || !mats) return;
   const Sim& sim = game->sim;
   const float h = sim.effective_half_size();
   const TerrainKey key{game->match_counter, h, sim.barriers.size()};

@@ -173,15 +173,13 @@ void fx_system(ecs::World& world) {
   glm::quat q{1, 0, 0, 0};
   if (auto cam = world.query<MainCam, render::Transform>().single())
     q = world.get<render::Transform>(*cam)->rotation;
-  if (const auto* paused = world.try_resource<Paused>(); paused && paused->value) return;
-  auto* materials = world.try_resource<render::Assets<render::StandardMaterial>>();
-  const auto* time = world.try_resource<ecs::Time>();
-  if (!materials) return;
+  if (world.resource<Paused>().value) return;
+  auto* materials = &world.resource<render::Assets<render::StandardMaterial>>();
   if (!world.has_resource<FxScratch>()) world.insert_resource(FxScratch{});
   auto& seen = world.resource<FxScratch>().recoloured;
   seen.clear();
 
-  const FxFrame f = fx_frame(time ? time->delta : 0.0f, q);
+  const FxFrame f = fx_frame(world.resource<ecs::Time>().delta, q);
   auto& commands = world.commands();
   world.each<FxLife, render::Transform>([&](ecs::Entity e, FxLife& fx, render::Transform& t) {
     const std::optional<FxShade> shade = advance_fx(fx, t, world.get<render::PointLight>(e), f);

@@ -211,39 +211,30 @@ void sync_frame(SyncCtx& ctx, uint32_t match_counter) {
 }
 
 void sync_world(ecs::World& world) {
-  auto* game = world.try_resource<GameRes>();
-  auto* visuals = world.try_resource<Visuals>();
-  auto* materials = world.try_resource<render::Assets<render::StandardMaterial>>();
-  if (!game || !visuals || !materials) return;
-  static const SceneModels kNoModels;
-  static const models::Mats kNoMats;
-  static const models::Prims kNoPrims;
-  static const textures::FxTex kNoSprites;
-  static const models::MaterialHandle kNoMaterial;
-  const auto* models = world.try_resource<SceneModels>();
-  const auto* mats = world.try_resource<models::Mats>();
-  const auto* prims = world.try_resource<models::Prims>();
-  const auto* sprites = world.try_resource<textures::FxTex>();
-  const auto* defaults = world.try_resource<render::DefaultAssets>();
+  auto* game = &world.resource<GameRes>();
   if (!world.has_resource<SyncScratch>()) world.insert_resource(SyncScratch{});
   auto& scratch = world.resource<SyncScratch>();
-  const auto* time = world.try_resource<ecs::Time>();
+  const ecs::Time& time = world.resource<ecs::Time>();
 
+  // The world view alone (its benchmark) runs without the input's and the
+  // pause's state: no placement ghost, never paused; its tests without the
+  // effect sprites.
+  static const textures::FxTex kNoSprites;
+  const auto* sprites = world.try_resource<textures::FxTex>();
   const auto* paused = world.try_resource<Paused>();
   const auto* input = world.try_resource<input::InputState>();
   SyncCtx ctx{world,
               world.commands(),
               game->sim,
-              *visuals,
-              models ? *models : kNoModels,
-              mats ? *mats : kNoMats,
-              prims ? *prims : kNoPrims,
+              world.resource<Visuals>(),
+              world.resource<SceneModels>(),  // the scene's set-up made these three
+              world.resource<models::Mats>(),
+              world.resource<models::Prims>(),
               sprites ? *sprites : kNoSprites,
-              *materials,
-              defaults ? defaults->material : kNoMaterial,
+              world.resource<render::Assets<render::StandardMaterial>>(),
+              world.resource<render::DefaultAssets>().material,
               scratch,
-              frame_values(game->sim.time, time ? time->delta : 0.0f,
-                           time ? static_cast<float>(time->elapsed) : 0.0f),
+              frame_values(game->sim.time, time.delta, static_cast<float>(time.elapsed)),
               input ? input->build_kind : input::kNoPlacement,
               input ? input->cursor_ground : std::nullopt,
               paused && paused->value};

@@ -85,5 +85,22 @@ TEST(SimSystem, TheConsoleSpeedOfTheMatchWinsOverTheSetting) {
   }
 }
 
+// The game's resources are set up with the application; a step assembled
+// without one is a wiring fault that stops at once and names the resource,
+// instead of a match that silently never runs.
+TEST(SimSystemDeathTest, AMissingResourceOfTheApplicationStopsTheStepByName) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  ecs::App app;
+  app.add_update(ecs::Group::single(kSimSystem, sim_system));
+  app.insert_resource(Phase::Playing);
+  app.insert_resource(Paused{});
+  app.insert_resource(net::Net{});
+  app.insert_resource(settings::Settings{});
+  EXPECT_DEATH(app.run_frame(0.016f), "src/shell/sim_system.cpp:[0-9]+: .*missing resource brunvalder::GameRes");
+  app.insert_resource(GameRes{});
+  app.world().remove_resource<Paused>();
+  EXPECT_DEATH(app.run_frame(0.016f), "missing resource brunvalder::Paused");
+}
+
 }  // namespace
 }  // namespace brunvalder
