@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sim/sim.h"
+#include "util/check.h"
 
 namespace brunvalder::ai {
 
@@ -40,9 +41,19 @@ struct Step {
   Lists lists;
   ArmyCounts counts;
 
-  Player& me() { return sim.players[player]; }
-  AiState& state() { return sim.ai[player]; }
-  const Unit& base() const { return sim.units[*lists.base]; }
+  // ai_think starts a step only for a player it has and with a building.
+  Player& me() {
+    BV_CHECK(player < sim.players.size(), "computer player without a player record");
+    return sim.players[player];
+  }
+  AiState& state() {
+    BV_CHECK(player < sim.ai.size(), "computer player without its state");
+    return sim.ai[player];
+  }
+  const Unit& base() const {
+    BV_CHECK(lists.base && *lists.base < sim.units.size(), "computer player's step without a base");
+    return sim.units[*lists.base];
+  }
 };
 
 // ---- Pure decisions ---------------------------------------------------------

@@ -6,6 +6,7 @@
 
 #include "chat/chat.h"
 #include "chat/submit.h"
+#include "util/check.h"
 #include "util/utf8.h"
 
 namespace brunvalder::chat {
@@ -63,14 +64,15 @@ std::string distinct_name(std::string_view wanted, const std::vector<std::string
     return std::find(keys.begin(), keys.end(), name_key(name)) == keys.end();
   };
   if (free(std::string(wanted))) return std::string(wanted);
-  // Each taken name rules out at most one number, so one of these is free.
-  for (size_t n = 2; n <= taken.size() + 2; ++n) {
+  // Each taken name rules out at most one number (the numbers differ in
+  // every key), so one of the first taken.size() + 1 is free.
+  for (size_t n = 2;; ++n) {
+    BV_CHECK(n <= taken.size() + 2, "every numbered form of a name taken");
     const std::string suffix = " (" + std::to_string(n) + ")";
     const size_t room = max_chars > suffix.size() ? max_chars - suffix.size() : 0;
     const std::string name = std::string(utf8::trim(utf8::prefix(wanted, room))) + suffix;
     if (free(name)) return name;
   }
-  return std::string(wanted);  // not reached
 }
 
 }  // namespace brunvalder::chat

@@ -9,6 +9,7 @@
 #include "sim/rng.h"
 #include "sim/tables.h"
 #include "sim/tick_phases.h"
+#include "util/check.h"
 
 namespace brunvalder {
 
@@ -333,6 +334,7 @@ void combat_step(Sim& sim, Unit& u, Index i, float dt, MoveIntent& mv, const Tar
   // 5. Engage.
   if (!u.target || !engages(u.order)) return;
   mv.engaged = true;
+  BV_CHECK(*u.target < sim.units.size(), "a target the upkeep and the search left out of range");
   const Unit& t = sim.units[*u.target];
   const float gap = std::sqrt(dist2(u, t)) - t.radius;
   const bool holding = u.order.index() == order::Hold;
@@ -387,6 +389,7 @@ void turret_step(Sim& sim, Unit& u, Index i, float dt, const TargetIndex* index)
     }
   }
   if (!u.target) return;
+  BV_CHECK(*u.target < sim.units.size(), "a turret target the upkeep and the search left out of range");
   const Unit& t = sim.units[*u.target];
   u.turret_yaw = std::atan2(t.x - u.x, t.z - u.z);
   if (u.attack_cooldown <= 0.0f) fire_at(sim, u, i, *u.target);

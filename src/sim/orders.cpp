@@ -6,6 +6,7 @@
 #include "sim/combat.h"
 #include "sim/research.h"
 #include "sim/tables.h"
+#include "util/check.h"
 
 namespace brunvalder {
 
@@ -15,6 +16,7 @@ std::string not_enough(const char* what) { return std::string("Nicht genug ") + 
 
 // Checks gold then "Ketchup-Öl"; notices the first shortage.
 bool can_pay(Sim& sim, Index p, float gold, float oil) {
+  BV_CHECK(p < sim.players.size(), "payment by an owner the order did not check");
   const Player& pl = sim.players[p];
   if (gold > pl.gold) {
     sim.notify(p, not_enough("Gold"));

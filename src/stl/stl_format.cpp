@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 
+#include "util/check.h"
 #include "util/utf8.h"
 
 namespace brunvalder::stl {
@@ -48,7 +49,9 @@ uint8_t channel5(float c) {
   return static_cast<uint8_t>(std::min(v, 31.0f));
 }
 
+// The callers measured the file before: the bytes are there.
 uint32_t read_u32(std::span<const uint8_t> b, size_t at) {
+  BV_CHECK(at <= b.size() && b.size() - at >= 4, "read past the bytes of an STL file");
   return uint32_t{b[at]} | uint32_t{b[at + 1]} << 8 | uint32_t{b[at + 2]} << 16 |
          uint32_t{b[at + 3]} << 24;
 }

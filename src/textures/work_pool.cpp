@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "util/check.h"
+
 namespace brunvalder::textures {
 
 WorkPool::WorkPool(unsigned threads) {
@@ -24,6 +26,7 @@ void WorkPool::run(size_t count, const std::function<void(size_t)>& task) {
   if (count == 0) return;
   {
     std::lock_guard lock(mutex_);
+    BV_CHECK(task_ == nullptr, "run() while the pool runs a task: from inside one, or from two threads");
     task_ = &task;
     count_ = count;
     next_ = 0;
