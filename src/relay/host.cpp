@@ -153,7 +153,8 @@ class HostSession {
     // that the host left, where the server's notice only says it is gone.
     Bytes body;
     send_pass(body);
-    if (!body.empty()) relay_exchange(agent_, room_, 0, 0, token_, body);
+    // Best effort: the room is left below whether or not this got through.
+    if (!body.empty()) static_cast<void>(relay_exchange(agent_, room_, 0, 0, token_, body));
     web::HttpRequest r;
     r.method = "POST";
     r.url = relay_url("a=leave&raum=" + web::percent_encode(room_) + "&peer=0");
