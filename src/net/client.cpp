@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "maps/maps.h"
+#include "match/match.h"
 #include "nav/nav.h"
 #include "net/frame_detail.h"
 #include "util/utf8.h"
@@ -126,7 +127,7 @@ void on_start(NetFrame& f, msg::Start& s, const Clock& c) {
   f.phase = Phase::Playing;
   f.paused.value = false;
   reset_input(f.input);
-  camera_at_start(f.cam, own_start.x, own_start.z);
+  match::camera_at_start(f.cam, own_start.x, own_start.z);
   f.net.playback = Playback{};
   f.net.playback.heard = c.now64;
   f.net.mode = net_mode::ClientGame;

@@ -2,7 +2,6 @@
 #include "net/frame.h"
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 #include <type_traits>
 #include <variant>
@@ -196,20 +195,6 @@ uint8_t order_cue_after(uint8_t cue, const Command& command) {
         return cue;
       },
       command);
-}
-
-void camera_at_start(input::CamState& cam, float x, float z) {
-  const float length = std::sqrt(x * x + z * z);
-  float fx = x, fz = z;
-  if (length > 0.0f && std::isfinite(length)) {
-    fx = x - 25.0f * (x / length);
-    fz = z - 25.0f * (z / length);
-  }
-  cam.focus = {fx, 0.0f, fz};
-  cam.yaw = std::atan2(x, z);
-  cam.pitch = 0.98f;
-  cam.distance = 150.0f;
-  cam.target_distance = 150.0f;
 }
 
 uint64_t replicated_state_hash(const Sim& sim) {

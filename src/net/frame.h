@@ -65,10 +65,6 @@ void net_frame(NetFrame& f);
 // patrol sets move while no cue is set; other commands leave it.
 uint8_t order_cue_after(uint8_t cue, const Command& command);
 
-// The camera at a start point: its focus 25 toward the map centre, looking
-// from the start point's side.
-void camera_at_start(input::CamState& cam, float x, float z);
-
 // The hash of what a snapshot replicates of a `Sim` (time, result, players,
 // units, nodes and projectiles, in wire form): equal on host and client
 // when replication works.

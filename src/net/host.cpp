@@ -6,6 +6,7 @@
 
 #include "chat/submit.h"
 #include "maps/maps.h"
+#include "match/match.h"
 #include "net/frame_detail.h"
 #include "sim/commands.h"
 #include "sim/new_game.h"
@@ -282,7 +283,7 @@ void host_start(NetFrame& f) {
   f.phase = Phase::Playing;
   f.paused.value = false;
   reset_input(f.input);
-  camera_at_start(f.cam, first.x, first.z);
+  match::camera_at_start(f.cam, first.x, first.z);
 }
 
 void host_snapshots(NetFrame& f, const Clock& c) {
