@@ -73,8 +73,10 @@ inline constexpr std::string_view kEditHint = "Linksklick setzt, Rechtsklick ent
 // (288 on a map of default size). Points that are not finite never are.
 bool click_on_map(const maps::MapDef& map, float x, float z);
 
-// Opens the editor on a copy of the map (mirror on, brush "Mittel") and shows
-// its preview.
+// Opens the editor on a copy of the map (mirror on, brush "Mittel") and
+// returns its preview, for the caller to enter.
+Sim open_editor(EditorState& state, const maps::MapDef& map);
+// The same with the preview put in place of the current match.
 void edit_map(EditorState& state, GameRes& game, const maps::MapDef& map);
 
 // Left click with the current tool at a ground point. A point that is not

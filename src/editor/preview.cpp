@@ -62,14 +62,16 @@ Sim preview_sim(const maps::MapDef& map) {
 
 void rebuild_preview(const EditorState& state, GameRes& game) { game.replace(preview_sim(state.map)); }
 
-void edit_map(EditorState& state, GameRes& game, const maps::MapDef& map) {
+Sim open_editor(EditorState& state, const maps::MapDef& map) {
   state.map = map;
   state.mirror = true;
   state.naming = false;
   state.brush = 1;
   state.confirm_delete = false;
   state.status = std::string(kEditHint);
-  rebuild_preview(state, game);
+  return preview_sim(state.map);
 }
+
+void edit_map(EditorState& state, GameRes& game, const maps::MapDef& map) { game.replace(open_editor(state, map)); }
 
 }  // namespace brunvalder::editor

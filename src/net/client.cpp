@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "maps/maps.h"
-#include "match/match.h"
 #include "nav/nav.h"
 #include "net/frame_detail.h"
 #include "util/utf8.h"
@@ -123,11 +122,7 @@ void on_start(NetFrame& f, msg::Start& s, const Clock& c) {
   }
   take_over_map(f, map, size);
 
-  f.game.replace(std::move(sim));
-  f.phase = Phase::Playing;
-  f.paused.value = false;
-  reset_input(f.input);
-  match::camera_at_start(f.cam, own_start.x, own_start.z);
+  match::enter_match(match_records(f), std::move(sim), match::camera_at_start(own_start.x, own_start.z));
   f.net.playback = Playback{};
   f.net.playback.heard = c.now64;
   f.net.mode = net_mode::ClientGame;

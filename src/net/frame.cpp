@@ -18,7 +18,7 @@ namespace detail {
 
 void show_chat(NetFrame& f, const msg::Chat& c) { chat::post_received_chat(f.chat, c.sender, c.text); }
 
-void reset_input(input::InputState& input) { input = input::InputState{}; }
+match::MatchRecords match_records(NetFrame& f) { return {f.game, f.phase, f.paused, f.input, f.cam}; }
 
 uint64_t start_micros(double elapsed) { return sat_cast<uint64_t>(elapsed * 1'000'000.0); }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "match/match.h"
 #include "net/frame.h"
 
 namespace brunvalder::net::detail {
@@ -39,8 +40,8 @@ void queue_snapshot(Playback& p, Snapshot s, double now64);
 
 // Both.
 void show_chat(NetFrame& f, const msg::Chat& c);
-// InputState back to its start-of-match values.
-void reset_input(input::InputState& input);
+// The records a match's start changes.
+match::MatchRecords match_records(NetFrame& f);
 // The frame clock in microseconds, saturated: the seed source of a start.
 uint64_t start_micros(double elapsed);
 

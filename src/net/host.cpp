@@ -6,7 +6,6 @@
 
 #include "chat/submit.h"
 #include "maps/maps.h"
-#include "match/match.h"
 #include "net/frame_detail.h"
 #include "sim/commands.h"
 #include "sim/new_game.h"
@@ -274,16 +273,12 @@ void host_start(NetFrame& f) {
     if (!c.player) c.tx.send(encode_message(msg::Leave{}));
   std::erase_if(net.conns, [](const NetConn& c) { return !c.player; });
 
-  const Vec2 first = sim.starts.empty() ? Vec2{-215.0f, -215.0f} : sim.starts.front();
-  f.game.replace(std::move(sim));
+  const match::CameraPose camera = match::camera_at_first_start(sim);
+  match::enter_match(match_records(f), std::move(sim), camera);
   net.mode = net_mode::HostGame;
   // The accept thread and the announcer see the flag within a beacon interval.
   raise_stop(net.listener_stop);
   net.status = "LAN-Spiel läuft (Host)";
-  f.phase = Phase::Playing;
-  f.paused.value = false;
-  reset_input(f.input);
-  match::camera_at_start(f.cam, first.x, first.z);
 }
 
 void host_snapshots(NetFrame& f, const Clock& c) {

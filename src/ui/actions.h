@@ -43,8 +43,6 @@ void free_lobby(std::vector<LobbySlot>& slots);
 
 // Ends any network session and the LAN search; the lobby role goes to none.
 void leave_network(ecs::World& world);
-// Phase playing, not paused, input state as at start-up.
-void enter_game(ecs::World& world);
 // The default set-up: the slots against the selected map. Starts nothing when
 // the table may not start (the set-up page shows why).
 void start_single_game(ecs::World& world);

@@ -6,11 +6,12 @@
 
 namespace brunvalder::ui {
 
-void camera_focus_on(input::CamState& cam, float x, float z) { match::camera_at_start(cam, x, z); }
+void camera_focus_on(input::CamState& cam, float x, float z) {
+  match::place_camera(cam, match::camera_at_start(x, z));
+}
 
 void focus_on_first_start(input::CamState& cam, const Sim& sim) {
-  const Vec2 start = sim.starts.empty() ? Vec2{-215.0f, -215.0f} : sim.starts.front();
-  camera_focus_on(cam, start.x, start.z);
+  match::place_camera(cam, match::camera_at_first_start(sim));
 }
 
 }  // namespace brunvalder::ui

@@ -1,11 +1,12 @@
-// Starting, parking, resuming and leaving matches: every way between the menu
-// and a match goes through these functions.
+// Starting, parking, resuming and leaving matches from the menu and the HUD:
+// what the interface adds to the shared way into a match and out of it.
 #include "campaign/campaign.h"
 #include "editor/editor.h"
 #include "engine/ecs/app.h"
 #include "input/input.h"
 #include "maps/map_list.h"
 #include "maps/maps.h"
+#include "match/match.h"
 #include "menu_bg/menu_bg.h"
 #include "net/net.h"
 #include "net_proto/lobby.h"
@@ -28,20 +29,20 @@ void clear_notice(UiState& ui) {
   ui.notice_timer = 0.0f;
 }
 
-void place_camera(input::CamState& cam, glm::vec3 focus, float pitch, float distance) {
-  cam.focus = focus;
-  cam.yaw = 0.0f;
-  cam.pitch = pitch;
-  cam.distance = distance;
-  cam.target_distance = distance;
+match::MatchRecords records(ecs::World& world) {
+  return {world.resource<GameRes>(), world.resource<Phase>(), world.resource<Paused>(),
+          world.resource<input::InputState>(), world.resource<input::CamState>()};
 }
 
 // A new background battle in place of the match; the menu shows it.
-void back_to_menu_battle(ecs::World& world) {
-  world.resource<GameRes>().replace(menu_bg::start_menu_battle(menu_seed(elapsed(world))));
-  world.resource<Phase>() = Phase::Menu;
-  world.resource<Paused>().value = false;
-  world.resource<input::InputState>() = input::InputState{};
+void back_to_menu_battle(ecs::World& world, match::Leaving how) {
+  match::leave_match(records(world), menu_bg::start_menu_battle(menu_seed(elapsed(world))), how);
+}
+
+// A match started from the menu, seen from its first start point.
+void enter_at_first_start(ecs::World& world, Sim next) {
+  const match::CameraPose camera = match::camera_at_first_start(next);
+  match::enter_match(records(world), std::move(next), camera);
 }
 
 }  // namespace
@@ -51,12 +52,6 @@ void leave_network(ecs::World& world) {
   net.shutdown();
   net.stop_discovery();
   world.resource<UiState>().lobby_role = 0;
-}
-
-void enter_game(ecs::World& world) {
-  world.resource<Phase>() = Phase::Playing;
-  world.resource<Paused>().value = false;
-  world.resource<input::InputState>() = input::InputState{};
 }
 
 void start_single_game(ecs::World& world) {
@@ -71,10 +66,7 @@ void start_single_game(ecs::World& world) {
   const auto players = net::slots_to_players(ui.slots, seed);
   const maps::MapDef map =
       maps::shuffle_starts(selected_map(ui, world.resource<maps::MapList>().maps), seed);
-  auto& game = world.resource<GameRes>();
-  game.replace(new_game(net::lobby_player_list(players), settings.ki, seed, map));
-  enter_game(world);
-  focus_on_first_start(world.resource<input::CamState>(), game.sim);
+  enter_at_first_start(world, new_game(net::lobby_player_list(players), settings.ki, seed, map));
   clear_notice(ui);
 }
 
@@ -88,10 +80,7 @@ void start_campaign_mission(ecs::World& world) {
                                          campaign_seed(elapsed(world)));
   if (!mission) return;
   leave_network(world);
-  auto& game = world.resource<GameRes>();
-  game.replace(std::move(*mission));
-  enter_game(world);
-  focus_on_first_start(world.resource<input::CamState>(), game.sim);
+  enter_at_first_start(world, std::move(*mission));
   clear_notice(ui);
 }
 
@@ -105,7 +94,7 @@ void return_to_menu(ecs::World& world) {
     ui.menu_page = kPageCampaign;
   }
   leave_network(world);
-  back_to_menu_battle(world);
+  back_to_menu_battle(world, match::Leaving::Drop);
 }
 
 void menu_button(ecs::World& world) {
@@ -120,38 +109,20 @@ void menu_button(ecs::World& world) {
   }
   if (game.sim.winner) return return_to_menu(world);
 
-  const auto& cam = world.resource<input::CamState>();
-  auto parked = std::make_unique<ParkedGame>();
-  parked->camera = {cam.focus.x, cam.focus.y, cam.focus.z, cam.yaw, cam.pitch, cam.distance};
-  parked->sim = std::move(game.sim);
-  game.parked = std::move(parked);
-  game.replace(menu_bg::start_menu_battle(menu_seed(elapsed(world))));
-  world.resource<Phase>() = Phase::Menu;
-  world.resource<Paused>().value = false;
+  back_to_menu_battle(world, match::Leaving::Park);
   world.resource<UiState>().help_open = false;
-  world.resource<input::InputState>() = input::InputState{};
 }
 
 void resume_parked(ecs::World& world) {
   auto& game = world.resource<GameRes>();
   if (!game.parked) return;
   std::unique_ptr<ParkedGame> parked = std::move(game.parked);
-  game.replace(std::move(parked->sim));
-  auto& cam = world.resource<input::CamState>();
-  const auto& c = parked->camera;
-  cam.focus = {c[0], c[1], c[2]};
-  cam.yaw = c[3];
-  cam.pitch = c[4];
-  cam.distance = c[5];
-  cam.target_distance = c[5];
-  enter_game(world);
+  match::enter_match(records(world), std::move(parked->sim), match::parked_camera(*parked));
 }
 
 void open_model_show(ecs::World& world) {
   leave_network(world);
-  world.resource<GameRes>().replace(setup_model_show());
-  enter_game(world);
-  place_camera(world.resource<input::CamState>(), {-150.0f, 0.0f, -110.0f}, 0.9f, 160.0f);
+  match::enter_match(records(world), setup_model_show(), {{-150.0f, 0.0f, -110.0f}, 0.0f, 0.9f, 160.0f});
   clear_notice(world.resource<UiState>());
 }
 
@@ -161,9 +132,8 @@ void open_map_editor(ecs::World& world) {
   const auto& maps = world.resource<maps::MapList>().maps;
   // Past the list the editor starts on an empty map.
   const maps::MapDef map = ui.map_index < maps.size() ? maps[ui.map_index] : maps::MapDef{};
-  editor::edit_map(world.resource<editor::EditorState>(), world.resource<GameRes>(), map);
-  enter_game(world);
-  place_camera(world.resource<input::CamState>(), {0.0f, 0.0f, 0.0f}, 1.25f, 420.0f);
+  match::enter_match(records(world), editor::open_editor(world.resource<editor::EditorState>(), map),
+                     {{0.0f, 0.0f, 0.0f}, 0.0f, 1.25f, 420.0f});
 }
 
 }  // namespace brunvalder::ui
