@@ -1,10 +1,10 @@
 // The editor panel's buttons: settings of the map, new, load, save, delete
 // and the test game.
 #include <algorithm>
-#include <cmath>
 #include <system_error>
 
 #include "editor/panel.h"
+#include "match/match.h"
 #include "sim/new_game.h"
 #include "util/error_text.h"
 #include "util/numeric.h"
@@ -81,12 +81,10 @@ void start_test_game(EditorState& st, EditorContext& ctx) {
   Sim sim = new_game(test_game_slots(ctx.local_faction, ctx.opponent), ctx.settings.ki,
                      test_game_seed(ctx.elapsed), st.map);
   sim.player_names = {ctx.settings.name, "Computer"};
-  ctx.game.replace(std::move(sim));
-  ctx.input = input::InputState{};
-  if (!ctx.game.sim.starts.empty()) {
-    const auto& p = ctx.game.sim.starts.front();
-    look_at_start(ctx.cam, p.x, p.z);
-  }
+  // It takes the preview's place in the running match: phase and pause stay.
+  std::optional<match::CameraPose> camera;
+  if (!sim.starts.empty()) camera = match::camera_at_start(sim.starts.front().x, sim.starts.front().z);
+  match::replace_match(ctx.game, std::move(sim), ctx.input, ctx.cam, camera);
 }
 
 }  // namespace
@@ -106,15 +104,6 @@ std::vector<GameSlot> test_game_slots(Faction local, uint8_t opponent) {
   Faction other = opponent;
   if (opponent == 255) other = local == faction::Elfen ? faction::Menschen : faction::Elfen;
   return {GameSlot{"", 0, local, 0}, GameSlot{"", 1, other, 1}};
-}
-
-void look_at_start(input::CamState& cam, float x, float z) {
-  const float len = std::sqrt(x * x + z * z);
-  cam.focus = len > 0.0f ? glm::vec3(x - 25.0f * x / len, 0.0f, z - 25.0f * z / len) : glm::vec3(x, 0.0f, z);
-  cam.yaw = std::atan2(x, z);
-  cam.pitch = 0.98f;
-  cam.distance = 150.0f;
-  cam.target_distance = 150.0f;
 }
 
 std::vector<fs::path> files_of_map(const fs::path& folder, const std::string& name) {

@@ -166,8 +166,6 @@ void editor_press(EditorButtonKind kind, uint64_t param, EditorState& state, Edi
 maps::MapDef blank_editor_map();
 uint64_t test_game_seed(double elapsed_seconds);
 std::vector<GameSlot> test_game_slots(Faction local, uint8_t opponent);
-// The camera looking at a start point from outside the map.
-void look_at_start(input::CamState& cam, float x, float z);
 
 struct DeleteResult {
   uint64_t removed = 0;
