@@ -8,6 +8,7 @@
 #include "engine/ecs/app.h"
 #include "engine/window/window.h"
 #include "input/input.h"
+#include "match/match.h"
 #include "phase/phase.h"
 #include "settings/settings.h"
 
@@ -28,12 +29,7 @@ void install_game(ecs::World& world, Sim sim) {
 void reset_input(ecs::World& world) { world.resource<input::InputState>() = input::InputState{}; }
 
 void place_camera(ecs::World& world, float x, float y, float z, float yaw, float pitch, float distance) {
-  auto& cam = world.resource<input::CamState>();
-  cam.focus = {x, y, z};
-  cam.yaw = yaw;
-  cam.pitch = pitch;
-  cam.distance = distance;
-  cam.target_distance = distance;
+  match::place_camera(world.resource<input::CamState>(), {{x, y, z}, yaw, pitch, distance});
 }
 
 void send_exit(ecs::World& world) {
