@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "editor/panel.h"
 #include "maps/maps.h"
@@ -91,6 +92,8 @@ struct Flow {
                               u.res<ecs::Time>().elapsed, list.folders};
     editor::editor_press(editor::EditorButtonKind::TestGame, 0, u.res<editor::EditorState>(), ctx);
   }
+  // The camera somewhere else than where the match opened it.
+  void look_elsewhere() { u.res<input::CamState>().focus = {30, 1, -40}; }
   // The match is decided for the local player's team and the end shows.
   void decide() {
     u.sim().winner = u.sim().players.at(u.sim().local_player).team;
@@ -112,10 +115,16 @@ struct Pose {
   float yaw, pitch, distance;
 };
 
+using Step = std::function<void(Flow&)>;
+
+Step pressing(uint8_t code) {
+  return [code](Flow& f) { f.press({code}); };
+}
+
 struct Path {
   const char* name;
-  std::function<void(Flow&)> before;  // the way to the moment before the step
-  std::function<void(Flow&)> step;
+  std::vector<Step> before;  // the way to the moment before the step
+  Step step;
   Phase phase;
   bool paused;  // Paused is set just before the step
   bool input_reset;
@@ -128,99 +137,49 @@ struct Path {
 
 const Path kPaths[] = {
     // ---- Entering.
-    {"single game", [](Flow&) {}, [](Flow& f) { f.press({act::StartGame}); },  //
-     Phase::Playing, false, true, View::FirstStart, 1, false},
-    {"campaign mission", [](Flow&) {}, [](Flow& f) { f.press({act::StartMission}); },  //
-     Phase::Playing, false, true, View::FirstStart, 1, false},
-    {"model show", [](Flow&) {}, [](Flow& f) { f.press({act::ModelShow}); },  //
-     Phase::Playing, false, true, View::Placed, 1, false, net_mode::Offline, {{-150, 0, -110}, 0, 0.9f, 160}},
-    {"map editor", [](Flow&) {}, [](Flow& f) { f.press({act::MapEditor}); },  //
-     Phase::Playing, false, true, View::Placed, 1, false, net_mode::Offline, {{0, 0, 0}, 0, 1.25f, 420}},
+    {"single game", {}, pressing(act::StartGame), Phase::Playing, false, true, View::FirstStart, 1, false},
+    {"campaign mission", {}, pressing(act::StartMission), Phase::Playing, false, true, View::FirstStart, 1, false},
+    {"model show", {}, pressing(act::ModelShow), Phase::Playing, false, true, View::Placed, 1, false,
+     net_mode::Offline, {{-150, 0, -110}, 0, 0.9f, 160}},
+    {"map editor", {}, pressing(act::MapEditor), Phase::Playing, false, true, View::Placed, 1, false,
+     net_mode::Offline, {{0, 0, 0}, 0, 1.25f, 420}},
     // The test game takes the preview's place: the phase and the pause stay.
-    {"editor test game", [](Flow& f) { f.press({act::MapEditor}); }, [](Flow& f) { f.test_game(); },  //
+    {"editor test game", {pressing(act::MapEditor)}, &Flow::test_game,  //
      Phase::Playing, true, true, View::FirstStart, 1, false},
-    {"parked game resumed",
-     [](Flow& f) {
-       f.press({act::StartGame});
-       f.u.res<input::CamState>().focus = {30, 1, -40};
-       f.press({act::Menu});
-     },
-     [](Flow& f) { f.press({act::Resume}); },  //
-     Phase::Playing, false, true, View::Parked, 1, false},
-    {"host start", [](Flow& f) { f.host_lobby(); }, [](Flow& f) { f.host_start(); },  //
+    {"parked game resumed", {pressing(act::StartGame), &Flow::look_elsewhere, pressing(act::Menu)},
+     pressing(act::Resume), Phase::Playing, false, true, View::Parked, 1, false},
+    {"host start", {&Flow::host_lobby}, &Flow::host_start,  //
      Phase::Playing, false, true, View::FirstStart, 1, false, net_mode::HostGame},
-    {"client start", [](Flow& f) { f.join_lobby(); }, [](Flow& f) { f.client_start(); },  //
+    {"client start", {&Flow::join_lobby}, &Flow::client_start,  //
      Phase::Playing, false, true, View::OwnStart, 1, false, net_mode::ClientGame},
 
     // ---- Leaving.
-    {"single game parked by MENÜ", [](Flow& f) { f.press({act::StartGame}); },
-     [](Flow& f) { f.press({act::Menu}); },  //
+    {"single game parked by MENÜ", {pressing(act::StartGame)}, pressing(act::Menu),  //
      Phase::Menu, false, true, View::Stays, 1, true},
-    {"decided single game by MENÜ",
-     [](Flow& f) {
-       f.press({act::StartGame});
-       f.decide();
-     },
-     [](Flow& f) { f.press({act::Menu}); },  //
+    {"decided single game by MENÜ", {pressing(act::StartGame), &Flow::decide}, pressing(act::Menu),  //
      Phase::Menu, false, true, View::Stays, 1, false},
-    {"decided single game by NEUE MISSION",
-     [](Flow& f) {
-       f.press({act::StartGame});
-       f.decide();
-     },
-     [](Flow& f) { f.press({act::NewMission}); },  //
+    {"decided single game by NEUE MISSION", {pressing(act::StartGame), &Flow::decide}, pressing(act::NewMission),
      Phase::Menu, false, true, View::Stays, 1, false},
-    {"won campaign mission",
-     [](Flow& f) {
-       f.press({act::StartMission});
-       f.decide();
-     },
-     [](Flow& f) { f.press({act::NewMission}); },  //
+    {"won campaign mission", {pressing(act::StartMission), &Flow::decide}, pressing(act::NewMission),  //
      Phase::Menu, false, true, View::Stays, 1, false},
-    {"model show by MENÜ", [](Flow& f) { f.press({act::ModelShow}); }, [](Flow& f) { f.press({act::Menu}); },  //
+    {"model show by MENÜ", {pressing(act::ModelShow)}, pressing(act::Menu),  //
      Phase::Menu, false, true, View::Stays, 1, true},
-    {"map editor by MENÜ", [](Flow& f) { f.press({act::MapEditor}); }, [](Flow& f) { f.press({act::Menu}); },  //
+    {"map editor by MENÜ", {pressing(act::MapEditor)}, pressing(act::Menu),  //
      Phase::Menu, false, true, View::Stays, 1, true},
-    {"editor test game by MENÜ",
-     [](Flow& f) {
-       f.press({act::MapEditor});
-       f.test_game();
-     },
-     [](Flow& f) { f.press({act::Menu}); },  //
+    {"editor test game by MENÜ", {pressing(act::MapEditor), &Flow::test_game}, pressing(act::Menu),  //
      Phase::Menu, false, true, View::Stays, 1, true},
-    {"host match left",
-     [](Flow& f) {
-       f.host_lobby();
-       f.host_start();
-       f.press({act::Menu});  // only the leave dialog
-     },
-     [](Flow& f) { f.press({act::DialogLeave}); },  //
+    // In a network match MENÜ only opens the leave dialog.
+    {"host match left", {&Flow::host_lobby, &Flow::host_start, pressing(act::Menu)}, pressing(act::DialogLeave),
      Phase::Menu, false, true, View::Stays, 1, false},
-    {"client match left",
-     [](Flow& f) {
-       f.join_lobby();
-       f.client_start();
-       f.press({act::Menu});
-     },
-     [](Flow& f) { f.press({act::DialogLeave}); },  //
-     Phase::Menu, false, true, View::Stays, 1, false},
+    {"client match left", {&Flow::join_lobby, &Flow::client_start, pressing(act::Menu)},
+     pressing(act::DialogLeave), Phase::Menu, false, true, View::Stays, 1, false},
     // A lost host ends the match where it stands; only the end card's button
     // leaves it.
-    {"host lost",
-     [](Flow& f) {
-       f.join_lobby();
-       f.client_start();
-     },
-     [](Flow& f) { f.lose_host(); },  //
+    {"host lost", {&Flow::join_lobby, &Flow::client_start}, &Flow::lose_host,  //
      Phase::Over, true, false, View::Stays, 0, false},
-    {"match of a lost host left",
-     [](Flow& f) {
-       f.join_lobby();
-       f.client_start();
-       f.lose_host();
-     },
-     [](Flow& f) { f.press({act::NewMission}); },  //
-     Phase::Menu, false, true, View::Stays, 1, false},
+    {"match of a lost host left", {&Flow::join_lobby, &Flow::client_start, &Flow::lose_host},
+     pressing(act::NewMission), Phase::Menu, false, true, View::Stays, 1, false},
+
 };
 
 void expect_pose(const input::CamState& cam, const input::CamState& want, const char* what) {
@@ -243,7 +202,7 @@ input::CamState at_start(const input::CamState& before, Vec2 start) {
 TEST(GameFlow, EveryWayIntoAMatchAndOutOfItLeavesItsState) {
   for (const Path& p : kPaths) {
     Flow f;
-    p.before(f);
+    for (const Step& s : p.before) s(f);
 
     // Marks that show what the step changes.
     auto& cam = f.u.res<input::CamState>();
