@@ -126,7 +126,7 @@ void on_start(NetFrame& f, msg::Start& s, const Clock& c) {
   f.net.playback = Playback{};
   f.net.playback.heard = c.now64;
   f.net.mode = net_mode::ClientGame;
-  f.net.status = via_relay ? std::string(kMatchViaRelay) : "LAN-Spiel läuft (Client)";
+  f.net.status = via_relay ? kMatchViaRelay : kClientMatchRunning;
 }
 
 // Indices a snapshot's records give each other must name records of that

@@ -278,7 +278,7 @@ void host_start(NetFrame& f) {
   net.mode = net_mode::HostGame;
   // The accept thread and the announcer see the flag within a beacon interval.
   raise_stop(net.listener_stop);
-  net.status = "LAN-Spiel läuft (Host)";
+  net.status = kHostMatchRunning;
 }
 
 void host_snapshots(NetFrame& f, const Clock& c) {

@@ -46,6 +46,9 @@ inline constexpr uint16_t kGamePort = 47820;       // TCP: the host's listener
 inline constexpr uint16_t kDiscoveryPort = 47821;  // UDP: lobby beacons
 // A match whose players meet through the web relay.
 inline constexpr std::string_view kMatchViaRelay = "Partie läuft – Mitspieler über den Webserver verbunden.";
+// The status lines of a running LAN match.
+inline constexpr std::string_view kHostMatchRunning = "LAN-Spiel läuft (Host)";
+inline constexpr std::string_view kClientMatchRunning = "LAN-Spiel läuft (Client)";
 
 // The session state, one of brunvalder::net_mode.
 using NetMode = uint8_t;

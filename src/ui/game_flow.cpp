@@ -49,6 +49,10 @@ void enter_at_first_start(ecs::World& world, Sim next) {
 
 void leave_network(ecs::World& world) {
   auto& net = world.resource<net::Net>();
+  // A line that says a match runs is wrong once it is left.
+  for (std::string* line : {&net.status, &net.web_status})
+    if (*line == net::kHostMatchRunning || *line == net::kClientMatchRunning || *line == net::kMatchViaRelay)
+      line->clear();
   net.shutdown();
   net.stop_discovery();
   world.resource<UiState>().lobby_role = 0;

@@ -244,6 +244,10 @@ TEST(GameFlow, EveryWayIntoAMatchAndOutOfItLeavesItsState) {
     if (p.phase == Phase::Menu) {
       EXPECT_EQ(f.u.sim().menu_battle, 1) << p.name << ": the menu shows a background battle";
       EXPECT_EQ(f.u.ui().lobby_role, 0) << p.name;
+      for (const std::string* line : {&f.net().status, &f.net().web_status})
+        EXPECT_TRUE(*line != net::kHostMatchRunning && *line != net::kClientMatchRunning &&
+                    *line != net::kMatchViaRelay)
+            << p.name << ": the LAN page still says a match runs: " << *line;
     }
 
     const Sim& sim = f.u.sim();
