@@ -33,29 +33,32 @@ void log_line(NetLogKind kind, float time, uint64_t hash, void*) {
 }  // namespace
 
 void NetSystem::operator()(ecs::World& world) {
-  auto* net = world.try_resource<Net>();
-  auto* game = world.try_resource<GameRes>();
-  auto* phase = world.try_resource<Phase>();
-  auto* paused = world.try_resource<Paused>();
-  auto* cam = world.try_resource<input::CamState>();
-  auto* inputs = world.try_resource<input::InputState>();
-  auto* ui = world.try_resource<ui::UiState>();
-  auto* player = world.try_resource<settings::Settings>();
-  auto* lines = world.try_resource<chat::ChatState>();
-  auto* outbox = world.try_resource<chat::ChatOutbox>();
-  auto* map_list = world.try_resource<maps::MapList>();
-  auto* time = world.try_resource<ecs::Time>();
-  if (!net || !game || !phase || !paused || !cam || !inputs || !ui || !player || !lines || !outbox || !map_list ||
-      !time)
-    return;
+  // Every one of them is set up with the application.
+  Net& net = world.resource<Net>();
+  ui::UiState& ui = world.resource<ui::UiState>();
+  maps::MapList& map_list = world.resource<maps::MapList>();
+  const ecs::Time& time = world.resource<ecs::Time>();
   // Received maps go to the player's map folder, also for a list made without one.
-  if (map_list->folders.player.empty()) map_list->folders.player = settings::player_maps_dir();
+  if (map_list.folders.player.empty()) map_list.folders.player = settings::player_maps_dir();
 
   std::optional<maps::MapDef> map;
-  if (net->mode == net_mode::HostLobby) map = ui::selected_map(*ui, map_list->maps);
-  NetFrame f{*net,     *game,     *phase,      *paused, *cam,        *inputs,      ui->slots,
-             ui->start_request, ui->local_faction, map ? &*map : nullptr, *player, *lines, *outbox,
-             *map_list, time->delta, time->elapsed};
+  if (net.mode == net_mode::HostLobby) map = ui::selected_map(ui, map_list.maps);
+  NetFrame f{net,
+             world.resource<GameRes>(),
+             world.resource<Phase>(),
+             world.resource<Paused>(),
+             world.resource<input::CamState>(),
+             world.resource<input::InputState>(),
+             ui.slots,
+             ui.start_request,
+             ui.local_faction,
+             map ? &*map : nullptr,
+             world.resource<settings::Settings>(),
+             world.resource<chat::ChatState>(),
+             world.resource<chat::ChatOutbox>(),
+             map_list,
+             time.delta,
+             time.elapsed};
   if (std::getenv(kNetLogVar)) f.log = log_line;
   net_frame(f);
 }
