@@ -85,15 +85,18 @@ TEST(SoundDevice, AWaveFileRecordsTheGameSoundsAtTheirLength) {
   SfxState state;
   state.rng_state = kRngSeed;
 
-  std::vector<const Clip*> played;
+  // Copies: the clips belong to the audio resource, which goes before the
+  // recording is read.
+  std::vector<Clip> played;
   wait_until_quiet(world, 0.3f);
   for (const char* key : {"mensch_waffe_bogen", "explosion_m", "ork_angriff", "treffer_klinge"}) {
     ASSERT_TRUE(play_sfx(world.commands(), sfx, state, key, 1.0f, 0.0f, 0.0f, 1.0f, false)) << key;
     world.apply_commands();
     const auto e = world.query<engine::audio::AudioPlayer>().single();
     ASSERT_TRUE(e);
-    played.push_back(world.resource<Audio>().clip(world.get<engine::audio::AudioPlayer>(*e)->clip));
-    ASSERT_TRUE(played.back()) << key;
+    const Clip* clip = world.resource<Audio>().clip(world.get<engine::audio::AudioPlayer>(*e)->clip);
+    ASSERT_TRUE(clip) << key;
+    played.push_back(*clip);
     wait_until_quiet(world, kGap);
   }
   world.remove_resource<Audio>();  // closes the device and finishes the file
@@ -108,7 +111,7 @@ TEST(SoundDevice, AWaveFileRecordsTheGameSoundsAtTheirLength) {
   ASSERT_EQ(spans.size(), played.size()) << "every sound once, with silence between them";
   for (size_t i = 0; i < played.size(); ++i) {
     // The clip's own span at the same threshold, scaled by how loud the device made it.
-    const Clip& c = *played[i];
+    const Clip& c = played[i];
     const float level = float(peak(*rec, spans[i].start, spans[i].end));
     const auto own = sounding(c, kThreshold * float(peak(c)) / level);
     ASSERT_FALSE(own.empty());
