@@ -11,6 +11,9 @@ namespace brunvalder::engine::render::detail {
 
 namespace {
 
+// The passes sample units 0 to 8; OpenGL 3.3 offers at least 16.
+constexpr GLenum kUploadUnit = 15;
+
 GLuint compile(GLenum type, const std::string& src, std::string* log) {
   GLuint s = glCreateShader(type);
   const char* p = src.c_str();
@@ -209,11 +212,17 @@ GpuImage* Renderer::image(const Handle<Image>& h) {
     g.fbo = 0;
   }
   if (!g.tex) glGenTextures(1, &g.tex);
+  // Uploaded on a unit no pass samples: a picture first needed halfway
+  // through a pass leaves the textures bound for that pass alone.
+  GLint active = GL_TEXTURE0;
+  glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+  glActiveTexture(GL_TEXTURE0 + kUploadUnit);
   glBindTexture(target, g.tex);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   upload_levels(target, *img, reuse);
   set_sampler(target, *img, limits_);
   glBindTexture(target, 0);
+  glActiveTexture(static_cast<GLenum>(active));
   g.target = target;
   g.width = img->width;
   g.height = img->height;

@@ -464,6 +464,34 @@ TEST(GlRender, PointLightsLightOnlyWithinTheirRange) {
   EXPECT_EQ(px.at(70, 135), glm::ivec4(0, 0, 0, 255)) << "below the red light, out of its range";
 }
 
+TEST(GlRender, ATextureFirstUploadedInThePassLeavesTheOtherBindingsAlone) {
+  // The lit wall's picture is uploaded while the first frame is drawn, after
+  // the point lights' tiles are bound: that frame is lit like the next one.
+  RunSpec run;
+  run.frames = 2;
+  glm::ivec4 first_frame(-1);
+  run.setup = [&](ecs::World& w) {
+    w.insert_resource(AmbientLight{.brightness = 0.0f});
+    flat_camera(w, Camera{.clear = ClearMode::Custom, .clear_color = kBlack});
+    const auto white = w.resource<Assets<Image>>().add(solid_image(255, 255, 255, 255));
+    quad(w, w.resource<Assets<StandardMaterial>>().add(StandardMaterial{.base_color_texture = white}), {0, 0, 0},
+         {4, 2.5f});
+    w.spawn_with(PointLight{.color = kRed, .intensity = 4e6f, .range = 0.5f}, Transform::from_xyz(-1, 0.5f, 0.3f));
+  };
+  run.overlay = [&](ecs::World&, uint64_t frame) {
+    if (frame != 0) return;
+    uint8_t p[4] = {};
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(70, 180 - 1 - 45, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+    first_frame = {p[0], p[1], p[2], p[3]};
+  };
+  const Pixels px = render(run);
+  ASSERT_EQ(px.gl_errors, 0u);
+  EXPECT_GT(px.at(70, 45).r, 100);
+  EXPECT_EQ(first_frame, px.at(70, 45));
+}
+
 TEST(GlRender, LitMeshesWithoutNormalsAreShadedFlatFacingTheEye) {
   // Two cubes side by side, the right one indexed without normals, seen
   // from above front right by an orthographic camera: the three faces in view
