@@ -133,6 +133,20 @@ void Renderer::render_frame(ecs::World& world) {
   release(world);
   auto& stats = world.resource<RenderStats>();
   stats = RenderStats{};
+  // A fast-forwarded frame draws only the cameras whose pictures are kept;
+  // its markers are forgotten all the same.
+  const auto* drawing = world.try_resource<window::FrameDrawing>();
+  const bool window_drawn = !drawing || drawing->window_drawn;
+  if (!window_drawn) {
+    bool kept_pictures = false;
+    world.each<Camera>([&](ecs::Entity e, Camera& cam) {
+      kept_pictures |= cam.active && cam.target && !world.has<UiCamera>(e);
+    });
+    if (!kept_pictures) {
+      if (auto* gz = world.try_resource<Gizmos>()) gz->clear();
+      return;
+    }
+  }
   profile_ = world.try_resource<RenderProfile>() && world.resource<RenderProfile>().enabled;
   auto t0 = Clock::now();
   for (auto& [key, t] : targets_) t.used = false;
@@ -260,7 +274,7 @@ void Renderer::render_frame(ecs::World& world) {
   const auto* win = world.try_resource<window::Window>();
   const Color clear_default = world.resource<ClearColor>().color;
   world.each<Camera, GlobalTransform>([&](ecs::Entity e, Camera& cam, GlobalTransform& g) {
-    if (!cam.active || world.has<UiCamera>(e)) return;
+    if (!cam.active || world.has<UiCamera>(e) || (!cam.target && !window_drawn)) return;
     CameraJob j;
     j.entity = e;
     j.camera = cam;
@@ -301,8 +315,9 @@ void Renderer::render_frame(ecs::World& world) {
   stats.invalid_assets += invalid_levels_;
 
   world.resource<Gizmos>().clear();
+  // The window's cameras keep their targets through fast-forwarded frames.
   for (auto it = targets_.begin(); it != targets_.end();) {
-    if (!it->second.used) {
+    if (!it->second.used && window_drawn) {
       free_targets(it->second);
       it = targets_.erase(it);
     } else {

@@ -438,20 +438,28 @@ int run_window(ecs::App& app, const RunnerConfig& cfg) {
 
     const auto& win = world.resource<Window>();
     const uint32_t w = win.physical_width, h = win.physical_height;
+    auto& drawing = world.resource<FrameDrawing>();
+    const bool drawn = !drawing.skip || !world.resource<ScreenshotRequests>().paths.empty();
+    drawing.window_drawn = drawn;
+    if (!drawn) ++drawing.skipped;
     reset_gl_state(w, h);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    if (drawn) {
+      glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    }
     hooks.overlay_prepared = false;
     run_hooks(hooks.render, world);
     prepare_overlays(world);
-    for (auto& hook : std::vector<FrameHook>(hooks.overlay)) {
+    if (drawn) {
+      for (auto& hook : std::vector<FrameHook>(hooks.overlay)) {
+        reset_gl_state(w, h);
+        hook.fn(world);
+      }
       reset_gl_state(w, h);
-      hook.fn(world);
+      take_screenshots(world);
+      glFlush();
+      unpresented = true;
     }
-    reset_gl_state(w, h);
-    take_screenshots(world);
-    glFlush();
-    unpresented = true;
 
     if (!platform.debug_output()) {
       // Without debug output, still notice errors once a frame.

@@ -63,6 +63,7 @@ void add_window_resources(ecs::World& world) {
   if (!world.has_resource<ScreenshotRequests>()) world.insert_resource(ScreenshotRequests{});
   if (!world.has_resource<ScreenshotResults>()) world.insert_resource(ScreenshotResults{});
   if (!world.has_resource<GlInfo>()) world.insert_resource(GlInfo{});
+  if (!world.has_resource<FrameDrawing>()) world.insert_resource(FrameDrawing{});
   frame_hooks(world);
   world.add_event<KeyboardInput>();
   world.add_event<MouseWheel>();

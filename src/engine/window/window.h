@@ -15,6 +15,7 @@
 //      The prepare_overlay hooks (CPU work of the overlays, no GL calls) run
 //      once in between: when a renderer asks (prepare_overlays), while the
 //      rasterizer draws the 3D picture; else right before the overlays.
+//      A fast-forwarded frame (FrameDrawing) leaves the window's picture out.
 //
 // GL state at the start of every overlay hook: the window's default framebuffer
 // is bound, the viewport covers the whole drawable, depth test, stencil test,
@@ -139,6 +140,21 @@ struct ScreenshotResults {
   std::vector<ScreenshotResult> done;  // appended to; the reader clears it
 };
 void request_screenshot(ecs::World& world, std::string path);
+
+// Frames fast-forwarded without being drawn, a resource (tests that wait for
+// the game, a picture tool that plays on to its one frame). While `skip` is
+// set, a frame still polls its input, runs its update, the after_update and
+// prepare_overlay hooks (the interface's layout, which clicks are matched
+// against) and applies the window settings. The render hooks are called with
+// `window_drawn` false: renderers draw only the cameras whose picture is kept
+// (render targets such as unit thumbnails) and forget the frame's markers.
+// The window's picture, the overlays and the present are left out. A frame
+// that asks for a screenshot is drawn whole.
+struct FrameDrawing {
+  bool skip = false;
+  bool window_drawn = true;  // this frame's window picture is drawn (written by the runner)
+  uint64_t skipped = 0;      // frames whose window picture was left out
+};
 
 // Facts about the GL context, a resource inserted by the runner.
 struct GlInfo {

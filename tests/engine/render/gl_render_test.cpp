@@ -5,8 +5,9 @@
 // shadows and their map size, level of detail (also by driver limit),
 // point lights by screen tile, flat shading of meshes without normals,
 // malformed assets, released GPU objects, MSAA and the edge filter at run
-// time, blending of mipmap levels by driver limit. Every run uses a debug
-// context and must report no GL error.
+// time, blending of mipmap levels by driver limit, pictures uploaded halfway
+// through a pass, fast-forwarded frames. Every run uses a debug context and
+// must report no GL error.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -206,6 +207,56 @@ TEST(GlRender, MarkerLinesHonourTheDepthBias) {
     else
       EXPECT_EQ(px.at(160, 90), glm::ivec4(255, 255, 0, 255)) << "bias -1: always in front";
   }
+}
+
+// Fast-forwarded frames leave the window's picture out, but cameras whose
+// pictures are kept still draw, and the frames' marker lines are forgotten:
+// a picture drawn in a skipped frame is there afterwards, and no line of a
+// skipped frame shows in the next drawn one.
+TEST(GlRender, FastForwardedFramesDrawKeptPicturesAndForgetTheirMarkers) {
+  Handle<Image> target;
+  Handle<StandardMaterial> paint;
+  ecs::Entity picture_camera;
+  std::vector<uint8_t> texels;
+  RunSpec run;
+  run.frames = 4;
+  run.setup = [&](ecs::World& w) {
+    target = w.resource<Assets<Image>>().add(render_target_image(64, 64));
+    picture_camera =
+        flat_camera(w, Camera{.order = -1, .clear = ClearMode::Custom, .clear_color = kGreen, .target = target});
+    flat_camera(w, Camera{.clear = ClearMode::Custom, .clear_color = kBlack});
+    paint = unlit(w, kRed);
+    quad(w, paint, {0, 0, 0}, {0.5f, 0.5f});
+    w.resource<GizmoConfig>().line_width = 4.0f;
+  };
+  run.each_frame = [&](ecs::World& w, uint64_t frame) {
+    w.resource<window::FrameDrawing>().skip = frame < 3;
+    if (frame == 1) w.resource<Assets<StandardMaterial>>().get_mut(paint)->base_color = kBlue;
+    if (frame == 2) w.get<Camera>(picture_camera)->active = false;  // its picture is kept from frame 1
+    // A line near the top in every skipped frame, one near the bottom in the drawn frame.
+    const float y = frame < 3 ? 0.8f : -0.8f;
+    w.resource<Gizmos>().line({-1.5f, y, 1}, {1.5f, y, 1}, Color::srgb(1, 1, 0));
+  };
+  run.overlay = [&](ecs::World& w, uint64_t frame) {
+    if (frame != 3) return;
+    texels.resize(64 * 64 * 4);
+    glBindTexture(GL_TEXTURE_2D, gl_texture(w, target));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+  };
+  const Pixels px = render(run);
+  ASSERT_EQ(px.gl_errors, 0u);
+  ASSERT_EQ(texels.size(), 64u * 64 * 4);
+  auto texel = [&](int x, int y) {
+    const uint8_t* t = &texels[(y * 64 + x) * 4];
+    return glm::ivec3(t[0], t[1], t[2]);
+  };
+  EXPECT_EQ(texel(32, 32), glm::ivec3(0, 0, 255)) << "the quad as it was in the skipped frame 1";
+  EXPECT_EQ(texel(2, 2), glm::ivec3(0, 255, 0));
+  EXPECT_EQ(px.at(160, 90), glm::ivec4(0, 0, 255, 255)) << "the drawn frame";
+  EXPECT_EQ(px.at(40, 162), glm::ivec4(255, 255, 0, 255)) << "the drawn frame's line";
+  EXPECT_EQ(px.at(40, 18), glm::ivec4(0, 0, 0, 255)) << "no line of a skipped frame";
+  EXPECT_EQ(px.stats.cameras, 1u);
 }
 
 TEST(GlRender, AScaledPictureFillsItsViewportAndMarkerLinesStillMeetItsDepth) {

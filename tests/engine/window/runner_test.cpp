@@ -1,6 +1,6 @@
 // The windowed runner under a real display (Xvfb) or SDL's offscreen driver:
-// input reaches the resources, hooks run in order, screenshots, window
-// settings, closing, and the error without a display.
+// input reaches the resources, hooks run in order, screenshots, fast-forwarded
+// frames, window settings, closing, and the error without a display.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -184,6 +184,69 @@ TEST(WindowRunner, InputHooksScreenshotAndClose) {
   EXPECT_EQ(px(150, 150), (std::vector<int>{255, 128, 0, 255})) << "orange square, top-left origin";
   EXPECT_EQ(px(50, 50), (std::vector<int>{0, 0, 0, 255}));
   EXPECT_EQ(px(1500, 800), (std::vector<int>{0, 0, 0, 255}));
+  std::filesystem::remove(shot);
+}
+
+// Fast-forwarded frames run their update, input and layout but draw nothing
+// in the window, except the frame that asks for a screenshot; the render
+// hooks are told so. The screenshot shows that frame's drawing alone.
+TEST(WindowRunner, FastForwardedFramesDrawOnlyTheScreenshotFrame) {
+  use_display_or_offscreen();
+  ecs::App app;
+  const std::string shot = temp_path("bv_runner_fast");
+  std::vector<std::string> log;
+  bool key_seen = false;
+  app.add_update(ecs::Group::single("update", [&](ecs::World& w) {
+    const uint64_t frame = w.resource<ecs::Time>().frame;
+    log.push_back("update");
+    if (frame == 0) {
+      w.resource<FrameDrawing>().skip = true;
+      push_key(SDL_KEYDOWN, SDL_SCANCODE_B, SDLK_b);
+    }
+    if (frame == 1) key_seen = w.resource<Keys>().just_pressed(KeyCode::KeyB);
+    if (frame == 2) request_screenshot(w, shot);
+    if (frame == 4) w.resource<ecs::AppExit>().requested = true;
+  }));
+  auto& hooks = frame_hooks(app.world());
+  hooks.add_after_update("after", 0, [&](ecs::World&) { log.push_back("after_update"); });
+  hooks.add_render("render", 0, [&](ecs::World& w) {
+    log.push_back(w.resource<FrameDrawing>().window_drawn ? "render" : "render-skipped");
+  });
+  hooks.add_prepare_overlay("prepare", 0, [&](ecs::World&) { log.push_back("prepare"); });
+  hooks.add_overlay("overlay", 0, [&](ecs::World& w) {
+    log.push_back("overlay");
+    // A square whose place moves every frame (the clock has already counted
+    // this frame: the screenshot frame's square is the fourth place).
+    const auto x = static_cast<GLint>(100 * w.resource<ecs::Time>().frame);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, 900 - 100, 100, 100);
+    glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+  });
+
+  RunnerConfig cfg;
+  cfg.vsync = false;
+  cfg.max_frames = 50;
+  install_window_runner(app, cfg);
+  ASSERT_EQ(app.run(), 0);
+
+  std::vector<std::string> expected;
+  for (const bool drawn : {false, false, true, false, false}) {
+    expected.insert(expected.end(), {"update", "after_update", drawn ? "render" : "render-skipped", "prepare"});
+    if (drawn) expected.push_back("overlay");
+  }
+  EXPECT_EQ(log, expected);
+  EXPECT_TRUE(key_seen) << "input arrives in skipped frames";
+  EXPECT_EQ(app.world().resource<FrameDrawing>().skipped, 4u);
+
+  std::string err;
+  auto png = read_png(shot, &err);
+  ASSERT_TRUE(png) << err;
+  auto green = [&](uint32_t x) { return png->rgba[(size_t(50) * png->width + x) * 4 + 1] == 255; };
+  EXPECT_TRUE(green(350)) << "the screenshot frame's square";
+  EXPECT_FALSE(green(150));
+  EXPECT_FALSE(green(250));
+  EXPECT_FALSE(green(450));
   std::filesystem::remove(shot);
 }
 
