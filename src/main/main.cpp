@@ -36,6 +36,12 @@ int main(int argc, char** argv) {
       return 0;
     case startup::ConsoleMode::MapExport:
       return startup::export_builtin_maps(settings::player_maps_dir(), std::cout, std::cerr) ? 0 : 1;
+    case startup::ConsoleMode::Help:
+      std::cout << startup::usage_text() << std::flush;
+      return std::cout ? 0 : 1;
+    case startup::ConsoleMode::Version:
+      std::cout << startup::version_text() << std::flush;
+      return std::cout ? 0 : 1;
     case startup::ConsoleMode::None:
       break;
   }

@@ -1,5 +1,6 @@
-// The program's command line, the map export and the update modes, in-process
-// and as runs of the built `brunvalder`; the menu battle's start-up seed.
+// The program's command line, its help and version texts, the map export and
+// the update modes, in-process and as runs of the built `brunvalder`; the menu
+// battle's start-up seed.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -10,6 +11,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <set>
 #include <sstream>
 
 #include "main/command_line.h"
@@ -71,6 +74,16 @@ TEST(CommandLine, OptionsMatchWholeArgumentsInModeOrder) {
       {{"brunvalder", "--web-daten", "--updates-suchen"}, ConsoleMode::Updates, false, ""},
       {{"brunvalder", "--update-installieren", "--updates-suchen"}, ConsoleMode::Updates, true, ""},
       {{"brunvalder", "--updates-suchen", "--karten-exportieren"}, ConsoleMode::Updates, false, ""},
+      {{"brunvalder", "--help"}, ConsoleMode::Help, false, ""},
+      {{"brunvalder", "--version"}, ConsoleMode::Version, false, ""},
+      {{"brunvalder", "--version", "--help"}, ConsoleMode::Help, false, ""},
+      // The game's own modes come first, as they are specified.
+      {{"brunvalder", "--help", "--karten-exportieren"}, ConsoleMode::MapExport, false, ""},
+      {{"brunvalder", "--version", "--update-installieren"}, ConsoleMode::Updates, true, ""},
+      {{"brunvalder", "--web-daten", "--help"}, ConsoleMode::WebData, false, "--help"},
+      {{"brunvalder", "-h"}, ConsoleMode::None, false, ""},
+      {{"brunvalder", "--Help"}, ConsoleMode::None, false, ""},
+      {{"brunvalder", "--version=1"}, ConsoleMode::None, false, ""},
   };
   for (const auto& c : cases) {
     const CommandLine cl = scan_command_line(c.args);
@@ -80,6 +93,65 @@ TEST(CommandLine, OptionsMatchWholeArgumentsInModeOrder) {
     EXPECT_EQ(cl.install_update, c.install) << joined;
     EXPECT_EQ(cl.web_folder, c.folder) << joined;
   }
+}
+
+// The environment variables the game reads: passed to getenv and its
+// wrappers, named by a k...Var constant, or looped over by name.
+std::set<std::string> variables_read_by_the_game() {
+  const std::regex direct(R"re((?:getenv|env_path|env_text)\("([A-Z_]+)"\))re");
+  const std::regex constant(R"re(constexpr const char\* k\w*Var = "([A-Z_]+)")re");
+  const std::regex loop(R"re(for \(const char\* var : \{([^}]*)\}\))re");
+  const std::regex quoted(R"re("([A-Z_]+)")re");
+  std::set<std::string> names;
+  auto collect = [&](const std::string& text, const std::regex& re, auto&& take) {
+    for (std::sregex_iterator it(text.begin(), text.end(), re), end; it != end; ++it) take((*it)[1].str());
+  };
+  for (const auto& entry : fs::recursive_directory_iterator(fs::path(BV_SOURCE_DIR) / "src")) {
+    const std::string ext = entry.path().extension().string();
+    if (ext != ".h" && ext != ".cpp") continue;
+    const std::string text = read_file(entry.path());
+    const auto add = [&](const std::string& name) { names.insert(name); };
+    collect(text, direct, add);
+    collect(text, constant, add);
+    collect(text, loop, [&](const std::string& list) { collect(list, quoted, add); });
+  }
+  return names;
+}
+
+TEST(Usage, NamesEveryModeAndEveryVariableTheGameReads) {
+  const std::string usage = usage_text();
+  // Every option shown selects its mode.
+  const std::vector<std::pair<std::string, ConsoleMode>> modes = {
+      {"--updates-suchen", ConsoleMode::Updates}, {"--update-installieren", ConsoleMode::Updates},
+      {"--web-daten", ConsoleMode::WebData},      {"--karten-exportieren", ConsoleMode::MapExport},
+      {"--help", ConsoleMode::Help},              {"--version", ConsoleMode::Version}};
+  std::set<std::string> shown_options;
+  const std::regex option(R"re(\n  (--[a-z-]+))re");
+  for (std::sregex_iterator it(usage.begin(), usage.end(), option), end; it != end; ++it)
+    shown_options.insert((*it)[1].str());
+  std::set<std::string> all_options;
+  for (const auto& [name, mode] : modes) {
+    all_options.insert(name);
+    EXPECT_EQ(scan_command_line({"brunvalder", name}).mode, mode) << name;
+  }
+  EXPECT_EQ(shown_options, all_options);
+
+  // The variables shown are the ones the game reads, no more, no fewer.
+  const std::set<std::string> read = variables_read_by_the_game();
+  EXPECT_GT(read.size(), 25u) << "the source scan found too little";
+  std::set<std::string> shown;
+  const std::string variables = usage.substr(usage.find("Umgebungsvariablen:"));
+  const std::regex name_line(R"re(\n  ([A-Z][A-Z_]+(?:, [A-Z][A-Z_]+)*)\n)re");
+  const std::regex name(R"re([A-Z][A-Z_]+)re");
+  for (std::sregex_iterator it(variables.begin(), variables.end(), name_line), end; it != end; ++it) {
+    const std::string names = (*it)[1].str();
+    for (std::sregex_iterator n(names.begin(), names.end(), name); n != end; ++n) shown.insert(n->str());
+  }
+  EXPECT_EQ(shown, read);
+}
+
+TEST(Usage, VersionNamesTheProgramItsVersionAndPlatform) {
+  EXPECT_EQ(version_text(), "Brunvalder 0.1.0 (linux)\n");
 }
 
 TEST(MapExport, WritesEveryBuiltinMapAndPrintsItsPath) {
@@ -217,6 +289,21 @@ TEST(Program, TheDataExportDefaultsToWebdatenAndFailsOnAFile) {
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err.rfind("Fehler: ", 0), 0u) << run.err;
   EXPECT_EQ(run.err.back(), '\n');
+}
+
+// --help and --version print and end at once: no display is needed, no
+// window opens and the player's folder is not touched.
+TEST(Program, HelpAndVersionPrintWithoutAWindow) {
+  TempDir root, scratch;
+  make_asset_root(root.path());
+  for (const auto& [option, text] : {std::pair{"--help", usage_text()}, std::pair{"--version", version_text()}}) {
+    SCOPED_TRACE(option);
+    const ProgramRun run = run_program({option}, root.path(), scratch.path());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, text);
+    EXPECT_EQ(run.err, "");  // no DISPLAY here: a window attempt would complain
+  }
+  EXPECT_FALSE(fs::exists(scratch.path() / "appdata"));
 }
 
 // A copy of the program in its own folder, a home without packages, and an
