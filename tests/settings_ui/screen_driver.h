@@ -3,7 +3,8 @@
 // script of steps, one step every few frames. Steps push real SDL mouse and
 // keyboard events (taken up by the window layer in the next frame, as the
 // player's would be) at the laid-out positions of buttons, and ask the
-// window layer for screenshots. The game's folders (settings, asset root
+// window layer for screenshots; only the frames that take one are drawn
+// (test_support/fast_forward.h). The game's folders (settings, asset root
 // with its map folder) are a fresh temporary folder.
 #pragma once
 
@@ -21,6 +22,7 @@
 #include "engine/window/window.h"
 #include "settings/test_env.h"
 #include "shell/app.h"
+#include "test_support/fast_forward.h"
 
 namespace bvtest {
 
@@ -51,6 +53,7 @@ class ScreenDriver {
     options.seed = 4242;
     bv::startup::assemble_app(app_, options);
     app_.add_update(ecs::Group::single("bvtest::screen_driver", [this](ecs::World& w) { frame(w); }));
+    draw_only_checked_frames(app_.world());
   }
   ~ScreenDriver() { bvtest::reset_keymap(); }
 

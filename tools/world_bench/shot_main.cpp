@@ -10,7 +10,8 @@
 // --player picks whose units and buildings the camera looks at (default 0);
 // --site lays out a construction site of that building kind for the player
 // on the first frame, beside the place the camera looks at.
-// Every frame lasts 1/60 s, so the same options give the same picture.
+// Every frame lasts 1/60 s, so the same options give the same picture. Only
+// the pictured frame is drawn: the frames before it play the game on.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
 
   ecs::App app;
   worldbench::assemble(app, o, o.menu ? Sim{} : worldbench::make_match(o));
+  app.world().resource<window::FrameDrawing>().skip = true;
   if (site != 0) {
     const uint32_t player = o.focus_player;
     app.add_update(ecs::Group::single("worldbench::site", [site, player](ecs::World& w) {

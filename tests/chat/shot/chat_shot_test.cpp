@@ -27,6 +27,7 @@
 #include "shell/app.h"
 #include "sim/new_game.h"
 #include "sim/tables.h"
+#include "test_support/fast_forward.h"
 
 namespace brunvalder::chat {
 namespace {
@@ -90,6 +91,7 @@ TEST(ChatShot, ThePanelWithItsHistoryInASingleGame) {
   options.seed = 11;
   startup::assemble_app(app, options);
   ecs::World& w = app.world();
+  bvtest::draw_only_checked_frames(w);
 
   // A single game, opened as the menu's start button opens one.
   auto& s = w.resource<settings::Settings>();

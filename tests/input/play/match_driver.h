@@ -7,7 +7,8 @@
 // fails the test and ends the run.
 //
 // The driver's own system runs after the simulation step, so positions it
-// reads are the ones the input system sees when the events arrive.
+// reads are the ones the input system sees when the events arrive. Only the
+// frames that take a screenshot are drawn (test_support/fast_forward.h).
 //
 // BVTEST_STEPS (any value) logs every finished step.
 #pragma once
@@ -31,6 +32,7 @@
 #include "settings/test_env.h"
 #include "shell/app.h"
 #include "sim/sim.h"
+#include "test_support/fast_forward.h"
 
 namespace bvtest {
 
@@ -72,6 +74,7 @@ class MatchDriver {
     app_.add_update(ecs::Group::single("bvtest::match_driver", [this](ecs::World& w) { frame(w); })
                         .after("brunvalder::sim_system")
                         .after(bv::input::kCameraSystem));
+    draw_only_checked_frames(app_.world());
   }
   ~MatchDriver() { reset_keymap(); }
 

@@ -26,6 +26,7 @@
 #include "sim/new_game.h"
 #include "sim/tables.h"
 #include "sim/tick.h"
+#include "test_support/fast_forward.h"
 #include "world/main_cam.h"
 
 namespace brunvalder::land {
@@ -82,6 +83,7 @@ struct GameUnderTest {
     options.asset_root = BV_BINARY_DIR;
     options.seed = 5;
     startup::assemble_app(app, options);
+    bvtest::draw_only_checked_frames(app.world());
   }
   ecs::World& world() { return app.world(); }
   int run(uint64_t frames) {

@@ -19,6 +19,7 @@
 #include "shell/app.h"
 #include "sim/combat.h"
 #include "sim/sim.h"
+#include "test_support/fast_forward.h"
 #include "ui/ui_state.h"
 
 namespace brunvalder::menutest {
@@ -70,6 +71,7 @@ TEST(MenuDrive, EveryPageTheSetUpAGameParkedAndResumedAndAWonMission) {
   options.asset_root = BV_BINARY_DIR;
   options.seed = 4242;
   startup::assemble_app(app, options);
+  bvtest::draw_only_checked_frames(app.world());
 
   auto shot = [](const char* name) { return (kShots / name).string(); };
   Parked parked;
