@@ -72,8 +72,10 @@ function(bv_test name)
   endif()
   # One list element per property value: gtest_discover_tests re-splits lists,
   # so a two-variable ENVIRONMENT would swallow the properties after it.
+  # The label names the executable: `ctest -L` picks a program's tests
+  # (scripts/sanitize.sh runs the threaded code's under ThreadSanitizer).
   set(props ENVIRONMENT "BRUNVALDER_SERVER=http://127.0.0.1:9"
-            ENVIRONMENT_MODIFICATION "ALSOFT_DRIVERS=set:null")
+            ENVIRONMENT_MODIFICATION "ALSOFT_DRIVERS=set:null" LABELS ${name})
   if(ARG_LONG)
     # Started first: the suite's wall time is at least its longest test's.
     # (An explicit cost outweighs the timings of earlier runs.)

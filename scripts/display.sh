@@ -12,7 +12,8 @@
 # this script, not around it). Listing a test program's tests
 # (--gtest_list_tests) needs no server. A server that cannot start fails the
 # run: a picture test is never skipped for want of a display.
-# LP_NUM_THREADS (Mesa's software rasterizer) defaults to 4.
+# LP_NUM_THREADS (Mesa's software rasterizer) defaults to 4. BV_GL_PRELOAD
+# (set by scripts/sanitize.sh) is preloaded into the command, not the server.
 set -euo pipefail
 for arg in "$@"; do
   if [ "$arg" = "--gtest_list_tests" ]; then exec "$@"; fi
@@ -65,6 +66,7 @@ unset WAYLAND_DISPLAY
 # Many such tests run at once: the software rasterizer keeps to a few threads
 # each (its default is one per core).
 export LP_NUM_THREADS="${LP_NUM_THREADS:-4}"
+if [ -n "${BV_GL_PRELOAD:-}" ]; then export LD_PRELOAD="$BV_GL_PRELOAD${LD_PRELOAD:+ $LD_PRELOAD}"; fi
 status=0
 "$@" || status=$?
 exit "$status"
