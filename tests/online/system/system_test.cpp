@@ -83,11 +83,19 @@ TEST_F(OnlineSystemTest, TheStartUpCheckEndsInOneOfItsLines) {
     SCOPED_TRACE(c.name);
     server->reset();
     if (!c.manifest.empty()) server->put_file("latest.txt", c.manifest);
-    if (!c.fault.empty()) server->fault(R"({"path": "/updates/latest.txt", )" + c.fault + "}");
+    // Without a fault of its own the request is held, so that its reply
+    // cannot come back within the frame that starts the check.
+    if (c.fault.empty())
+      server->fault(R"({"path": "/updates/latest.txt", "mode": "hold"})");
+    else
+      server->fault(R"({"path": "/updates/latest.txt", )" + c.fault + "}");
     state() = OnlineState{};
     net().online_version.reset();
     online_system(w);
-    EXPECT_EQ(state().status, "Suche online nach Updates …");
+    if (c.fault.empty()) {
+      EXPECT_EQ(state().status, "Suche online nach Updates …");
+      server->release();
+    }
     ASSERT_TRUE(checked());
     EXPECT_EQ(state().status, c.status);
     EXPECT_EQ(net().online_version.has_value(), std::string(c.name) == "offer");
