@@ -5,6 +5,8 @@
 #   scripts/sanitize.sh address [CTEST ARGUMENTS...]  # build-asan/: ASan + UBSan, every test
 #   scripts/sanitize.sh thread [CTEST ARGUMENTS...]   # build-tsan/: TSan, the threaded code's tests
 #
+# --build-only or --test-only right after the kind does one half (.ci/run
+# builds while other tests run).
 # A report of either ends the program with an error, so the test that caused
 # it fails. Leaks of system libraries are suppressed in
 # scripts/sanitizers/lsan.supp, each with its reason; nothing else is. Tests
@@ -15,6 +17,12 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 kind="${1:-}"
 [ $# -gt 0 ] && shift
+build=1
+test=1
+case "${1:-}" in
+  --build-only) test=0; shift ;;
+  --test-only) build=0; shift ;;
+esac
 case "$kind" in
   address) BUILD="$ROOT/build-asan" ;;
   thread) BUILD="$ROOT/build-tsan" ;;
@@ -35,15 +43,18 @@ export ALSOFT_DRIVERS=null
 export LIBGL_ALWAYS_SOFTWARE=1
 JOBS="$(nproc)"
 
-if [ ! -f "$BUILD/CMakeCache.txt" ]; then
-  cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBV_SANITIZE="$kind" \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+if [ "$build" -eq 1 ]; then
+  if [ ! -f "$BUILD/CMakeCache.txt" ]; then
+    cmake -S "$ROOT" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBV_SANITIZE="$kind" \
+      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+  fi
+  if [ "$kind" = address ]; then
+    cmake --build "$BUILD" -j "$JOBS"
+  else
+    cmake --build "$BUILD" -j "$JOBS" --target "${THREADED_TESTS[@]}"
+  fi
 fi
-if [ "$kind" = address ]; then
-  cmake --build "$BUILD" -j "$JOBS"
-else
-  cmake --build "$BUILD" -j "$JOBS" --target "${THREADED_TESTS[@]}"
-fi
+[ "$test" -eq 1 ] || exit 0
 
 export ASAN_OPTIONS="detect_leaks=1:check_initialization_order=1:strict_init_order=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
