@@ -114,7 +114,11 @@ const Scene kScenes[] = {
     {"a beast handler with its companions",
      [](Sim& s, input::InputState&, Faction f) {
        const Index b = spawn_unit(s, 0, f, 7, 0, 0);
-       for (int i = 0; i < 6; ++i) s.units[b].drones.push_back(spawn_unit(s, 0, f, 9, 4.0f * float(i), 10));
+       // Spawned first: a spawn may move the unit table.
+       for (int i = 0; i < 6; ++i) {
+         const Index drone = spawn_unit(s, 0, f, 9, 4.0f * float(i), 10);
+         s.units[b].drones.push_back(drone);
+       }
        s.players[0].upgrades = (1u << 9) | (1u << 11);
        s.selection = {b};
      }},
