@@ -6,9 +6,12 @@
 #include <poll.h>
 #include <sys/socket.h>
 
+#include <cmath>
+#include <numbers>
 #include <random>
 #include <thread>
 
+#include "maps/maps.h"
 #include "net/net_fixture.h"
 #include "net/peer_process.h"
 #include "net/socket.h"
@@ -29,12 +32,29 @@ std::vector<std::string> env_for(const fs::path& dir, const std::string& name) {
   return {"BRUNVALDER_NETLOG=1", "APPDATA=" + (dir / ("appdata_" + name)).string()};
 }
 
+// Eight bases on a ring 110 apart from the middle, as close as starts may
+// lie: the match plays out in the time the attack takes, not a long march.
+maps::MapDef ring_map() {
+  maps::MapDef m;
+  m.name = "Ring";
+  m.description = "acht Basen dicht beieinander";
+  m.half_size = 220;
+  for (int i = 0; i < 8; ++i) {
+    const float a = static_cast<float>(i) * std::numbers::pi_v<float> / 4.0f;
+    m.starts.push_back({110.0f * std::cos(a), 110.0f * std::sin(a)});
+  }
+  return m;
+}
+
 TEST(LanPeers, EightPlayersPlayAWholeMatch) {
   TempDir dir;
+  const auto host_env = env_for(dir.path(), "host");
+  ASSERT_FALSE(maps::validate_map(ring_map()));
+  ASSERT_TRUE(maps::save_map(ring_map(), dir.path() / "appdata_host" / "Brunvalder" / "maps"));
   PeerProcess host(dir.path(), "host",
-                   {"--host", "--name", "Hanna", "--humans", "8", "--teams", "0,1,1,1,1,1,1,1", "--stats",
-                    "--limit", "240"},
-                   env_for(dir.path(), "host"));
+                   {"--host", "--name", "Hanna", "--map", "Ring", "--humans", "8", "--teams", "0,1,1,1,1,1,1,1",
+                    "--stats", "--limit", "240"},
+                   host_env);
   std::vector<std::unique_ptr<PeerProcess>> clients;
   for (int i = 1; i <= 7; ++i) {
     const std::string name = "Spieler" + std::to_string(i);
@@ -44,7 +64,7 @@ TEST(LanPeers, EightPlayersPlayAWholeMatch) {
     clients.push_back(std::make_unique<PeerProcess>(dir.path(), name, args, env_for(dir.path(), name)));
   }
   ASSERT_TRUE(host.wait_line("START ", 30.0)) << host.out();
-  EXPECT_EQ(host.line("START "), "START local=0 players=8 map=" + maps::builtin_maps().front().name);
+  EXPECT_EQ(host.line("START "), "START local=0 players=8 map=Ring");
   ASSERT_TRUE(host.wait_line("END ", 220.0)) << host.out();
   EXPECT_EQ(host.line("END "), "END winner=1 local_team=0");
   ASSERT_TRUE(host.wait_line("STATS ", 10.0));
