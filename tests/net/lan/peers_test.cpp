@@ -484,12 +484,17 @@ TEST(LanPeers, APlayerWhoComesBackToARunningMatchIsToldAndWaitsLongerEachTime) {
   const std::string told =
       "STATUS Keine Verbindung zu 127.0.0.1:47820: Verbindung abgelehnt. Dort ist keine Lobby offen – vielleicht "
       "läuft das Spiel dort schon.";
-  EXPECT_TRUE(again.wait_line(told, 10.0)) << again.out();
-  std::this_thread::sleep_for(12s);
-  // Tries at about 0.5, 1.5, 3.5 and 7.5 s, then 15.5 s: not every second.
-  const uint64_t tries = count_lines(again.out(), "STATUS Verbinde mit 127.0.0.1:47820");
-  EXPECT_GE(tries, 3u) << again.out();
-  EXPECT_LE(tries, 5u) << again.out();
+  ASSERT_TRUE(again.wait_line(told, 20.0)) << again.out();
+  // After the first refusal it tries again 1, 3, 7 and 15 s later. Trying
+  // every second would make the third try 3 s after; a slow machine only
+  // makes it later.
+  const auto refused = std::chrono::steady_clock::now();
+  const auto tries_since = [&] {
+    const std::string out = again.out();
+    return count_lines(out.substr(out.find(told)), "STATUS Verbinde mit 127.0.0.1:47820");
+  };
+  ASSERT_TRUE(bvtest::poll_until([&] { return tries_since() >= 3; }, 40.0, 50ms)) << again.out();
+  EXPECT_GE(std::chrono::steady_clock::now() - refused, 5s) << again.out();
   EXPECT_FALSE(again.has_line("START ")) << again.out();
   // The others play on.
   const uint64_t applied = count_lines(lena.err(), "angewandt");
