@@ -15,13 +15,13 @@ TEST(Redirects, OriginsNameSchemeHostAndPort) {
   };
   const Case cases[] = {
       {"http://127.0.0.1:8080/api/relay.php?a=io", "http://127.0.0.1:8080/anders", true},
-      {"HTTP://Example.ORG/a", "http://example.org:80/b", true},
-      {"https://example.org/a", "https://example.org:443/b", true},
-      {"http://example.org/a", "https://example.org/a", false},  // https or not is another server
+      {"HTTP://Spiel.TEST/a", "http://spiel.test:80/b", true},
+      {"https://spiel.test/a", "https://spiel.test:443/b", true},
+      {"http://spiel.test/a", "https://spiel.test/a", false},  // https or not is another server
       {"http://127.0.0.1:8080/a", "http://127.0.0.1:8081/a", false},
       {"http://127.0.0.1:8080/a", "http://localhost:8080/a", false},
-      {"http://example.org/a", "http://example.org.evil.test/a", false},
-      {"http://user@example.org/a", "http://example.org/a", true},
+      {"http://spiel.test/a", "http://spiel.test.evil.test/a", false},
+      {"http://user@spiel.test/a", "http://spiel.test/a", true},
   };
   for (const Case& c : cases) {
     const auto a = origin_of(c.a), b = origin_of(c.b);
