@@ -43,6 +43,14 @@ void tick_presence(LobbyChat& chat, const settings::Settings& s, const ChatFrame
   }
 }
 
+const std::string& own_presence_tag(LobbyChat& chat, const std::string& id) {
+  if (chat.tagged_id != id) {
+    chat.own_tag = presence_tag(id);
+    chat.tagged_id = id;
+  }
+  return chat.own_tag;
+}
+
 void tick_panel(LobbyChat& chat, const settings::Settings& s, const ChatFrame& f, ChatWorkers& workers) {
   if (!chat.devchat_sent && f.devchat) {
     chat.devchat_sent = true;
@@ -141,7 +149,7 @@ ChatView lobby_chat_frame(LobbyChat& chat, settings::Settings& s, const ChatFram
   view.counter_visible = in_menu && chat.online_count.has_value();
   view.counter_text = counter_text(chat.online_count);
   view.list_visible = in_menu && !chat.online_list.empty();
-  view.list_text = online_list_text(chat.online_list, presence_tag(s.online_id), s.name);
+  view.list_text = online_list_text(chat.online_list, own_presence_tag(chat, s.online_id), s.name);
   if (view.panel_shown) {
     view.lines_text = chat_lines_text(chat.lines, chat.error_text);
     view.input_text = input_field_text(chat.input_text, chat.typing);

@@ -122,6 +122,10 @@ struct LobbyChat {
   // than the reason to ask: another follows it.
   bool who_again = false;
   size_t lobby_players = 0;  // players in the lobby one sits in, as last seen
+  // The own presence tag and the id it was made from: the digest is redone
+  // only when the id changes, not every frame.
+  std::optional<std::string> tagged_id;
+  std::string own_tag;
 };
 
 // ---- Workers -----------------------------------------------------------------------
