@@ -95,6 +95,10 @@ struct ChatState {
 // other C0 and C1 control characters are dropped.
 std::optional<char32_t> chat_char(char32_t c);
 
+// Direction marks, embeddings, overrides and isolates: in a text from someone
+// else they would turn the rest of a line, or the line after it, around.
+bool is_bidi_control(char32_t c);
+
 // `text` from a peer or a server as one line: characters filtered as above,
 // bidirectional formatting characters dropped, at most `max_chars`.
 std::string clean_chat_text(std::string_view text, size_t max_chars = kMaxInputChars);

@@ -8,12 +8,6 @@ namespace brunvalder::chat {
 
 namespace {
 
-// Marks, embeddings, overrides and isolates: in a text from someone else
-// they would turn the rest of a line, or the line after it, around.
-bool bidi_control(char32_t c) {
-  return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
-}
-
 uint64_t char_count(std::string_view s) {
   uint64_t n = 0;
   for (unsigned char b : s) n += (b & 0xC0) != 0x80;
@@ -21,6 +15,10 @@ uint64_t char_count(std::string_view s) {
 }
 
 }  // namespace
+
+bool is_bidi_control(char32_t c) {
+  return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
 
 std::optional<char32_t> chat_char(char32_t c) {
   if (c == U'\t' || c == U'\n' || c == U'\r') return U' ';
@@ -33,7 +31,7 @@ std::string clean_chat_text(std::string_view text, size_t max_chars) {
   size_t n = 0;
   for (char32_t c : utf8::decode(text)) {
     if (n >= max_chars) break;
-    if (bidi_control(c)) continue;
+    if (is_bidi_control(c)) continue;
     if (const auto k = chat_char(c)) {
       utf8::append(out, *k);
       ++n;
