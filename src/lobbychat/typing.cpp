@@ -1,4 +1,5 @@
 // Typing in the lobby chat's input field.
+#include "chat/chat.h"
 #include "lobbychat/lobbychat.h"
 #include "util/utf8.h"
 
@@ -6,7 +7,9 @@ namespace brunvalder::lobbychat {
 
 namespace {
 
-bool is_text_char(char32_t c) { return !(c <= 31 || (c >= 127 && c <= 159)); }
+// The characters a chat line keeps as they are: no controls, and no tab or
+// line break either, which a line would turn into spaces.
+bool is_text_char(char32_t c) { return chat::chat_char(c) == c; }
 
 }  // namespace
 
