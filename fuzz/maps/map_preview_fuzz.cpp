@@ -21,7 +21,7 @@ constexpr double kCheapSteps = 2e5;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto parsed = parse_map(bvfuzz::text_of(data, size));
   if (!parsed) return 0;
-  const MapDef& map = *parsed.value;
+  const MapDef& map = *parsed;
   const auto picture = render_map_preview(&map, kSide);
   BV_FUZZ_CHECK(picture.size() == size_t{kSide} * kSide, "the picture has n x n pixels");
   BV_FUZZ_CHECK(picture.front() == picture.back() && picture[kSide - 1] == picture.front(),

@@ -11,14 +11,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     BV_FUZZ_CHECK(!parsed.error.empty(), "a refused map has a message");
     return 0;
   }
-  const MapDef& map = *parsed.value;
+  const MapDef& map = *parsed;
   (void)validate_map(map);
 
   const std::string text = map_to_text(map);
   const auto again = parse_map(text);
   BV_FUZZ_CHECK(again.value.has_value(), "written text reads back");
-  BV_FUZZ_CHECK(map_to_text(*again.value) == text, "write -> read -> write is a fixed point");
-  BV_FUZZ_CHECK(*again.value == *parse_map(map_to_text(*again.value)).value, "read-back map is stable");
-  BV_FUZZ_CHECK(same_map_text(map, *again.value), "read-back map compares equal");
+  BV_FUZZ_CHECK(map_to_text(*again) == text, "write -> read -> write is a fixed point");
+  BV_FUZZ_CHECK(*again == *parse_map(map_to_text(*again)), "read-back map is stable");
+  BV_FUZZ_CHECK(same_map_text(map, *again), "read-back map compares equal");
   return 0;
 }

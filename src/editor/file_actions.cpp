@@ -39,7 +39,7 @@ void save(EditorState& st, EditorContext& ctx) {
   const auto same = std::find_if(ctx.map_list.begin(), ctx.map_list.end(),
                                  [&](const maps::MapDef& m) { return m.name == st.map.name; });
   ctx.map_index = same == ctx.map_list.end() ? 0 : static_cast<uint64_t>(same - ctx.map_list.begin());
-  set_status(st, "Gespeichert: " + written.value->filename().string());
+  set_status(st, "Gespeichert: " + written->filename().string());
 }
 
 void delete_map(EditorState& st, EditorContext& ctx) {

@@ -10,7 +10,7 @@ bool export_builtin_maps(const std::filesystem::path& folder, std::ostream& out,
   for (const auto& map : maps::builtin_maps()) {
     const auto saved = maps::save_map(map, folder);
     if (saved) {
-      out << saved.value->string() << '\n';
+      out << saved->string() << '\n';
     } else {
       err << map.name << ": " << saved.error << '\n';
       all_written = false;

@@ -186,13 +186,13 @@ util::Result<fs::path> save_map(const MapDef& map, const fs::path& folder) {
   const std::string text = map_to_text(map);
   const auto written = parse_map(text);
   if (!written) return R::fail("Speichern fehlgeschlagen: " + written.error);
-  if (auto problem = validate_map(*written.value)) return R::fail(*problem);
+  if (auto problem = validate_map(*written)) return R::fail(*problem);
 
   std::error_code ec;
   fs::create_directories(folder, ec);
   if (ec) return R::fail("Ordner " + folder.string() + ": " + system_error_text(ec));
 
-  const auto target = choose_file(folder, stem, written.value->name, ec);
+  const auto target = choose_file(folder, stem, written->name, ec);
   if (!target) return R::fail("Speichern fehlgeschlagen: " + system_error_text(ec));
   if (std::string err; !write_file_atomic(*target, text, &err)) return R::fail("Speichern fehlgeschlagen: " + err);
   return R::ok(*target);

@@ -80,7 +80,7 @@ void refuse_start(NetFrame& f, std::string why) {
 void on_start(NetFrame& f, msg::Start& s, const Clock& c) {
   util::Result<maps::MapDef> parsed = maps::parse_map(s.map_text);
   if (!parsed) return refuse_start(f, "Die Karte des Hosts ist unlesbar: " + parsed.error);
-  maps::MapDef& map = *parsed.value;
+  maps::MapDef& map = *parsed;
   map.name = received_map_name(map.name);
 
   const size_t n = s.players.size();

@@ -12,9 +12,9 @@ using namespace brunvalder;
 TEST(SearchModes, AnEightPlayerMatchIsTheSameWithLookupsAndWithScans) {
   auto o = simrun::parse_options({"--map", "6", "--seed", "12"});
   ASSERT_TRUE(o);
-  auto m = simrun::setup_match(*o.value);
+  auto m = simrun::setup_match(*o);
   ASSERT_TRUE(m);
-  Sim a = *m.value;
+  Sim a = *m;
   Sim b = a;
   const uint64_t start = rng_state();
   uint64_t state_a = start, state_b = start;

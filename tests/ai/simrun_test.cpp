@@ -19,10 +19,10 @@ util::Result<Options> parse(std::vector<std::string_view> args) { return parse_o
 std::vector<std::string> digest_lines(const std::vector<std::string_view>& args, Summary* out = nullptr) {
   auto o = parse_options(args);
   EXPECT_TRUE(o) << o.error;
-  auto m = setup_match(*o.value);
+  auto m = setup_match(*o);
   EXPECT_TRUE(m) << m.error;
   std::vector<std::string> lines;
-  const Summary s = run_match(*m.value, o.value->minutes, [&](const std::string& l) { lines.push_back(l); });
+  const Summary s = run_match(*m, o->minutes, [&](const std::string& l) { lines.push_back(l); });
   if (out) *out = s;
   return lines;
 }
@@ -34,7 +34,7 @@ TEST(SimrunOptions, ReadsEveryOption) {
                   "--seed", "77", "--minutes", "5", "--ai", "7,2,150,60,3,0,1", "--income-of",
                   "0=300", "--income-of", "2=25"});
   ASSERT_TRUE(o) << o.error;
-  const Options& v = *o.value;
+  const Options& v = *o;
   EXPECT_EQ(v.map, std::optional<size_t>(4));
   EXPECT_EQ(v.players, std::optional<size_t>(3));
   EXPECT_EQ(v.factions, (std::vector<Faction>{2, 0, 2}));
@@ -46,7 +46,7 @@ TEST(SimrunOptions, ReadsEveryOption) {
 
   auto m = setup_match(v);
   ASSERT_TRUE(m) << m.error;
-  const Sim& s = *m.value;
+  const Sim& s = *m;
   ASSERT_EQ(s.players.size(), 3u);
   EXPECT_EQ(s.players[0].faction, faction::Elfen);
   EXPECT_EQ(s.players[1].team, 0);
@@ -61,9 +61,9 @@ TEST(SimrunOptions, ReadsEveryOption) {
 TEST(SimrunOptions, DefaultsFromTheMapAndTheSeed) {
   auto o = parse({"--map", "2", "--seed", "5"});
   ASSERT_TRUE(o);
-  auto m = setup_match(*o.value);
+  auto m = setup_match(*o);
   ASSERT_TRUE(m);
-  const Sim& s = *m.value;
+  const Sim& s = *m;
   EXPECT_EQ(s.players.size(), maps::builtin_maps()[1].starts.size());
   for (Index p = 0; p < s.players.size(); ++p) {
     EXPECT_EQ(s.players[p].team, p) << "everyone alone";
@@ -71,9 +71,9 @@ TEST(SimrunOptions, DefaultsFromTheMapAndTheSeed) {
   }
   EXPECT_EQ(s.ai_settings, AiSettings{});
   // The factions come from the seed: the same seed, the same factions.
-  auto again = setup_match(*o.value);
+  auto again = setup_match(*o);
   for (Index p = 0; p < s.players.size(); ++p)
-    EXPECT_EQ(again.value->players[p].faction, s.players[p].faction);
+    EXPECT_EQ(again->players[p].faction, s.players[p].faction);
 }
 
 TEST(SimrunOptions, BadOptionsAreRejectedWithTheirName) {
@@ -105,7 +105,7 @@ TEST(SimrunOptions, SetUpRefusesListsThatDoNotFitTheMatch) {
            {"--map-file", "/nonexistent/karte.qvmap"}}) {
     auto o = parse(args);
     ASSERT_TRUE(o) << o.error;
-    auto m = setup_match(*o.value);
+    auto m = setup_match(*o);
     EXPECT_FALSE(m) << args[1];
     EXPECT_FALSE(m.error.empty());
   }
@@ -115,10 +115,10 @@ TEST(SimrunOptions, AnArmyGivesEveryPlayerItsUnitsSentToTheMiddle) {
   auto plain = parse({"--map", "4", "--players", "8"});
   auto armed = parse({"--map", "4", "--players", "8", "--army", "200", "--steps", "3"});
   ASSERT_TRUE(plain && armed) << armed.error;
-  EXPECT_EQ(armed.value->army, 200u);
-  EXPECT_EQ(armed.value->steps, 3u);
-  const Sim before = *setup_match(*plain.value).value;
-  Sim s = *setup_match(*armed.value).value;
+  EXPECT_EQ(armed->army, 200u);
+  EXPECT_EQ(armed->steps, 3u);
+  const Sim before = *setup_match(*plain);
+  Sim s = *setup_match(*armed);
   ASSERT_EQ(s.units.size(), before.units.size() + 8 * 200);
   std::vector<Vec2> goals;
   for (Index p = 0; p < 8; ++p) {
@@ -148,7 +148,7 @@ TEST(SimrunOptions, AnArmyGivesEveryPlayerItsUnitsSentToTheMiddle) {
   // No two units of an army start on the same spot.
   for (Index i = before.units.size() + 1; i < before.units.size() + 200; ++i)
     EXPECT_GT(dist2(s.units[i].x, s.units[i].z, s.units[i - 1].x, s.units[i - 1].z), 1.0f);
-  const Summary run = run_steps(s, armed.value->steps, [](const std::string&) {});
+  const Summary run = run_steps(s, armed->steps, [](const std::string&) {});
   EXPECT_EQ(run.ticks, 3u);
   const auto alive = std::count_if(before.units.begin(), before.units.end(),
                                    [](const Unit& u) { return u.alive != 0; });

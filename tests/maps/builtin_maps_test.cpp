@@ -449,8 +449,8 @@ TEST(BuiltinMaps, EveryMapIsPlayableAndSurvivesItsFile) {
     EXPECT_EQ(validate_map(m), std::nullopt) << m.name;
     const auto back = parse_map(map_to_text(m));
     ASSERT_TRUE(back) << back.error;
-    EXPECT_TRUE(same_map_text(*back.value, m)) << m.name;
-    EXPECT_EQ(validate_map(*back.value), std::nullopt) << m.name;
+    EXPECT_TRUE(same_map_text(*back, m)) << m.name;
+    EXPECT_EQ(validate_map(*back), std::nullopt) << m.name;
   }
 }
 

@@ -162,7 +162,7 @@ TEST(ListMaps, AByteOrderMarkIsSkipped) {
   write_file(folder / "zwei.qvmap", bom + bom + "name=Zwei\n");
   const auto twice = load_map_file(folder / "zwei.qvmap");
   ASSERT_TRUE(twice) << twice.error;
-  EXPECT_EQ(twice.value->name, "Unbenannt");
+  EXPECT_EQ(twice->name, "Unbenannt");
 }
 
 TEST(ListMaps, OverrideRule) {
@@ -270,14 +270,14 @@ TEST(SaveMap, WritesTheStemFileAndReplacesItsOwnFile) {
   MapDef m = two_start_map("Mein Test 2");
   const auto first = save_map(m, root.path() / "maps");
   ASSERT_TRUE(first) << first.error;
-  EXPECT_EQ(*first.value, root.path() / "maps" / "mein_test_2.qvmap");
-  EXPECT_EQ(testing::read_file(*first.value), map_to_text(m));
+  EXPECT_EQ(*first, root.path() / "maps" / "mein_test_2.qvmap");
+  EXPECT_EQ(testing::read_file(*first), map_to_text(m));
 
   m.backdrop = Backdrop::Winter;
   const auto second = save_map(m, root.path() / "maps");
   ASSERT_TRUE(second) << second.error;
-  EXPECT_EQ(*second.value, *first.value);
-  EXPECT_EQ(testing::read_file(*second.value), map_to_text(m));
+  EXPECT_EQ(*second, *first);
+  EXPECT_EQ(testing::read_file(*second), map_to_text(m));
   // No temporary files are left behind.
   EXPECT_EQ(std::distance(fs::directory_iterator(root.path() / "maps"), fs::directory_iterator()), 1);
   EXPECT_EQ(list_maps(players(root)).back(), testing::parsed(map_to_text(m)));
@@ -294,7 +294,7 @@ TEST(SaveMap, NeverReplacesAnotherMapsFile) {
   MapDef m = two_start_map("Mühlbach");
   const auto saved = save_map(m, root.path() / "maps");
   ASSERT_TRUE(saved) << saved.error;
-  EXPECT_EQ(saved.value->filename(), "muhlbach_3.qvmap");
+  EXPECT_EQ(saved->filename(), "muhlbach_3.qvmap");
   EXPECT_EQ(testing::read_file(folder / "muhlbach.qvmap"), other);
   EXPECT_EQ(testing::read_file(folder / "muhlbach_2.qvmap"), "kein Karteninhalt\n");
 
@@ -303,13 +303,13 @@ TEST(SaveMap, NeverReplacesAnotherMapsFile) {
   m.backdrop = Backdrop::Desert;
   const auto again = save_map(m, root.path() / "maps");
   ASSERT_TRUE(again) << again.error;
-  EXPECT_EQ(again.value->filename(), "muhlbach_3.qvmap");
+  EXPECT_EQ(again->filename(), "muhlbach_3.qvmap");
   EXPECT_EQ(testing::read_file(folder / "muhlbach_3.qvmap"), map_to_text(m));
 
   // A new name takes the lowest free number.
   const auto third = save_map(two_start_map("MUHLBACH"), root.path() / "maps");
   ASSERT_TRUE(third) << third.error;
-  EXPECT_EQ(third.value->filename(), "muhlbach_2.qvmap");
+  EXPECT_EQ(third->filename(), "muhlbach_2.qvmap");
 }
 
 TEST(SaveMap, RefusalsWriteNothing) {

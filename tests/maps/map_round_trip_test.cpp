@@ -22,7 +22,7 @@ void expect_fixed_point(const MapDef& map) {
   const std::string first = map_to_text(map);
   const auto read = parse_map(first);
   ASSERT_TRUE(read) << read.error << "\n" << first;
-  EXPECT_EQ(map_to_text(*read.value), first);
+  EXPECT_EQ(map_to_text(*read), first);
 }
 
 TEST(MapRoundTrip, WrittenValuesReadBackUnchanged) {
@@ -121,9 +121,9 @@ TEST(MapRoundTrip, RandomMapsWriteReadWriteGivesTheSameText) {
     const std::string first = map_to_text(m);
     const auto read = parse_map(first);
     ASSERT_TRUE(read) << read.error << "\n" << first;
-    const std::string second = map_to_text(*read.value);
+    const std::string second = map_to_text(*read);
     ASSERT_EQ(second, first) << "map " << i;
-    ASSERT_EQ(parsed(second), *read.value) << "map " << i;
+    ASSERT_EQ(parsed(second), *read) << "map " << i;
   }
 }
 

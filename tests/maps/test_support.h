@@ -29,7 +29,7 @@ inline std::string read_file(const std::filesystem::path& path) {
 inline MapDef parsed(std::string_view text) {
   auto r = parse_map(text);
   EXPECT_TRUE(r) << r.error << "\n" << text;
-  return r ? *r.value : MapDef{};
+  return r ? *r : MapDef{};
 }
 
 // A small playable map: two starts far apart, nothing else.

@@ -21,11 +21,11 @@ int main(int argc, char** argv) {
                  static_cast<int>(simrun::kUsage.size()), simrun::kUsage.data());
     return 2;
   }
-  if (options.value->help) {
+  if (options->help) {
     std::fwrite(simrun::kUsage.data(), 1, simrun::kUsage.size(), stdout);
     return 0;
   }
-  auto match = simrun::setup_match(*options.value);
+  auto match = simrun::setup_match(*options);
   if (!match) {
     std::fprintf(stderr, "simrun: %s\n", match.error.c_str());
     return 2;
@@ -34,9 +34,9 @@ int main(int argc, char** argv) {
     std::puts(line.c_str());
     std::fflush(stdout);
   };
-  const simrun::Options& o = *options.value;
-  const simrun::Summary s = o.steps ? simrun::run_steps(*match.value, o.steps, print)
-                                    : simrun::run_match(*match.value, o.minutes, print);
+  const simrun::Options& o = *options;
+  const simrun::Summary s = o.steps ? simrun::run_steps(*match, o.steps, print)
+                                    : simrun::run_match(*match, o.minutes, print);
   std::puts(simrun::end_line(s).c_str());
   return 0;
 }

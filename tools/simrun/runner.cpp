@@ -181,8 +181,8 @@ util::Result<Sim> setup_match(const Options& o) {
     text << in.rdbuf();
     auto parsed = maps::parse_map(text.str());
     if (!parsed) return R::fail("--map-file: " + parsed.error);
-    if (auto why = maps::validate_map(*parsed.value)) return R::fail("--map-file: " + *why);
-    map = std::move(*parsed.value);
+    if (auto why = maps::validate_map(*parsed)) return R::fail("--map-file: " + *why);
+    map = std::move(*parsed);
   } else {
     map = maps::builtin_maps().at(o.map.value_or(1) - 1);
   }

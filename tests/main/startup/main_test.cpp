@@ -48,8 +48,8 @@ void expect_files_equal_builtins(const std::vector<std::string>& paths) {
   for (size_t i = 0; i < paths.size(); ++i) {
     const auto back = maps::parse_map(read_file(paths[i]));
     ASSERT_TRUE(back) << paths[i] << ": " << back.error;
-    EXPECT_TRUE(maps::same_map_text(*back.value, builtins[i])) << paths[i];
-    EXPECT_EQ(*back.value, *maps::parse_map(maps::map_to_text(builtins[i])).value) << paths[i];
+    EXPECT_TRUE(maps::same_map_text(*back, builtins[i])) << paths[i];
+    EXPECT_EQ(*back, *maps::parse_map(maps::map_to_text(builtins[i]))) << paths[i];
   }
 }
 

@@ -277,9 +277,9 @@ TEST(HostStart, StartsTheMatchTellsEveryJoinedClientAndTurnsAwayTheOthers) {
   EXPECT_EQ(s.players[2].computer, 1);
   const auto map = maps::parse_map(s.map_text);
   ASSERT_TRUE(map) << map.error;
-  EXPECT_EQ(map.value->name, t.map.name);
-  EXPECT_EQ(map.value->starts.size(), t.map.starts.size());
-  EXPECT_EQ(sim.starts.front().x, map.value->starts.front().x) << "both sides play on the shuffled starts";
+  EXPECT_EQ(map->name, t.map.name);
+  EXPECT_EQ(map->starts.size(), t.map.starts.size());
+  EXPECT_EQ(sim.starts.front().x, map->starts.front().x) << "both sides play on the shuffled starts";
 
   // Each human got the start notice; the remote one's is kept for its snapshot.
   std::vector<Notice> starts_told;
