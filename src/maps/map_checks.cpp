@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "maps/map_caps.h"
 #include "maps/maps.h"
 #include "maps/plane.h"
 #include "util/utf8.h"
@@ -36,20 +37,12 @@ std::optional<std::string> validate_map(const MapDef& map) {
       if (distance(map.starts[i].x, map.starts[i].z, map.starts[j].x, map.starts[j].z) < 80.0f)
         return "Die Startpunkte liegen zu nah beieinander (mind. 80).";
   if (utf8::trim(map.name).empty()) return "Die Karte braucht einen Namen.";
-  struct Count {
-    size_t n, cap;
-    const char* too_many;
-  };
-  const Count counts[] = {
-      {map.walls.size(),       kMaxWalls,       kTooManyWalls},
-      {map.water.size(),       kMaxWaterPieces, kTooManyWater},
-      {map.swamps.size(),      kMaxSwamps,      kTooManySwamps},
-      {map.moors.size(),       kMaxMoors,       kTooManyMoors},
-      {map.gold_fields.size(), kMaxGoldFields,  kTooManyGoldFields},
-      {map.oil_sources.size(), kMaxOilSources,  kTooManyOilSources},
-  };
-  for (const Count& c : counts)
+  using detail::Capped;
+  for (const Capped list : {Capped::Walls, Capped::Water, Capped::Swamps, Capped::Moors, Capped::GoldFields,
+                            Capped::OilSources}) {
+    const detail::ListCap c = detail::list_cap(map, list);
     if (c.n > c.cap) return "Die Karte hat " + std::string(c.too_many) + ".";
+  }
   for (const auto& s : map.starts) {
     const float c = min_clearance(map.walls, [&](const Wall& w) {
       return segment_distance(s.x, s.z, w.x0, w.z0, w.x1, w.z1) - w.thickness;

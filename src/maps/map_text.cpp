@@ -4,8 +4,10 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <string>
 
+#include "maps/map_caps.h"
 #include "maps/maps.h"
 #include "util/numeric.h"
 #include "util/utf8.h"
@@ -174,19 +176,27 @@ uint64_t veins_from(float v) {
   return static_cast<uint64_t>(t);
 }
 
+// The list a list key adds to.
+std::optional<detail::Capped> capped_list(Key key) {
+  switch (key) {
+    case Key::Start: return detail::Capped::Starts;
+    case Key::Gold: return detail::Capped::GoldFields;
+    case Key::Oil: return detail::Capped::OilSources;
+    case Key::Wall: return detail::Capped::Walls;
+    case Key::River:
+    case Key::Lake: return detail::Capped::Water;
+    case Key::Swamp: return detail::Capped::Swamps;
+    case Key::Moor: return detail::Capped::Moors;
+    default: return std::nullopt;
+  }
+}
+
 // The refusal of a list key whose list is full, or nothing.
 const char* over_cap(const MapDef& map, Key key) {
-  switch (key) {
-    case Key::Start: return map.starts.size() >= kMaxStarts ? kTooManyStarts : nullptr;
-    case Key::Gold: return map.gold_fields.size() >= kMaxGoldFields ? kTooManyGoldFields : nullptr;
-    case Key::Oil: return map.oil_sources.size() >= kMaxOilSources ? kTooManyOilSources : nullptr;
-    case Key::Wall: return map.walls.size() >= kMaxWalls ? kTooManyWalls : nullptr;
-    case Key::River:
-    case Key::Lake: return map.water.size() >= kMaxWaterPieces ? kTooManyWater : nullptr;
-    case Key::Swamp: return map.swamps.size() >= kMaxSwamps ? kTooManySwamps : nullptr;
-    case Key::Moor: return map.moors.size() >= kMaxMoors ? kTooManyMoors : nullptr;
-    default: return nullptr;
-  }
+  const auto list = capped_list(key);
+  if (!list) return nullptr;
+  const detail::ListCap c = detail::list_cap(map, *list);
+  return c.n >= c.cap ? c.too_many : nullptr;
 }
 
 // A value written with one decimal as the reader gives it back; a value that
