@@ -119,7 +119,6 @@ class Capsule {
 // world units, the number of steps, and where its discs lie.
 struct Coverage::Chain {
   float x0, z0, dx, dz, rho, tf;
-  int64_t t;
   float o, p;
 
   float col(int64_t q) const { return (x0 + dx * static_cast<float>(q) / tf) * o + p; }
@@ -192,7 +191,7 @@ void Coverage::add_segment(float x0, float z0, float x1, float z1, float rho) {
   const float o = scale_.o, p = scale_.p;
   const float length = std::sqrt((x1 - x0) * (x1 - x0) + (z1 - z0) * (z1 - z0));
   const int64_t t = std::clamp(sat_cast<int64_t>(std::ceil(length * o / 0.7f)), int64_t{1}, kMaxSegmentSteps);
-  const Chain chain{x0, z0, x1 - x0, z1 - z0, rho, static_cast<float>(t), t, o, p};
+  const Chain chain{x0, z0, x1 - x0, z1 - z0, rho, static_cast<float>(t), o, p};
   // Not a number anywhere in a coordinate makes every centre not a number or
   // infinite, and such a disc covers nothing.
   if (!std::isfinite(chain.x0) || !std::isfinite(chain.z0) || !std::isfinite(chain.dx) ||

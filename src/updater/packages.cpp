@@ -136,8 +136,4 @@ std::vector<UpdatePackage> scan_update_packages(const std::vector<fs::path>& fol
   return scan_package_folders(folders).packages;
 }
 
-std::vector<UpdatePackage> scan_update_packages() {
-  return scan_update_packages(update_search_folders());
-}
-
 }  // namespace brunvalder::updater

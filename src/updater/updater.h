@@ -150,7 +150,6 @@ struct PackageScan {
 PackageScan scan_package_folders(const std::vector<std::filesystem::path>& folders);
 // The packages of scan_package_folders.
 std::vector<UpdatePackage> scan_update_packages(const std::vector<std::filesystem::path>& folders);
-std::vector<UpdatePackage> scan_update_packages();
 
 // ---- Installation ---------------------------------------------------------
 
