@@ -26,10 +26,6 @@ bool has_map_extension(const std::string& file_name) {
   return dot != std::string::npos && dot > 0 && std::string_view(file_name).substr(dot + 1) == kMapExtension;
 }
 
-// A UTF-8 byte-order mark, as some editors put at the start of a text.
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-
 // Whether a listed map of the same name yields to the file's map: it does,
 // unless the file has fewer starts that all lie on the listed map's first ones.
 bool file_replaces(const MapDef& file_map, const MapDef& listed) {
@@ -96,7 +92,7 @@ util::Result<MapDef> load_map_file(const fs::path& path) {
   if (!text) return util::Result<MapDef>::fail(error);
   if (!utf8::valid(*text)) return util::Result<MapDef>::fail("kein UTF-8-Text");
   std::string_view body = *text;
-  if (body.starts_with(kByteOrderMark)) body.remove_prefix(kByteOrderMark.size());
+  if (body.starts_with(utf8::kByteOrderMark)) body.remove_prefix(utf8::kByteOrderMark.size());
   return parse_map(body);
 }
 

@@ -73,12 +73,9 @@ std::string_view as_text(std::span<const uint8_t> b) {
   return {reinterpret_cast<const char*>(b.data()), b.size()};
 }
 
-// The UTF-8 byte-order mark that editors put before a text.
-constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
-
 bool text_like(std::span<const uint8_t> head) {
   std::string_view text = as_text(head);
-  if (text.starts_with(kUtf8Mark)) text.remove_prefix(kUtf8Mark.size());
+  if (text.starts_with(utf8::kByteOrderMark)) text.remove_prefix(utf8::kByteOrderMark.size());
   return starts_ci(text, "solid");
 }
 
@@ -165,7 +162,7 @@ void vertex_line(std::string_view line, std::vector<Vec3>& pending) {
 std::string parse_ascii(std::span<const uint8_t> bytes, std::vector<StlTriangle>& tris) {
   std::vector<Vec3> pending;
   std::string_view all = as_text(bytes);
-  if (all.starts_with(kUtf8Mark)) all.remove_prefix(kUtf8Mark.size());
+  if (all.starts_with(utf8::kByteOrderMark)) all.remove_prefix(utf8::kByteOrderMark.size());
   // A file that lays out facets ends with "endsolid"; one that stops before
   // it was cut off, and its last facets are missing.
   bool facets = false, ended = false;

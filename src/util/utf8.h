@@ -9,6 +9,9 @@
 
 namespace brunvalder::utf8 {
 
+// The byte-order mark some editors put at the start of a UTF-8 text.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 // True when the bytes are well-formed UTF-8 (no overlongs, no surrogates, <= U+10FFFF).
 bool valid(std::string_view s);
 
