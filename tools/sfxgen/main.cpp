@@ -22,6 +22,7 @@
 #include <iostream>
 #include <iterator>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -74,34 +75,36 @@ bool write_atomic(const fs::path& path, const std::vector<uint8_t>& bytes) {
   return !ec;
 }
 
-// Duration of a 16-bit mono PCM WAV with the plain 44-byte header sox and we write.
-float wav_seconds(const fs::path& path) {
+// The rate and data size of a 16-bit mono PCM WAV with the plain 44-byte
+// header sox and we write; nothing for any other bytes.
+struct WavHeader {
+  uint32_t rate, data_bytes;
+
+  float seconds() const { return float(data_bytes / 2) / float(rate); }
+};
+
+std::optional<WavHeader> wav_header(const std::vector<uint8_t>& b) {
+  if (b.size() < 44 || std::memcmp(b.data(), "RIFF", 4) || std::memcmp(b.data() + 36, "data", 4)) return std::nullopt;
+  auto u32 = [&](size_t at) { return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24; };
+  const uint32_t rate = u32(24);
+  const uint16_t channels = uint16_t(b[22] | b[23] << 8), bits = uint16_t(b[34] | b[35] << 8);
+  if (rate == 0 || channels != 1 || bits != 16) return std::nullopt;
+  return WavHeader{rate, u32(40)};
+}
+
+std::vector<uint8_t> read_bytes(const fs::path& path) {
   std::ifstream f(path, std::ios::binary);
-  uint8_t h[44] = {};
-  if (!f.read(reinterpret_cast<char*>(h), 44) || std::memcmp(h, "RIFF", 4) || std::memcmp(h + 36, "data", 4)) return -1;
-  const uint32_t rate = h[24] | h[25] << 8 | h[26] << 16 | uint32_t(h[27]) << 24;
-  const uint32_t data = h[40] | h[41] << 8 | h[42] << 16 | uint32_t(h[43]) << 24;
-  const uint16_t channels = uint16_t(h[22] | h[23] << 8), bits = uint16_t(h[34] | h[35] << 8);
-  if (rate == 0 || channels != 1 || bits != 16) return -1;
-  return float(data / 2) / float(rate);
+  return {std::istreambuf_iterator<char>(f), {}};
 }
 
 // sox leaves a voice line starting and ending wherever the filters and the
 // reverb put the first and last sample, up to a few per cent of full scale:
-// a tick every time it starts. The first and last kVoiceFade seconds of a
-// 16-bit mono WAV file fade in and out with a raised cosine, so both ends
+// a tick every time it starts. The first and last kVoiceFade seconds of the
+// 16-bit mono WAV bytes fade in and out with a raised cosine, so both ends
 // are exactly zero.
-bool fade_voice_ends(const fs::path& path) {
-  std::vector<uint8_t> bytes;
-  {
-    std::ifstream f(path, std::ios::binary);
-    bytes.assign(std::istreambuf_iterator<char>(f), {});
-  }
-  if (bytes.size() < 44 || wav_seconds(path) <= 0.0f) return false;
-  const uint32_t rate = bytes[24] | bytes[25] << 8 | bytes[26] << 16 | uint32_t(bytes[27]) << 24;
-  const size_t n = std::min<size_t>((bytes.size() - 44) / 2,
-                                    (bytes[40] | bytes[41] << 8 | bytes[42] << 16 | uint32_t(bytes[43]) << 24) / 2);
-  const size_t fade = std::min(n / 2, size_t(float(rate) * kVoiceFade + 0.5f));
+void fade_voice_ends(std::vector<uint8_t>& bytes, const WavHeader& head) {
+  const size_t n = std::min<size_t>((bytes.size() - 44) / 2, head.data_bytes / 2);
+  const size_t fade = std::min(n / 2, size_t(float(head.rate) * kVoiceFade + 0.5f));
   auto scale = [&](size_t i, float gain) {
     uint8_t* at = &bytes[44 + 2 * i];
     const int16_t v = int16_t(at[0] | at[1] << 8);
@@ -114,7 +117,20 @@ bool fade_voice_ends(const fs::path& path) {
     scale(i, gain);
     scale(n - 1 - i, gain);
   }
-  return write_atomic(path, bytes);
+}
+
+// A voice line as sox shaped it: checked for its length, faded at both ends
+// and moved to `to`. What went wrong, or nothing.
+std::string finish_voice(const fs::path& shaped, const fs::path& to, const std::string& file) {
+  std::vector<uint8_t> bytes = read_bytes(shaped);
+  const std::optional<WavHeader> head = wav_header(bytes);
+  const float s = head ? head->seconds() : -1.0f;
+  if (s <= 0.0f || s > kVoiceMaxSeconds)
+    return file + " is " + std::to_string(s) + " s long (at most " + std::to_string(kVoiceMaxSeconds) + " s)";
+  fade_voice_ends(bytes, *head);
+  if (!write_atomic(shaped, bytes)) return "cannot fade the ends of " + file;
+  if (std::error_code rc; fs::rename(shaped, to, rc), rc) return "cannot write " + to.string();
+  return {};
 }
 
 bool make_effects(const Options& o, std::vector<std::string>& made) {
@@ -160,12 +176,8 @@ bool make_voices(const Options& o, std::vector<std::string>& made) {
         error = "espeak-ng failed on \"" + j.text + "\"";
       else if (run(shape) != 0)
         error = "sox failed on " + j.file;
-      else if (const float s = wav_seconds(shaped); s <= 0.0f || s > kVoiceMaxSeconds)
-        error = j.file + " is " + std::to_string(s) + " s long (at most " + std::to_string(kVoiceMaxSeconds) + " s)";
-      else if (!fade_voice_ends(shaped))
-        error = "cannot fade the ends of " + j.file;
-      else if (std::error_code rc; fs::rename(shaped, o.out / j.file, rc), rc)
-        error = "cannot write " + (o.out / j.file).string();
+      else
+        error = finish_voice(shaped, o.out / j.file, j.file);
       if (!error.empty()) {
         std::lock_guard lock(report);
         std::cerr << "sfxgen: " << error << "\n";
