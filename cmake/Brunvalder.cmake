@@ -28,6 +28,9 @@ function(bv_library name)
   endif()
 endfunction()
 
+# The test programs marked THREADED (see bv_test).
+add_custom_target(bv_threaded_tests)
+
 # Runs a command with an X display of its own (a fresh Xvfb server).
 set(BV_DISPLAY_WRAPPER ${CMAKE_SOURCE_DIR}/scripts/display.sh)
 
@@ -37,8 +40,11 @@ set(BV_DISPLAY_WRAPPER ${CMAKE_SOURCE_DIR}/scripts/display.sh)
 # NETNS tests run each in a private network namespace (scripts/netns.sh).
 # LONG tests (of a minute and more on a busy machine) start before the others,
 # at a lower priority.
+# THREADED tests exercise code with threads of its own: they carry the label
+# `threaded` and are built by bv_threaded_tests, which is what
+# scripts/sanitize.sh runs under ThreadSanitizer.
 function(bv_test name)
-  cmake_parse_arguments(ARG "GL;NETNS;LONG" "" "LIBS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "GL;NETNS;LONG;THREADED" "" "LIBS;PROPERTIES" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(SORT sources)
   add_executable(${name} ${sources})
@@ -72,8 +78,7 @@ function(bv_test name)
   endif()
   # One list element per property value: gtest_discover_tests re-splits lists,
   # so a two-variable ENVIRONMENT would swallow the properties after it.
-  # The label names the executable: `ctest -L` picks a program's tests
-  # (scripts/sanitize.sh runs the threaded code's under ThreadSanitizer).
+  # The label names the executable: `ctest -L` picks a program's tests.
   set(props ENVIRONMENT "BRUNVALDER_SERVER=http://127.0.0.1:9"
             ENVIRONMENT_MODIFICATION "ALSOFT_DRIVERS=set:null" LABELS ${name})
   if(ARG_LONG)
@@ -83,6 +88,12 @@ function(bv_test name)
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ${props} ${ARG_PROPERTIES})
+  if(ARG_THREADED)
+    # A label of the folder (one program per folder): a second test label
+    # would be split apart on its way through the discovery.
+    set_property(DIRECTORY APPEND PROPERTY LABELS threaded)
+    add_dependencies(bv_threaded_tests ${name})
+  endif()
 endfunction()
 
 # bv_fuzz_target(NAME LIBS ... [TIMEOUT SECONDS]): the fuzz target

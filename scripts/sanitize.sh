@@ -31,12 +31,6 @@ case "$kind" in
     exit 2
     ;;
 esac
-# The threaded code: network transport and LAN peers, the relay, the lobby
-# chat's and the online status's workers (update check and download), the
-# texture work pool, the HTTP client, the updater and its panel.
-THREADED_TESTS=(test_net test_net_lan test_relay test_lobbychat_core test_lobbychat_systems test_online
-                test_online_system test_textures test_web test_updater test_update_panel)
-
 "$ROOT/scripts/install-deps.sh"
 export BRUNVALDER_SERVER="http://127.0.0.1:9"
 export ALSOFT_DRIVERS=null
@@ -51,7 +45,8 @@ if [ "$build" -eq 1 ]; then
   if [ "$kind" = address ]; then
     cmake --build "$BUILD" -j "$JOBS"
   else
-    cmake --build "$BUILD" -j "$JOBS" --target "${THREADED_TESTS[@]}"
+    # The test programs marked THREADED in their CMakeLists (bv_test).
+    cmake --build "$BUILD" -j "$JOBS" --target bv_threaded_tests
   fi
 fi
 [ "$test" -eq 1 ] || exit 0
@@ -71,6 +66,5 @@ cd "$BUILD"
 if [ "$kind" = address ]; then
   ctest -j "$JOBS" --output-on-failure "$@"
 else
-  labels="$(IFS='|'; echo "${THREADED_TESTS[*]}")"
-  ctest -j "$JOBS" --output-on-failure -L "^($labels)\$" "$@"
+  ctest -j "$JOBS" --output-on-failure -L '^threaded$' "$@"
 fi
