@@ -17,23 +17,14 @@ bool is_map_name_char(char32_t c) {
 }
 
 void editor_key(const settings::KeyPress& key, EditorState& state, const settings::Clipboard& clipboard) {
-  const settings::TextField name{state.map.name, state.name_selected, kMapNameMaxChars, is_map_name_char};
-  if (key.chord) {
-    const auto out = settings::field_chord(name, key.letter, key.ctrl, clipboard);
-    if (!out.problem.empty()) state.status = std::string(out.problem);
+  if (!key.chord && (key.logical == settings::LogicalKey::Enter || key.logical == settings::LogicalKey::Escape)) {
+    state.naming = false;
+    state.name_selected = false;
     return;
   }
-  switch (key.logical) {
-    case settings::LogicalKey::Enter:
-    case settings::LogicalKey::Escape:
-      state.naming = false;
-      state.name_selected = false;
-      break;
-    case settings::LogicalKey::Space: settings::field_type(name, " "); break;
-    case settings::LogicalKey::Backspace: settings::field_erase(name); break;
-    case settings::LogicalKey::Character: settings::field_type(name, key.text); break;
-    case settings::LogicalKey::Other: break;
-  }
+  const settings::TextField name{state.map.name, state.name_selected, kMapNameMaxChars, is_map_name_char};
+  const auto out = settings::field_key(name, key, clipboard);
+  if (!out.problem.empty()) state.status = std::string(out.problem);
 }
 
 bool editor_click(EditorState& state, bool right, float x, float z) {

@@ -67,31 +67,15 @@ KeyOutcome settings_key(const KeyPress& key, SettingsOpen& open, SettingsUi& ui,
     return out;
   }
   if (ui.name_edit) {
-    const TextField name{s.name, ui.name_selected, kNameMaxChars, is_name_char};
-    if (key.chord) {
-      out.changed = field_chord(name, key.letter, key.ctrl, clipboard).changed;
+    if (!key.chord && (key.logical == LogicalKey::Enter || key.logical == LogicalKey::Escape)) {
+      set_name_edit(ui, false);
       return out;
     }
-    switch (key.logical) {
-      case LogicalKey::Character:
-        // Counts as a change even when nothing could be appended.
-        field_type(name, key.text);
-        out.changed = true;
-        break;
-      case LogicalKey::Space:
-        out.changed = field_type(name, " ");
-        break;
-      case LogicalKey::Backspace:
-        field_erase(name);
-        out.changed = true;
-        break;
-      case LogicalKey::Enter:
-      case LogicalKey::Escape:
-        set_name_edit(ui, false);
-        break;
-      case LogicalKey::Other:
-        break;
-    }
+    const TextField name{s.name, ui.name_selected, kNameMaxChars, is_name_char};
+    const ChordOutcome r = field_key(name, key, clipboard);
+    // A typed character and Backspace count as a change even when the name stayed.
+    out.changed =
+        r.changed || (!key.chord && (key.logical == LogicalKey::Character || key.logical == LogicalKey::Backspace));
     return out;
   }
   if (key.escape_key) {

@@ -62,19 +62,7 @@ std::string name_field_text(const Settings& s, bool editing);
 
 // ---- Keyboard --------------------------------------------------------------
 
-// A key press as the settings and editor screens see it: the physical letter
-// position (US layout), whether the physical key is Escape, and what the
-// layout made of it.
-enum class LogicalKey : uint8_t { Other, Character, Space, Backspace, Enter, Escape };
-struct KeyPress {
-  char letter = 0;          // 'A'..'Z' for the keys KeyA..KeyZ, else 0
-  bool escape_key = false;  // the physical Escape key
-  LogicalKey logical = LogicalKey::Other;
-  std::string text;         // typed text of a Character key
-  bool chord = false;       // Ctrl or Alt held: a shortcut, it types nothing
-  bool ctrl = false;        // Ctrl held
-  bool modifier = false;    // Shift, Ctrl, Alt, Super or a lock key itself
-};
+// The key press (`KeyPress`) is in settings/text_field.h.
 
 // Appends the characters of `text` that `accept` lets through while `s` has
 // fewer than `max_chars` characters; true when one was appended.

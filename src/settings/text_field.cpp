@@ -60,4 +60,18 @@ ChordOutcome field_chord(TextField f, char letter, bool ctrl, const Clipboard& c
   return out;
 }
 
+ChordOutcome field_key(TextField f, const KeyPress& key, const Clipboard& clipboard) {
+  if (key.chord) return field_chord(f, key.letter, key.ctrl, clipboard);
+  ChordOutcome out;
+  switch (key.logical) {
+    case LogicalKey::Character: out.changed = field_type(f, key.text); break;
+    case LogicalKey::Space: out.changed = field_type(f, " "); break;
+    case LogicalKey::Backspace: out.changed = field_erase(f); break;
+    case LogicalKey::Enter:
+    case LogicalKey::Escape:
+    case LogicalKey::Other: break;
+  }
+  return out;
+}
+
 }  // namespace brunvalder::settings

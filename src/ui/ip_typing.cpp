@@ -5,6 +5,7 @@
 #include "lobbychat/lobbychat.h"
 #include "phase/phase.h"
 #include "settings/settings.h"
+#include "settings_ui/settings_ui.h"
 #include "ui/systems.h"
 #include "ui/ui_state.h"
 
@@ -17,19 +18,16 @@ bool is_address_char(char32_t c) { return (c >= U'0' && c <= U'9') || c == U'.';
 }  // namespace
 
 void type_host_ip(HostIpField field, const engine::window::KeyboardInput& key, const settings::Clipboard& clipboard) {
-  using engine::window::Key;
   if (!key.pressed) return;
-  const settings::TextField f{field.host_ip, field.selected, kHostIpMaxChars, is_address_char};
-  if (key.chord) {
-    settings::field_chord(f, engine::window::key_letter(key.key), key.mods.ctrl, clipboard);
+  const settings::KeyPress press = settings::key_press(key);
+  if (!press.chord && press.logical == settings::LogicalKey::Enter) {
+    field.connect_request = true;
     return;
   }
-  switch (key.logical) {
-    case Key::Enter: field.connect_request = true; break;
-    case Key::Backspace: settings::field_erase(f); break;
-    case Key::Character: settings::field_type(f, key.text); break;
-    default: break;
-  }
+  // An address has no spaces, and Space leaves a selected address alone.
+  if (!press.chord && press.logical == settings::LogicalKey::Space) return;
+  const settings::TextField f{field.host_ip, field.selected, kHostIpMaxChars, is_address_char};
+  settings::field_key(f, press, clipboard);
 }
 
 void IpTyping::operator()(ecs::World& world) {
