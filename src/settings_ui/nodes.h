@@ -25,13 +25,7 @@ inline ecs::Entity spawn_text(ecs::World& w, ecs::Entity parent, std::string val
   return e;
 }
 
-// A text's node at least `lines` lines of its size high, also while empty:
-// what follows a status line keeps its place when a status comes or grows.
-inline ui::Node lines_high(float font_size, int lines) {
-  ui::Node n;
-  n.min_height = ui::px(font_size * 1.2f * static_cast<float>(lines));
-  return n;
-}
+using ui::lines_high;
 
 // A button node with a background and a border colour.
 inline ecs::Entity spawn_button(ecs::World& w, ecs::Entity parent, const ui::Node& node, ui::Color background,

@@ -13,7 +13,7 @@ namespace brunvalder::ui {
 namespace {
 
 constexpr Color kHealthGreen = Color::srgba(0.36f, 1.0f, 0.54f, 1.0f);
-constexpr float kDetailLines = 2.0f;
+constexpr int kDetailLines = 2;
 
 eui::Node sized(eui::Val w, eui::Val h) {
   eui::Node n;
@@ -42,7 +42,7 @@ void build_header(const Spawner& area, ScreenFonts fonts) {
   // A selection of many kinds lists them in two lines at most: the card below
   // shows every unit, and the panel keeps its room for it.
   eui::Node detail;
-  detail.max_height = eui::px(kDetailLines * 13.0f * 1.2f);
+  detail.max_height = eui::px(eui::lines_height(13, kDetailLines));
   detail.clip();
   const Spawner d = names.under(names.node(detail));
   d.text("", style(fonts.regular, 13, kDimText), {}, UiText{txt::InfoDetail});

@@ -40,14 +40,7 @@ inline eui::TextStyle style(eui::FontHandle font, float size, eui::Color colour)
   return {font, size, colour};
 }
 
-// A text's node at least `lines` lines of its font size high, also while it
-// says nothing: what follows a status or message line keeps its place when a
-// text comes, goes or grows up to that many lines.
-inline eui::Node lines_high(float font_size, int lines) {
-  eui::Node n;
-  n.min_height = eui::px(font_size * 1.2f * static_cast<float>(lines));
-  return n;
-}
+using eui::lines_high;
 
 // Spawns children of one parent, in the order of the calls.
 class Spawner {

@@ -38,15 +38,30 @@ struct TextStyle {
   Color color = Color::white();
 };
 
+// A text's line height unless it sets its own, times the font size.
+inline constexpr float kLineHeight = 1.2f;
+
 // A text node's own text. Child entities with `TextSpan` continue its lines.
 // Assigning the same string again costs nothing; a changed text is reshaped.
 struct Text {
   std::string value;
   TextStyle style;
-  float line_height = 1.2f;  // times the font size
+  float line_height = kLineHeight;  // times the font size
   TextJustify justify = TextJustify::Left;
   LineBreak linebreak = LineBreak::WordBoundary;
 };
+
+// The height of `lines` lines of a text of `font_size` at the usual line height.
+inline float lines_height(float font_size, int lines) { return font_size * kLineHeight * static_cast<float>(lines); }
+
+// A text's node at least `lines` lines of its font size high, also while it
+// says nothing: what follows a status or message line keeps its place when a
+// text comes, goes or grows up to that many lines.
+inline Node lines_high(float font_size, int lines) {
+  Node n;
+  n.min_height = px(lines_height(font_size, lines));
+  return n;
+}
 
 // Draws a text node's glyphs, its spans' too, over a dark outline so the text
 // reads over any picture. The outline's alpha is multiplied by each section's.
