@@ -4,28 +4,6 @@
 
 namespace brunvalder::settings {
 
-bool append_typed(std::string& s, std::string_view text, size_t max_chars, bool (*accept)(char32_t)) {
-  bool appended = false;
-  size_t length = utf8::length(s);
-  for (const char32_t c : utf8::decode(text)) {
-    if (length >= max_chars) break;
-    if (c == U'\uFFFD' || !accept(c)) continue;
-    utf8::append(s, c);
-    ++length;
-    appended = true;
-  }
-  return appended;
-}
-
-bool erase_last_char(std::string& s) {
-  if (s.empty()) return false;
-  size_t start = s.size() - 1;
-  // Step back over UTF-8 continuation bytes to the character's first byte.
-  while (start > 0 && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) --start;
-  s.erase(start);
-  return true;
-}
-
 namespace {
 
 bool is_blank(std::string_view name) { return utf8::trim(name).empty(); }

@@ -64,12 +64,6 @@ std::string name_field_text(const Settings& s, bool editing);
 
 // The key press (`KeyPress`) is in settings/text_field.h.
 
-// Appends the characters of `text` that `accept` lets through while `s` has
-// fewer than `max_chars` characters; true when one was appended.
-bool append_typed(std::string& s, std::string_view text, size_t max_chars, bool (*accept)(char32_t));
-// Removes the last character (however many bytes); false when `s` is empty.
-bool erase_last_char(std::string& s);
-
 struct KeyOutcome {
   bool changed = false;  // Settings or the key table changed
   bool closed = false;   // the panel closed: the caller writes the file

@@ -1,12 +1,36 @@
 // Typing, erasing and the clipboard shortcuts of the screens' text fields.
 #include "settings/text_field.h"
 
-#include "settings/screen_rules.h"
 #include "util/utf8.h"
 
 namespace brunvalder::settings {
 
 namespace {
+
+// Appends the characters of `text` that `accept` lets through while `s` has
+// fewer than `max_chars` characters; true when one was appended.
+bool append_typed(std::string& s, std::string_view text, size_t max_chars, bool (*accept)(char32_t)) {
+  bool appended = false;
+  size_t length = utf8::length(s);
+  for (const char32_t c : utf8::decode(text)) {
+    if (length >= max_chars) break;
+    if (c == U'\uFFFD' || !accept(c)) continue;
+    utf8::append(s, c);
+    ++length;
+    appended = true;
+  }
+  return appended;
+}
+
+// Removes the last character (however many bytes); false when `s` is empty.
+bool erase_last_char(std::string& s) {
+  if (s.empty()) return false;
+  size_t start = s.size() - 1;
+  // Step back over UTF-8 continuation bytes to the character's first byte.
+  while (start > 0 && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) --start;
+  s.erase(start);
+  return true;
+}
 
 bool clear_selection(TextField f) {
   if (!f.selected) return false;
